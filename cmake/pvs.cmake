@@ -1,0 +1,67 @@
+# Project-wide compiler settings and small helpers for the subsystem CMake files.
+
+add_library(pvs_warnings INTERFACE)
+target_compile_options(pvs_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
+  $<$<BOOL:${PVS_WERROR}>:-Werror>)
+
+if(PVS_FUZZ)
+  # Instrument all code for coverage so the fuzzers see inside the libraries too.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(fuzz_targets)
+elseif(PVS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# pvs_shared_library(<name> OBJECTS <object libraries>): a deliverable shared library built
+# from object libraries, so that tests can link the same objects and reach internals.
+# Consumers of the shared library see the include folders of the object libraries.
+function(pvs_shared_library name)
+  cmake_parse_arguments(ARG "" "" "OBJECTS" ${ARGN})
+  add_library(${name} SHARED)
+  target_link_libraries(${name} PRIVATE ${ARG_OBJECTS})
+  foreach(obj ${ARG_OBJECTS})
+    target_include_directories(${name} INTERFACE
+      $<TARGET_PROPERTY:${obj},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+endfunction()
+
+# pvs_test(<name> SOURCES ... LIBS ...): one GoogleTest program, registered with CTest.
+function(pvs_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pvs_warnings GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PVS_BIN_DIR="${CMAKE_BINARY_DIR}/bin"
+    PVS_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "PVS_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endfunction()
+
+# pvs_bench(<name> SOURCES ... LIBS ...): a Google Benchmark program in bench/.
+function(pvs_bench name)
+  if(NOT PVS_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} pvs_warnings benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# pvs_fuzz(<name> SOURCES ... LIBS ...): a libFuzzer target, built only with PVS_FUZZ.
+function(pvs_fuzz name)
+  if(NOT PVS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  add_dependencies(fuzz_targets ${name})
+endfunction()

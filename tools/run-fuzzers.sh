@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer program in a folder for a bounded time, each from its seed corpus
+# (<subsystem>/fuzz/seeds/<program name>/ in the source tree, when there is one).
+# Usage: run-fuzzers.sh <folder of fuzz programs> <seconds per program>
+set -euo pipefail
+dir=$1
+seconds=$2
+src=$(cd "$(dirname "$0")/.." && pwd)
+status=0
+shopt -s nullglob
+for fuzzer in "$dir"/*; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus=$(mktemp -d)
+  seeds=$(find "$src" -path "*/fuzz/seeds/$name" -type d -not -path "*/build*" | head -n 1)
+  echo "== $name: ${seconds}s"
+  if ! "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -print_final_stats=1 "$corpus" ${seeds:+"$seeds"}; then
+    echo "== $name found a fault"
+    status=1
+  fi
+  rm -rf "$corpus"
+done
+exit $status

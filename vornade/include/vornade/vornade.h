@@ -1,0 +1,14 @@
+#pragma once
+// Vornade: the calibration API. Every entry point takes one CM_Params record and returns 0
+// on success or a negative code that names the failing step (see the README for the code
+// families). Calls must come from one thread at a time: the data folder and the Base3D
+// table are process-wide.
+#include "vornade/cm_params.h"
+
+#define VORNADE_API extern "C" __attribute__((visibility("default")))
+
+VORNADE_API int CM_GenTarget(CM_Params* params);       // operation 1: target tables
+VORNADE_API int CM_GenL3D(CM_Params* params);          // operation 2: LUT generation pass
+VORNADE_API int CM_Evaluate(CM_Params* params);        // operation 3: evaluation
+VORNADE_API int CM_cube_CheckFile(CM_Params* params);  // operation 4: cube file check
+VORNADE_API int CM_cube_GenL1DL3D(CM_Params* params);  // operation 5: cube conversion
