@@ -10,7 +10,14 @@ struct ProcessResult {
   std::string out;       // standard output
 };
 
+struct ProcessOptions {
+  // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE): a
+  // real way to make a program's file writes fail.
+  unsigned long file_size_limit = 0;
+};
+
 // Runs `program` with `args` (argv[1..]); standard error is left alone.
-ProcessResult run_process(const std::string& program, const std::vector<std::string>& args);
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const ProcessOptions& options = {});
 
 }  // namespace testsupport
