@@ -8,7 +8,8 @@ namespace quadrell {
 namespace {
 
 // The colour transform search is not part of this build yet: say so and stop the run
-// before anything is written, so that no LUT is made without it.
+// before anything is written, so that no LUT is made without it. Once quadrell_search is
+// linked in, this function becomes `return ClcTrans();` (with "search/clc_trans.h").
 int search_not_available() {
   std::printf("ClcTrans: colour transform search not available in this build, no LUT made\n");
   return kSearchUnavailable;
