@@ -1,0 +1,14 @@
+#include "flow_tables.h"
+
+#include "param_file.h"
+
+namespace quadrell {
+
+uint16_t WpScaledCodes[kNodes][3];
+double WpResampledXYZ[kNodes][3];
+double MeasLineXYZ_ReMeas[kNodes5][3];
+double PostProcLut[kNodes][3];
+double FinalLut[kNodes][3];
+struct_param LastParams = kDefaultParams;
+
+}  // namespace quadrell

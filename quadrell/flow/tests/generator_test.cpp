@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "flow_fixture.h"
+#include "flow_tables.h"
+#include "lutcore/grid17.h"
+#include "lutcore/lut_image.h"
+#include "output_stage.h"
+#include "quadrell/quadrell.h"
+#include "result_codes.h"
+#include "search_stage.h"
+#include "tables.h"
+
+namespace {
+
+using flowtest::Lut;
+using flowtest::rows;
+using flowtest::Table;
+
+constexpr char kInitial = static_cast<char>(0xFF);
+constexpr char kRetry = 0;
+const std::string kParams =
+    "CMPmode 0\nthDEF 150\ncoefA 1\ncoefB 0\nNRM 0\nLAB 0\nth_cutoff 1.0\n"
+    "deltaCoefRetry1 0.5\ndeltaCoefRetry2 0.5\ndeltaCoefRetry3 0.5\n";
+
+// One call's arguments, all valid; tests change what they need.
+struct Call {
+  int mode = 0;
+  int sub_mode = 0;
+  char loop_code = kInitial;
+  Table meas = flowtest::test_colours(flowtest::measured_display());
+  Table remeas = flowtest::test_colours(flowtest::measured_display());
+  Table target = flowtest::grid_table(flowtest::target_display());
+  Lut current = flowtest::identity_lut();
+  Lut out = Lut(3 * lutcore::kNodes, 7);
+  std::vector<uint8_t> image = std::vector<uint8_t>(lutcore::kImageBytes, 0xAB);
+  std::array<double, 3> kwp = {1.0, 1.0, 1.0};
+  uint16_t set_cd = 150;
+  std::string base3d_path, param_path;
+  bool null_remeas = false, null_meas = false, null_target = false, null_kwp = false,
+       null_out = false, null_base3d = false, null_param = false;
+
+  int run() {
+    return Quadrell(mode, sub_mode, loop_code, null_meas ? nullptr : rows(meas),
+                    null_remeas ? nullptr : rows(remeas),
+                    null_base3d ? nullptr : base3d_path.c_str(),
+                    null_target ? nullptr : rows(target), rows(current),
+                    null_param ? nullptr : param_path.c_str(), null_out ? nullptr : rows(out),
+                    image.data(), null_kwp ? nullptr : kwp.data(), set_cd);
+  }
+};
+
+// A search stand-in for the tests of the stage after the search: writes `fill` into every
+// 17^3 result of OutCLUT_first and records the parameters it ran with.
+struct FakeSearch {
+  static inline std::function<double(int node, int c)> fill;
+  static inline double seen_thDEF = -1.0;
+  static inline int seen_LAB = -1;
+  static int run() {
+    seen_thDEF = quadrell::thDEF;
+    seen_LAB = quadrell::LAB;
+    if (!fill) return 0;
+    for (int n = 0; n < lutcore::kNodes; ++n) {
+      const lutcore::Levels l = lutcore::node_levels(n);
+      for (int c = 0; c < 3; ++c) {
+        quadrell::OutCLUT_first[((2 * l.r) * 33 + 2 * l.g) * 33 + 2 * l.b][c] = fill(n, c);
+      }
+    }
+    return 0;
+  }
+};
+
+class GeneratorTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    call.base3d_path = dir.write("base3d.csv", base3d_text);
+    call.param_path = dir.write("para.txt", kParams);
+  }
+  void TearDown() override { quadrell::replace_colour_search(nullptr); }
+
+  void use_fake_search(std::function<double(int, int)> fill) {
+    FakeSearch::fill = std::move(fill);
+    quadrell::replace_colour_search(&FakeSearch::run);
+  }
+
+  int run_quietly(Call& c) {
+    flowtest::CapturedLog quiet;
+    return c.run();
+  }
+
+  flowtest::TempDir dir;
+  const std::string base3d_text =
+      flowtest::base3d_text(flowtest::grid_table(flowtest::reference_display()));
+  Call call;
+};
+
+TEST_F(GeneratorTest, LoopCodeOtherThanFFOrZeroIsRejectedAfterTheBanner) {
+  call.loop_code = 0x01;
+  flowtest::CapturedLog log;
+  EXPECT_EQ(call.run(), quadrell::kLoopCodeError);
+  EXPECT_EQ(log.text(),
+            "\n// ------------------------------------ //\n"
+            "// --- Processing_Quadrell  DLL --- //\n"
+            "// ------------------------------------ //\n");
+  EXPECT_EQ(call.out, Lut(3 * lutcore::kNodes, 7));
+}
+
+TEST_F(GeneratorTest, RefCalNeedsNoFilesAndReturnsTheInputLutForZeroDifferences) {
+  call.mode = 8;
+  call.current[3 * 77 + 1] = 3333;
+  call.out.assign(3 * lutcore::kNodes, 32768);
+  call.null_meas = call.null_remeas = call.null_base3d = call.null_param = call.null_kwp = true;
+  flowtest::CapturedLog log;
+  ASSERT_EQ(call.run(), quadrell::kOk);
+  const std::string text = log.text();
+  EXPECT_EQ(call.out, call.current);
+  std::vector<uint8_t> packed(lutcore::kImageBytes);
+  lutcore::pack_lut_image(rows(call.current), packed.data());
+  EXPECT_EQ(call.image, packed);
+  EXPECT_NE(text.find("exe_mode in DLL = 0\n"), std::string::npos);
+  EXPECT_NE(text.find("\n------>> mode = 8, 特別対応 計算モード処理実行\n"), std::string::npos);
+  EXPECT_NE(text.find("End of Ref-計算mode \n"), std::string::npos);
+  EXPECT_EQ(text.find("param file open error"), std::string::npos);
+}
+
+TEST_F(GeneratorTest, OrdinaryRunBuildsTheSearchTablesAndStopsWhereTheSearchIsMissing) {
+  call.null_remeas = true;  // an initial run never reads it
+  call.mode = 4;
+  call.sub_mode = 2;
+  flowtest::CapturedLog log;
+  EXPECT_EQ(call.run(), quadrell::kSearchUnavailable);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("ClcTrans: colour transform search not available in this build, no LUT made\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("=== Quadrell End"), std::string::npos);
+  EXPECT_EQ(call.out, Lut(3 * lutcore::kNodes, 7));
+  EXPECT_EQ(call.image, std::vector<uint8_t>(lutcore::kImageBytes, 0xAB));
+  // The search would have run on these tables.
+  EXPECT_NEAR(quadrell::RefBase3D[4912][1], call.meas[3 * 124 + 1], 1e-9);
+  EXPECT_EQ(quadrell::InputMFP[4000][2], call.target[3 * 4000 + 2]);
+  EXPECT_EQ(quadrell::InputTAB[4000][0], quadrell::NewBase3D[4000][0]);
+  EXPECT_NEAR(quadrell::InputTAB[lutcore::test_colour_node(60)][1], call.meas[3 * 60 + 1], 1e-9);
+  EXPECT_EQ(quadrell::thDEF, 1.5);
+  EXPECT_EQ(quadrell::OutCLUT_second[0][0], 0.0);
+  EXPECT_EQ(quadrell::OutCLUT_second[35936][2], 255.0);
+}
+
+TEST_F(GeneratorTest, BadInputFailsWithItsCodeAndLeavesTheOutputsAlone) {
+  auto lines = [&](int count, const std::string& extra = "") {
+    std::string text;
+    size_t pos = 0;
+    for (int i = 0; i < count && i < lutcore::kNodes; ++i) {
+      const size_t end = base3d_text.find('\n', pos);
+      text += base3d_text.substr(pos, end - pos + 1);
+      pos = end + 1;
+    }
+    return text + extra;
+  };
+  struct Case {
+    const char* label;
+    std::function<void(Call&)> change;
+    int want;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"param file missing", [&](Call& c) { c.param_path = dir.path() + "/none.txt"; },
+       quadrell::kParamFileOpenError, "param file open error!!\n"},
+      {"param path null", [](Call& c) { c.null_param = true; }, quadrell::kParamFileOpenError,
+       "param file open error!!\n"},
+      {"param path a folder", [&](Call& c) { c.param_path = dir.path(); },
+       quadrell::kParamFileOpenError, "param file open error!!\n"},
+      {"Base3D file missing", [&](Call& c) { c.base3d_path = dir.path() + "/none.csv"; },
+       quadrell::kBase3DOpenError, "base3D_file open error!!\n"},
+      {"Base3D path null", [](Call& c) { c.null_base3d = true; }, quadrell::kBase3DOpenError,
+       "base3D_file open error!!\n"},
+      {"Base3D with 4914 lines",
+       [&](Call& c) { c.base3d_path = dir.write("long.csv", lines(4913, "1,1,1\n")); },
+       quadrell::kBase3DFormatError, "base3D_file format error: more than 4913 lines\n"},
+      {"Base3D with 4912 lines", [&](Call& c) { c.base3d_path = dir.write("short.csv", lines(4912)); },
+       quadrell::kBase3DFormatError, "base3D_file format error: 4912 lines, 4913 expected\n"},
+      {"Base3D white Y 0",
+       [&](Call& c) { c.base3d_path = dir.write("dark.csv", lines(4912, "95,0,108\n")); },
+       quadrell::kNonPositiveWhite, "base3D white luminance Y = 0.000000 is not positive\n"},
+      {"measured white Y 0", [](Call& c) { c.meas[3 * 124 + 1] = 0.0; },
+       quadrell::kNonPositiveWhite, "Meas125 white luminance Y = 0.000000 is not positive\n"},
+      {"measurement not finite", [](Call& c) { c.meas[7] = NAN; }, quadrell::kInputValueError,
+       "Meas125 holds a value that is not finite\n"},
+      {"target not finite", [](Call& c) { c.target[300] = INFINITY; }, quadrell::kInputValueError,
+       "Target3D holds a value that is not finite\n"},
+      {"re-measurement null in a retry run",
+       [](Call& c) { c.loop_code = kRetry; c.null_remeas = true; }, quadrell::kArgumentMissing,
+       "Quadrell argument error: Meas125_re is null\n"},
+      {"re-measured white Y negative",
+       [](Call& c) { c.loop_code = kRetry; c.remeas[3 * 124 + 1] = -1.0; },
+       quadrell::kNonPositiveWhite, "Meas125_re white luminance Y = -1.000000 is not positive\n"},
+      {"Meas125 null", [](Call& c) { c.null_meas = true; }, quadrell::kArgumentMissing,
+       "Meas125 is null"},
+      {"out_3D null", [](Call& c) { c.null_out = true; }, quadrell::kArgumentMissing,
+       "out_3D is null"},
+      {"KWP null", [](Call& c) { c.null_kwp = true; }, quadrell::kArgumentMissing, "KWP is null"},
+      {"KWP gain above 1", [](Call& c) { c.kwp = {1.0, 1.3, 0.9}; }, quadrell::kWhiteGainError,
+       "KWP white gains (1.000000, 1.300000, 0.900000) out of range 0..1\n"},
+      {"SetCd 0", [](Call& c) { c.set_cd = 0; }, quadrell::kNonPositiveWhite, "SetCd = 0"},
+  };
+  for (const Case& c : cases) {
+    Call bad;
+    bad.base3d_path = call.base3d_path;
+    bad.param_path = call.param_path;
+    c.change(bad);
+    flowtest::CapturedLog log;
+    EXPECT_EQ(bad.run(), c.want) << c.label;
+    EXPECT_NE(log.text().find(c.log), std::string::npos) << c.label;
+    if (!bad.null_out) {
+      EXPECT_EQ(bad.out, Lut(3 * lutcore::kNodes, 7)) << c.label;
+    }
+    EXPECT_EQ(bad.image, std::vector<uint8_t>(lutcore::kImageBytes, 0xAB)) << c.label;
+  }
+}
+
+TEST_F(GeneratorTest, SuccessiveCallsWithTheSameInputsLeaveIdenticalTables) {
+  auto snapshot = [] {
+    std::vector<double> s;
+    for (const auto* t : {quadrell::InputMFP, quadrell::InputTAB, quadrell::RefBase3D,
+                          quadrell::NewBase3D, quadrell::MeasLineXYZ4913_Ver2,
+                          quadrell::RealRGBXYZ, quadrell::CalibReResult}) {
+      s.insert(s.end(), &t[0][0], &t[0][0] + 3 * lutcore::kNodes);
+    }
+    s.insert(s.end(), &quadrell::OutCLUT_first[0][0], &quadrell::OutCLUT_first[0][0] + 3 * 35937);
+    return s;
+  };
+  call.loop_code = kRetry;
+  call.current[3 * 2000] = 1500;
+  call.remeas[3 * 124 + 1] *= 0.9;
+  ASSERT_EQ(run_quietly(call), quadrell::kSearchUnavailable);
+  const std::vector<double> first = snapshot();
+
+  Call other;  // a Lab-mode initial run with other gains in between
+  other.base3d_path = call.base3d_path;
+  other.param_path = dir.write("lab.txt", "LAB 1 CMPmode 2 thDEF 7");
+  other.kwp = {1.0, 0.9, 0.8};
+  ASSERT_EQ(run_quietly(other), quadrell::kSearchUnavailable);
+  ASSERT_NE(snapshot(), first);
+
+  ASSERT_EQ(run_quietly(call), quadrell::kSearchUnavailable);
+  EXPECT_EQ(snapshot(), first);
+}
+
+TEST_F(GeneratorTest, InitialRunWithASearchResultWritesThePostProcessedLut) {
+  use_fake_search([](int, int) { return 128.0; });
+  flowtest::CapturedLog log;
+  ASSERT_EQ(call.run(), quadrell::kOk);
+  const std::string text = log.text();
+  EXPECT_NE(text.find("End of 12bit CSVデータを出力\n=== Quadrell End\n\n\n"), std::string::npos);
+  const Lut id = flowtest::identity_lut();
+  for (int n = 0; n < lutcore::kNodes; ++n) {
+    for (int c = 0; c < 3; ++c) {
+      ASSERT_EQ(call.out[3 * n + c], quadrell::in_grey_band(n) ? id[3 * n + c] : 2056) << n;
+    }
+  }
+  std::vector<uint8_t> packed(lutcore::kImageBytes);
+  lutcore::pack_lut_image(rows(call.out), packed.data());
+  EXPECT_EQ(call.image, packed);
+}
+
+TEST_F(GeneratorTest, RetryRunCorrectsTheCurrentLutByTheCoefficientOfTheParameterFile) {
+  // The search finds the identity codes: the display showed the colours one node off.
+  use_fake_search([](int n, int c) {
+    const lutcore::Levels l = lutcore::node_levels(n);
+    const int level[3] = {l.r, l.g, l.b};
+    return quadrell::identity_code(level[c]) * 255.0 / 4095.0;
+  });
+  call.loop_code = kRetry;
+  const int node = lutcore::node_index(9, 3, 14);
+  call.current[3 * node] = 2404;  // identity 2304: moved by a further half of 100
+  ASSERT_EQ(run_quietly(call), quadrell::kOk);
+  EXPECT_EQ(call.out[3 * node], 2454);
+  EXPECT_EQ(call.out[3 * node + 1], 768);
+  EXPECT_EQ(call.out[3 * 4912], 4095);
+}
+
+TEST_F(GeneratorTest, Mode8WithSubModeReusesTheLastParametersWithoutDividingThemAgain) {
+  use_fake_search(nullptr);
+  call.param_path = dir.write("lab.txt", "LAB 1 thDEF 150");
+  ASSERT_EQ(run_quietly(call), quadrell::kOk);
+  EXPECT_EQ(FakeSearch::seen_thDEF, 1.5);
+  EXPECT_EQ(FakeSearch::seen_LAB, 1);
+
+  Call again = call;
+  again.mode = 8;
+  again.sub_mode = 1;
+  again.param_path = dir.path() + "/never-read.txt";
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run_quietly(again), quadrell::kOk);
+    EXPECT_EQ(FakeSearch::seen_thDEF, 1.5);
+    EXPECT_EQ(FakeSearch::seen_LAB, 1);
+  }
+  // A file read again sets LAB back to 0 for the search.
+  call.param_path = dir.write("xyz.txt", kParams);
+  ASSERT_EQ(run_quietly(call), quadrell::kOk);
+  EXPECT_EQ(FakeSearch::seen_LAB, 0);
+}
+
+}  // namespace
