@@ -1,15 +1,10 @@
-// Entry points whose operations are still being built: they run their checks and then
-// report that the operation is not available, so no caller mistakes them for a finished pass.
+// The cube pass is still being built: its entry points run their checks and then report that
+// the operation is not available, so no caller mistakes them for a finished pass.
 #include "entry_check.h"
 #include "vornade/vornade.h"
 
 namespace {
-constexpr int kNotAvailable = -99;  // -299, -499, -599
-}
-
-int CM_GenL3D(CM_Params* params) {
-  const int check = vornade::entry_check(params, vornade::kGenL3D);
-  return check != 0 ? check : kNotAvailable - 200;
+constexpr int kNotAvailable = -99;  // -499, -599
 }
 
 int CM_cube_CheckFile(CM_Params* params) {
