@@ -27,8 +27,8 @@ constexpr double kCrosstalk[3][3] = {
 };
 
 // Unit-to-unit spread (one standard deviation), of the order of a production line's.
-constexpr double kSpreadChromaticity = 0.0015;  // x and y of each primary
-constexpr double kSpreadChannelGain = 0.015;    // relative luminance of each primary
+constexpr double kSpreadChromaticity = 0.0010;  // x and y of each primary
+constexpr double kSpreadChannelGain = 0.010;    // relative luminance of each primary
 constexpr double kSpreadGamma = 0.03;
 constexpr double kSpreadOffset = 0.15;  // relative
 constexpr double kSpreadBlack = 0.10;   // relative luminance of black
