@@ -16,17 +16,26 @@ elseif(PVS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# pvs_shared_library(<name> OBJECTS <object libraries>): a deliverable shared library built
-# from object libraries, so that tests can link the same objects and reach internals.
-# Consumers of the shared library see the include folders of the object libraries.
+# pvs_shared_library(<name> OBJECTS <object libraries> [EXPORTS <symbol patterns>]):
+# a deliverable shared library built from object libraries, so that tests can link the same
+# objects and reach internals. Consumers see the include folders of the object libraries.
+# With EXPORTS, a version script keeps every other symbol local, so that template code the
+# standard library marks visible does not leak into the interface.
 function(pvs_shared_library name)
-  cmake_parse_arguments(ARG "" "" "OBJECTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "OBJECTS;EXPORTS" ${ARGN})
   add_library(${name} SHARED)
   target_link_libraries(${name} PRIVATE ${ARG_OBJECTS})
   foreach(obj ${ARG_OBJECTS})
     target_include_directories(${name} INTERFACE
       $<TARGET_PROPERTY:${obj},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
+  if(ARG_EXPORTS)
+    list(JOIN ARG_EXPORTS "; " patterns)
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+    file(WRITE ${script} "{\n  global: ${patterns};\n  local: *;\n};\n")
+    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  endif()
 endfunction()
 
 # pvs_test(<name> SOURCES ... LIBS ...): one GoogleTest program, registered with CTest.

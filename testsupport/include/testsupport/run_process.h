@@ -1,0 +1,23 @@
+#pragma once
+// Runs a program as a real child process and collects what it printed.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ProcessResult {
+  int exit_status = -1;  // exit code, or -1 when the program did not exit normally
+  std::string out;       // standard output
+};
+
+struct ProcessOptions {
+  // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE): a
+  // real way to make a program's file writes fail.
+  unsigned long file_size_limit = 0;
+};
+
+// Runs `program` with `args` (argv[1..]); standard error is left alone.
+ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
+                          const ProcessOptions& options = {});
+
+}  // namespace testsupport

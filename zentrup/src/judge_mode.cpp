@@ -1,0 +1,43 @@
+// Mode 3: judgement of the measured evaluation colours.
+#include "modes.h"
+#include "record_arrays.h"
+#include "result_codes.h"
+#include "vornade/vornade.h"
+#include "work_folder.h"
+#include "write_results.h"
+
+namespace zentrup {
+
+int run_judge_mode(const ModeArgs& args) {
+  const WorkFolder folder(args.folder);
+  const int count = parse_int(args.third.c_str());
+  std::string data_folder = args.data_folder;
+  RecordArrays arrays;
+  CM_Params p = new_record(data_folder);
+  arrays.attach_all(p);
+
+  if (read_target_info(folder.file("TargetInfomation.txt"), &p) != ReadStatus::kOk) {
+    return code::kTargetInfoMode3;
+  }
+  if (p.space_code == 0) p.space_code = 2;  // the standard set is judged against space 2
+  if (read_real_table(folder.file("MeasureJudgeColor.csv"), lutcore::kEvalColours,
+                      arrays.meas_current()) != ReadStatus::kOk) {
+    return code::kMeasureJudgeOpen;
+  }
+  if (read_real_table(folder.file("TargetEva.txt"), lutcore::kEvalColours,
+                      arrays.eval_target()) != ReadStatus::kOk) {
+    return code::kTargetEvaOpen;
+  }
+  if (const int r = CM_Evaluate(&p); r != 0) return r;
+  if (const int r = write_result(
+          write_judge_result(folder.file(numbered("JudgeResult_count%d.csv", count)),
+                             arrays.delta_e()),
+          code::kJudgeResultCreate, code::kJudgeResultWrite);
+      r != 0) {
+    return r;
+  }
+  folder.copy("MeasureJudgeColor.csv", numbered("MeasureJudgeColor_count%d.csv", count));
+  return p.pass_flag == 1 ? code::kOk : code::kJudgeVerdictFail;
+}
+
+}  // namespace zentrup

@@ -1,0 +1,84 @@
+// Mode 2: LUT generation from the measured test colours.
+#include "lutcore/lut_image.h"
+#include "modes.h"
+#include "record_arrays.h"
+#include "result_codes.h"
+#include "vornade/vornade.h"
+#include "work_folder.h"
+#include "write_results.h"
+
+namespace zentrup {
+namespace {
+
+bool read_ok(ReadStatus s) { return s == ReadStatus::kOk; }
+
+}  // namespace
+
+int run_lut_mode(const ModeArgs& args) {
+  const WorkFolder folder(args.folder);
+  const int option_switch = parse_int(args.third.c_str());
+  const int count = parse_int(args.fourth.c_str());
+  if (count < 0) return code::kNegativeCount;
+  std::string data_folder = args.data_folder;
+  RecordArrays arrays;
+  CM_Params p = new_record(data_folder);
+  arrays.attach_all(p);
+
+  folder.copy("MeasureAdjustColor.csv", count == 0 ? "MeasureAdjustColor_initial.csv"
+                                                   : numbered("MeasureAdjustColor_Count%d.csv",
+                                                              count + 1));
+  if (!read_ok(read_real_table(folder.file("MeasureAdjustColor_initial.csv"),
+                               lutcore::kTestColours, arrays.meas_initial()))) {
+    return code::kMeasureInitialOpen;
+  }
+  if (count >= 1 && !read_ok(read_real_table(folder.file("MeasureAdjustColor.csv"),
+                                             lutcore::kTestColours, arrays.meas_current()))) {
+    return code::kMeasureCurrentOpen;
+  }
+  if (option_switch != 0 &&
+      !read_ok(read_real_table(folder.file("Target3D.txt"), lutcore::kNodes, arrays.target3d()))) {
+    return code::kTarget3DOpen;
+  }
+  if (count >= 1) {
+    for (int k = 0; k < 4; ++k) {
+      if (!read_ok(read_int_table(folder.file(numbered("3DLUT%02d.csv", k + 1)), lutcore::kNodes,
+                                  arrays.cur_lut(k)))) {
+        return code::kCurrentLutOpen;
+      }
+    }
+  }
+  if (!read_ok(read_target_info(folder.file("TargetInfomation.txt"), &p))) {
+    return code::kTargetInfoMode2;
+  }
+  p.pass_flag = count == 0 ? -1 : 0;
+
+  if (const int r = CM_GenL3D(&p); r != 0) return r;
+
+  for (int k = 0; k < 4; ++k) {
+    if (write_binary(folder.file(numbered("3DLUT%02d.bin", k + 1)), arrays.lut_image(k),
+                     lutcore::kImageBytes) != WriteStatus::kOk) {
+      return code::kImageCreate;
+    }
+  }
+  if (option_switch > 0) {
+    for (int j = 0; j < 16; ++j) {
+      if (write_binary(folder.file(numbered("Option3DLUT%02d.bin", j)), arrays.opt_image(j),
+                       lutcore::kImageBytes) != WriteStatus::kOk) {
+        return code::kImageCreate;
+      }
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    const std::string name = numbered("3DLUT%02d.csv", k + 1);
+    if (const int r = write_result(
+            write_int_table(folder.file(name), lutcore::kNodes, arrays.out_lut(k)),
+            code::kLutCsvCreate, code::kLutCsvWrite);
+        r != 0) {
+      return r;
+    }
+    folder.copy(name, numbered("3DLUT%02d_count%d.csv", k + 1, count + 1));
+  }
+  return code::kOk;
+}
+
+}  // namespace zentrup

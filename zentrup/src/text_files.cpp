@@ -1,0 +1,187 @@
+#include "zentrup/text_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
+#include "vornade/cm_params.h"
+
+namespace zentrup {
+namespace {
+
+constexpr int kLineBuffer = 256;  // 255 characters and the terminating NUL
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<FILE, FileCloser>;
+
+File open_for_reading(const std::string& path, const char* mode) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  return File(std::fopen(path.c_str(), mode));
+}
+
+// True when `text` starts (after blanks) with a finite number the conversion takes.
+bool starts_with_number(const char* text) {
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  return end != text && std::isfinite(v);
+}
+
+// Splits a line at commas like strtok: empty fields do not exist.
+int split_fields(char* line, char* fields[], int max_fields) {
+  int count = 0;
+  char* save = nullptr;
+  for (char* f = strtok_r(line, ",", &save); f != nullptr && count < max_fields;
+       f = strtok_r(nullptr, ",", &save)) {
+    fields[count++] = f;
+  }
+  return count;
+}
+
+// Reads `lines` lines of three numbers; `store(row, fields)` gets the three field texts.
+template <typename Store>
+ReadStatus read_triples(const std::string& path, int lines, Store store) {
+  File file = open_for_reading(path, "r");
+  if (!file) return ReadStatus::kCannotOpen;
+  std::vector<std::string> texts(static_cast<size_t>(lines) * 3);
+  char buffer[kLineBuffer];
+  for (int row = 0; row < lines; ++row) {
+    if (std::fgets(buffer, sizeof buffer, file.get()) == nullptr) return ReadStatus::kMalformed;
+    char* fields[3];
+    if (split_fields(buffer, fields, 3) < 3) return ReadStatus::kMalformed;
+    for (int c = 0; c < 3; ++c) {
+      if (!starts_with_number(fields[c])) return ReadStatus::kMalformed;
+      texts[row * 3 + c] = fields[c];
+    }
+  }
+  for (int row = 0; row < lines; ++row) store(row, &texts[row * 3]);
+  return ReadStatus::kOk;
+}
+
+// Writes through a file beside `path`, renamed into place when every write succeeded.
+template <typename WriteBody>
+WriteStatus write_atomically(const std::string& path, const char* mode, WriteBody body) {
+  if (path.empty()) return WriteStatus::kCannotCreate;
+  const std::string partial = path + ".partial";
+  FILE* raw = std::fopen(partial.c_str(), mode);
+  if (raw == nullptr) return WriteStatus::kCannotCreate;
+  File file(raw);
+  bool ok = body(file.get());
+  ok = std::fflush(file.get()) == 0 && ok;
+  ok = std::fclose(file.release()) == 0 && ok;
+  if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return WriteStatus::kOk;
+  std::remove(partial.c_str());
+  return WriteStatus::kWriteFailed;
+}
+
+uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu); }
+
+// Integer part (toward zero) of a real, limited to the int range so the conversion is defined.
+long truncate_to_int(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<long>(std::clamp(std::trunc(value), double{INT_MIN}, double{INT_MAX}));
+}
+
+}  // namespace
+
+int parse_int(const char* text) {
+  errno = 0;
+  const long v = std::strtol(text, nullptr, 10);
+  return static_cast<int>(std::clamp(v, long{INT_MIN}, long{INT_MAX}));
+}
+
+double parse_real(const char* text) { return std::strtod(text, nullptr); }
+
+uint16_t chromaticity_to_12bit(double value) { return low16(truncate_to_int(value * 4096.0 + 0.5)); }
+
+uint16_t times_100(double value) { return low16(truncate_to_int(value * 100.0)); }
+
+ReadStatus read_target_info(const std::string& path, CM_Params* params) {
+  File file = open_for_reading(path, "r");
+  if (!file) return ReadStatus::kCannotOpen;
+  constexpr int kLines = 14;
+  char lines[kLines][kLineBuffer];
+  for (auto& line : lines) {
+    if (std::fgets(line, sizeof line, file.get()) == nullptr) return ReadStatus::kMalformed;
+    if (!starts_with_number(line)) return ReadStatus::kMalformed;
+  }
+  CM_Params& p = *params;
+  for (int i = 0; i < 4; ++i) {
+    p.prim_x[i] = chromaticity_to_12bit(parse_real(lines[2 * i]));
+    p.prim_y[i] = chromaticity_to_12bit(parse_real(lines[2 * i + 1]));
+  }
+  for (uint16_t* v : {&p.prim_x[0], &p.prim_x[1], &p.prim_x[2], &p.prim_x[3], &p.prim_y[0],
+                      &p.prim_y[1], &p.prim_y[2], &p.prim_y[3]}) {
+    if (*v == 0) *v = 1;
+    if (*v > 4095) *v = 4095;
+  }
+  p.target_luminance = low16(parse_int(lines[8]));
+  p.clip_luminance = low16(parse_int(lines[9]));
+  p.gamma_x100 = times_100(parse_real(lines[10]));
+  p.hlg_gamma_x100 = times_100(parse_real(lines[11]));
+  p.hdr_curve = static_cast<uint8_t>(parse_int(lines[12]) & 0xFF);
+  p.space_code = static_cast<uint8_t>(parse_int(lines[13]) & 0xFF);
+  return ReadStatus::kOk;
+}
+
+ReadStatus read_real_table(const std::string& path, int lines, double (*rows)[3]) {
+  return read_triples(path, lines, [&](int row, const std::string* f) {
+    for (int c = 0; c < 3; ++c) rows[row][c] = parse_real(f[c].c_str());
+  });
+}
+
+ReadStatus read_int_table(const std::string& path, int lines, uint16_t (*rows)[3]) {
+  return read_triples(path, lines, [&](int row, const std::string* f) {
+    for (int c = 0; c < 3; ++c) rows[row][c] = low16(parse_int(f[c].c_str()));
+  });
+}
+
+WriteStatus write_real_table(const std::string& path, int lines, const double (*rows)[3]) {
+  return write_atomically(path, "w", [&](FILE* f) {
+    for (int i = 0; i < lines; ++i) {
+      if (std::fprintf(f, "%f,%f,%f\n", rows[i][0], rows[i][1], rows[i][2]) < 0) return false;
+    }
+    return true;
+  });
+}
+
+WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (*rows)[3]) {
+  return write_atomically(path, "w", [&](FILE* f) {
+    for (int i = 0; i < lines; ++i) {
+      if (std::fprintf(f, "%d,%d,%d\n", rows[i][0], rows[i][1], rows[i][2]) < 0) return false;
+    }
+    return true;
+  });
+}
+
+WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
+  return write_atomically(path, "w", [&](FILE* f) {
+    for (int i = 0; i < 69; ++i) {
+      if (std::fprintf(f, "%d,%f\n", i + 1, delta_e[i]) < 0) return false;
+    }
+    return true;
+  });
+}
+
+ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
+  File file = open_for_reading(path, "rb");
+  if (!file) return ReadStatus::kCannotOpen;
+  std::fread(buffer, 1, size, file.get());
+  return std::ferror(file.get()) ? ReadStatus::kMalformed : ReadStatus::kOk;
+}
+
+WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size) {
+  return write_atomically(path, "wb",
+                          [&](FILE* f) { return std::fwrite(data, 1, size, f) == size; });
+}
+
+}  // namespace zentrup

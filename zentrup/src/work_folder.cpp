@@ -1,0 +1,30 @@
+#include "work_folder.h"
+
+#include <cstdio>
+
+#include "platform/file_copy.h"
+
+namespace zentrup {
+
+std::string WorkFolder::file(const std::string& name) const {
+  if (folder_.empty()) return {};
+  std::string path = folder_ + "/" + name;
+  if (path.size() > kMaxPath) return {};
+  return path;
+}
+
+void WorkFolder::copy(const std::string& from_name, const std::string& to_name) const {
+  const std::string from = file(from_name), to = file(to_name);
+  if (!from.empty() && !to.empty()) platform::copy_file(from, to);
+}
+
+std::string numbered(const char* format, int first, int second) {
+  char name[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::snprintf(name, sizeof name, format, first, second);
+#pragma GCC diagnostic pop
+  return name;
+}
+
+}  // namespace zentrup

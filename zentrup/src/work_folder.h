@@ -1,0 +1,28 @@
+#pragma once
+// Paths of the files of one run's working folder.
+#include <string>
+
+namespace zentrup {
+
+class WorkFolder {
+ public:
+  // Paths are limited to 519 characters: a longer one names no file.
+  static constexpr size_t kMaxPath = 519;
+
+  // An empty folder (missing on the command line) names no file at all.
+  explicit WorkFolder(std::string folder) : folder_(std::move(folder)) {}
+
+  // folder + "/" + name; empty when there is no folder or the path would be too long.
+  std::string file(const std::string& name) const;
+
+  // Copies one file of the folder over another; a failed copy is not reported.
+  void copy(const std::string& from_name, const std::string& to_name) const;
+
+ private:
+  std::string folder_;
+};
+
+// A file name from a printf format with up to two numbers ("3DLUT%02d_count%d.csv").
+std::string numbered(const char* format, int first, int second = 0);
+
+}  // namespace zentrup
