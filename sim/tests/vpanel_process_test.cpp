@@ -1,84 +1,34 @@
 // vpanel run as a real process on a temporary folder.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "lutcore/lut_image.h"
 #include "sim/measurement.h"
-
-extern char** environ;
+#include "support/test_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-struct RunResult {
-  int exit_code = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
+using test_support::RunResult;
 
 class Vpanel : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vpanel_test_" + std::to_string(::getpid()) + "_" +
-            testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_ / "out");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  Vpanel() { std::filesystem::create_directories(dir_.path() / "out"); }
 
   RunResult run(const std::vector<std::string>& args) const {
-    const std::string program = std::string(PVS_BIN_DIR) + "/vpanel";
-    std::vector<std::string> argv_text = {program};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    RunResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-      int status = 0;
-      waitpid(pid, &status, 0);
-      result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = slurp(out);
-    result.err = slurp(err);
-    return result;
+    return test_support::run_program(std::string(PVS_BIN_DIR) + "/vpanel", args, dir_);
   }
-
-  std::string out_folder() const { return (dir_ / "out").string(); }
-  size_t files_in_out() const {
-    return static_cast<size_t>(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()));
-  }
+  std::string out_folder() const { return dir_ / "out"; }
+  std::string out_file(const std::string& name) const { return read_file(out_folder() + "/" + name); }
+  size_t files_in_out() const { return test_support::count_entries(out_folder()); }
   std::string write(const std::string& name, const std::string& content) const {
-    std::ofstream(dir_ / name, std::ios::binary) << content;
-    return (dir_ / name).string();
+    test_support::write_file(dir_ / name, content);
+    return dir_ / name;
   }
 
-  fs::path dir_;
+  test_support::TempFolder dir_{"vpanel_test"};
 };
 
 std::string lut_text(const std::vector<sim::LutEntry>& lut) {
@@ -103,12 +53,12 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(7);
   sim::MeasurementNoise no_noise;
-  EXPECT_EQ(slurp(dir_ / "out" / "MeasureAdjustColor.csv"),
+  EXPECT_EQ(out_file("MeasureAdjustColor.csv"),
             sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
 
   r = run({"measure", "--kind", "judge", "--folder", out_folder(), "--unit", "7"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_EQ(slurp(dir_ / "out" / "MeasureJudgeColor.csv"),
+  EXPECT_EQ(out_file("MeasureJudgeColor.csv"),
             sim::format_xyz_lines(sim::measure_patches(panel, sim::judge_patches(), no_noise)));
   EXPECT_EQ(files_in_out(), 2u);
 }
@@ -131,7 +81,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
     const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--lut", file,
                              "--gain", "1,0.5,0.25"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    EXPECT_EQ(slurp(dir_ / "out" / "MeasureAdjustColor.csv"), expected) << file;
+    EXPECT_EQ(out_file("MeasureAdjustColor.csv"), expected) << file;
   }
 
   // A 1D LUT holding every channel at code 0 leaves only the 3D LUT's black node: black.
@@ -139,7 +89,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "judge", "--lut1d", lut1d});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string black = sim::format_xyz_lines({sim::measure(panel, {0, 0, 0})});
-  const std::string judge = slurp(dir_ / "out" / "MeasureJudgeColor.csv");
+  const std::string judge = out_file("MeasureJudgeColor.csv");
   EXPECT_EQ(judge.substr(judge.rfind('\n', judge.size() - 2) + 1), black);
 }
 
@@ -148,7 +98,7 @@ TEST_F(Vpanel, NoiseIsOptInAndSeeded) {
     std::vector<std::string> args = {"measure", "--folder", out_folder(), "--kind", "judge"};
     args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_EQ(run(args).exit_code, 0);
-    return slurp(dir_ / "out" / "MeasureJudgeColor.csv");
+    return out_file("MeasureJudgeColor.csv");
   };
   const std::string quiet = measure({});
   const std::string noisy = measure({"--noise"});
@@ -182,9 +132,9 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{"measure", "--folder", out, "--kind", "adjust", "--colour"}, 2, "unknown option \"--colour\""},
       {{"measure", "--folder", "", "--kind", "adjust"}, 2, "--folder needs a non-empty value"},
       {{"measure", "--folder", out, "--kind", "adjust", "--lut", short_lut}, 3, "short.csv: 1 lines of codes, expected 4913"},
-      {{"measure", "--folder", out, "--kind", "adjust", "--lut", (dir_ / "none.csv").string()}, 3, "cannot open"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--lut", dir_ / "none.csv"}, 3, "cannot open"},
       {{"measure", "--folder", out, "--kind", "adjust", "--lut1d", good_lut}, 3, "more than 1024 lines"},
-      {{"measure", "--folder", (dir_ / "missing").string(), "--kind", "adjust"}, 4, "no folder"},
+      {{"measure", "--folder", dir_ / "missing", "--kind", "adjust"}, 4, "no folder"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args);
