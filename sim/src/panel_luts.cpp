@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
@@ -48,6 +50,9 @@ std::vector<LutEntry> identity_lut3d() {
 
 double apply_lut1d(const std::vector<LutEntry>& lut, int channel, double code) {
   constexpr int kLast = lutcore::kLut1DEntries - 1;
+  if (lut.size() != static_cast<size_t>(lutcore::kLut1DEntries)) {
+    throw std::invalid_argument("a 1D LUT has 1024 entries, not " + std::to_string(lut.size()));
+  }
   const double x = limited(code) * kLast / kMaxCode;
   const int j = std::min(static_cast<int>(x), kLast - 1);
   const double f = x - j;
@@ -55,6 +60,9 @@ double apply_lut1d(const std::vector<LutEntry>& lut, int channel, double code) {
 }
 
 CodeTriple apply_lut3d(const std::vector<LutEntry>& lut, const CodeTriple& codes) {
+  if (lut.size() != static_cast<size_t>(lutcore::kNodes)) {
+    throw std::invalid_argument("a 3D LUT has 4913 entries, not " + std::to_string(lut.size()));
+  }
   int cell[3];
   double f[3];
   for (int c = 0; c < 3; ++c) grid_position(codes[c], &cell[c], &f[c]);

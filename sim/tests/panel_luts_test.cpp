@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "lutcore/grid17.h"
 #include "sim/panel_luts.h"
 #include "sim/prng.h"
@@ -96,6 +98,15 @@ TEST(PanelLuts, OneDLutInterpolatesBetweenEntries) {
   EXPECT_NEAR(sim::apply_lut1d(lut, 0, 4095.0 / 1023.0), 1000.0, 1e-9);
   lut[1023] = {4095, 0, 0};
   EXPECT_DOUBLE_EQ(sim::apply_lut1d(lut, 0, 4095), 4095.0);
+}
+
+TEST(PanelLuts, ALutOfTheWrongSizeIsRefused) {
+  sim::PanelLuts luts;
+  luts.lut3d.resize(4912);
+  EXPECT_THROW(sim::panel_codes(luts, {0, 0, 0}), std::invalid_argument);
+  luts.lut3d.clear();
+  luts.lut1d.resize(1025);
+  EXPECT_THROW(sim::panel_codes(luts, {0, 0, 0}), std::invalid_argument);
 }
 
 }  // namespace

@@ -30,13 +30,14 @@ std::vector<LutEntry> identity_lut1d();
 // 4913-entry 3D LUT whose node (r, g, b) holds the node's own codes.
 std::vector<LutEntry> identity_lut3d();
 
+// A LUT of the wrong size is the caller's fault: std::invalid_argument.
 // Output of a 1D LUT for a code in 0..4095 (channel c).
 double apply_lut1d(const std::vector<LutEntry>& lut, int channel, double code);
 // Output of a 17-grid 3D LUT for codes in 0..4095, tetrahedral interpolation.
 CodeTriple apply_lut3d(const std::vector<LutEntry>& lut, const CodeTriple& codes);
 
 // The codes that reach the panel for a drive code triple (each 0..4095): both LUTs (an empty
-// one passes codes through) and the gains.
+// one passes codes through) and the gains; a LUT of the wrong size throws as above.
 CodeTriple panel_codes(const PanelLuts& luts, const CodeTriple& drive);
 
 }  // namespace sim
