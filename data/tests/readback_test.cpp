@@ -1,6 +1,7 @@
 // The generated data folder read by the calibration library's own readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "data_folder.h"
 #include "lutcore/grid17.h"
 #include "settings_readers.h"
+#include "sim/measurement.h"
+#include "white_gains.h"
 
 namespace {
 
@@ -65,6 +68,22 @@ TEST_F(Readback, ReferenceConversionSetHasNoTargetsOfItsOwn) {
   EXPECT_EQ(vornade::ReadStdTargets(8, target_rows(), eval_rows()), -3);
   std::vector<double> tolerances(lutcore::kEvalColours, 0.0);
   EXPECT_EQ(vornade::ReadJudgeRef(18, eval_rows(), tolerances.data()), -2);
+}
+
+TEST_F(Readback, WhiteGainsFoundOnTheBase3DBalanceThePanelsWhite) {
+  // The library's white-point search on the generated Base3D, applied as the display's
+  // white-balance gains after the 3D LUT, brings the nominal panel's white to D65.
+  vornade::FileNames names;
+  ASSERT_EQ(vornade::ReadFileNames(14, &names), 0);
+  ASSERT_EQ(vornade::ReadBase3D(folder_ + names.base3d), 0);
+  const vornade::Gains gains = vornade::FindWhiteGains(1281, 1348);  // D65 (0.3127, 0.3290)
+  sim::VirtualPanel panel;
+  panel.params = sim::nominal_panel();
+  panel.luts.gain = {gains.r, gains.g, gains.b};
+  const sim::Chromaticity white = sim::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
+  EXPECT_NEAR(white.x, 0.3127, 0.001);
+  EXPECT_NEAR(white.y, 0.3290, 0.001);
+  EXPECT_EQ(std::max({gains.r, gains.g, gains.b}), 1.0);
 }
 
 }  // namespace
