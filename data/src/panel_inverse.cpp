@@ -1,0 +1,130 @@
+#include "panel_inverse.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen {
+namespace {
+
+constexpr int kMaxIterations = 200;
+constexpr double kStep = 1e-6;  // finite-difference step in drive units
+
+struct Residual {
+  double r[3];
+  double cost() const { return r[0] * r[0] + r[1] * r[1] + r[2] * r[2]; }
+};
+
+Residual residual(const sim::PanelParams& panel, const double v[3], const sim::Lab& wanted,
+                  const sim::Xyz& white) {
+  const sim::Lab lab = sim::lab_from_xyz(sim::panel_emission(panel, v), white);
+  return {{lab.L - wanted.L, lab.a - wanted.a, lab.b - wanted.b}};
+}
+
+// Drive of one channel whose tone response is `t` (the response is increasing).
+double inverse_tone(const sim::ToneResponse& tone, double t) {
+  double lo = 0.0, hi = 1.0;
+  for (int i = 0; i < 60; ++i) {
+    const double mid = 0.5 * (lo + hi);
+    (sim::tone_response(tone, mid) < t ? lo : hi) = mid;
+  }
+  return 0.5 * (lo + hi);
+}
+
+// Start: solve the additive model (no crosstalk) for the wanted colour, drives limited to 0..1.
+void initial_drive(const sim::PanelParams& panel, const sim::Xyz& wanted, double v[3]) {
+  sim::Mat3 m;
+  for (int c = 0; c < 3; ++c) {
+    m.m[0][c] = panel.primary[c].X;
+    m.m[1][c] = panel.primary[c].Y;
+    m.m[2][c] = panel.primary[c].Z;
+  }
+  sim::Mat3 inv;
+  const sim::Xyz above_black = wanted - panel.black;
+  const double target[3] = {above_black.X, above_black.Y, above_black.Z};
+  if (!sim::invert(m, &inv)) {
+    v[0] = v[1] = v[2] = 0.5;
+    return;
+  }
+  const sim::Xyz t = sim::multiply(inv, target);
+  const double tone[3] = {t.X, t.Y, t.Z};
+  for (int c = 0; c < 3; ++c) v[c] = inverse_tone(panel.tone[c], std::clamp(tone[c], 0.0, 1.0));
+}
+
+// Solves (A + lambda * diag(A)) x = b for a symmetric 3x3 A; false when singular.
+bool solve_damped(const double a[3][3], const double b[3], double lambda, double x[3]) {
+  sim::Mat3 m;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) m.m[i][j] = a[i][j] + (i == j ? lambda * (a[i][i] + 1e-12) : 0.0);
+  }
+  sim::Mat3 inv;
+  if (!sim::invert(m, &inv)) return false;
+  const sim::Xyz s = sim::multiply(inv, b);
+  x[0] = s.X;
+  x[1] = s.Y;
+  x[2] = s.Z;
+  return true;
+}
+
+}  // namespace
+
+// Levenberg-Marquardt on the CIELAB difference, each step limited to the drive box 0..1.
+PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wanted,
+                            const sim::Xyz& white) {
+  const sim::Lab wanted_lab = sim::lab_from_xyz(wanted, white);
+  double v[3];
+  initial_drive(panel, wanted, v);
+  Residual res = residual(panel, v, wanted_lab, white);
+  double lambda = 1e-3;
+  for (int it = 0; it < kMaxIterations && res.cost() > 1e-14; ++it) {
+    double jac[3][3];  // d residual_i / d drive_j
+    for (int j = 0; j < 3; ++j) {
+      double probe[3] = {v[0], v[1], v[2]};
+      const double h = v[j] + kStep <= 1.0 ? kStep : -kStep;
+      probe[j] += h;
+      const Residual moved = residual(panel, probe, wanted_lab, white);
+      for (int i = 0; i < 3; ++i) jac[i][j] = (moved.r[i] - res.r[i]) / h;
+    }
+    double jtj[3][3], jtr[3];
+    for (int a = 0; a < 3; ++a) {
+      jtr[a] = 0.0;
+      for (int i = 0; i < 3; ++i) jtr[a] -= jac[i][a] * res.r[i];
+      for (int b = 0; b < 3; ++b) {
+        jtj[a][b] = 0.0;
+        for (int i = 0; i < 3; ++i) jtj[a][b] += jac[i][a] * jac[i][b];
+      }
+    }
+    // A drive at a limit that the descent would push beyond stays there; the others move.
+    for (int a = 0; a < 3; ++a) {
+      if ((v[a] <= 0.0 && jtr[a] < 0.0) || (v[a] >= 1.0 && jtr[a] > 0.0)) {
+        for (int b = 0; b < 3; ++b) jtj[a][b] = jtj[b][a] = 0.0;
+        jtj[a][a] = 1.0;
+        jtr[a] = 0.0;
+      }
+    }
+    double step[3];
+    if (!solve_damped(jtj, jtr, lambda, step)) break;
+    double trial[3];
+    double moved_by = 0.0;
+    for (int c = 0; c < 3; ++c) {
+      trial[c] = std::clamp(v[c] + step[c], 0.0, 1.0);
+      moved_by = std::max(moved_by, std::fabs(trial[c] - v[c]));
+    }
+    const Residual trial_res = residual(panel, trial, wanted_lab, white);
+    if (trial_res.cost() < res.cost()) {
+      std::copy(trial, trial + 3, v);
+      res = trial_res;
+      lambda = std::max(lambda / 3.0, 1e-9);
+      if (moved_by < 1e-10) break;
+    } else {
+      lambda *= 4.0;
+      if (lambda > 1e9) break;
+    }
+  }
+  PanelInversion out;
+  std::copy(v, v + 3, out.drive);
+  out.shown = sim::panel_emission(panel, v);
+  out.delta_e = std::sqrt(res.cost());
+  return out;
+}
+
+}  // namespace datagen

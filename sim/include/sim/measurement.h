@@ -1,0 +1,49 @@
+#pragma once
+// Measuring the virtual panel: the patch sets of the front end, the measurement of a patch
+// through the display's current LUTs, optional instrument noise, and the text of the
+// measurement files.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "sim/colour.h"
+#include "sim/panel_luts.h"
+#include "sim/panel_model.h"
+#include "sim/prng.h"
+
+namespace sim {
+
+struct VirtualPanel {
+  PanelParams params;
+  PanelLuts luts;
+};
+
+// Instrument noise of a spectrophotometer's short-term repeatability: a common luminance
+// factor (0.1 %), a smaller independent part per component (0.05 %) and a noise floor of
+// 0.002 cd/m2 per component. Off unless made with make_noise.
+struct MeasurementNoise {
+  bool enabled = false;
+  Prng prng;
+};
+
+// Noise stream for one measuring run; the same seed and unit give the same noise.
+MeasurementNoise make_noise(uint64_t seed, uint32_t unit);
+
+// The 125 test colours: the 5^3 sub-grid in test-colour order (entry 124 white).
+std::vector<CodeTriple> adjust_patches();
+// The 69 evaluation colours in evaluation order.
+std::vector<CodeTriple> judge_patches();
+
+// The colour the panel shows for a drive code triple, through its LUTs and gains.
+Xyz measure(const VirtualPanel& panel, const CodeTriple& drive);
+
+// Every patch in order; noise, when enabled, is drawn patch by patch.
+std::vector<Xyz> measure_patches(const VirtualPanel& panel, const std::vector<CodeTriple>& patches,
+                                 MeasurementNoise& noise);
+
+Xyz add_noise(MeasurementNoise& noise, const Xyz& xyz);
+
+// One line "X,Y,Z" per colour, "%f" each, line feed after every line.
+std::string format_xyz_lines(const std::vector<Xyz>& colours);
+
+}  // namespace sim

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of vpanel.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vpanel {
+
+enum class Kind { kAdjust, kJudge };
+
+struct MeasureArgs {
+  std::string folder;
+  Kind kind = Kind::kAdjust;
+  std::string lut3d_path;  // empty: identity 3D LUT
+  std::string lut1d_path;  // empty: no 1D LUT
+  double gain[3] = {1.0, 1.0, 1.0};
+  uint32_t unit = 1;
+  std::optional<uint64_t> noise_seed;  // noise off when empty
+};
+
+struct ParsedArgs {
+  bool help = false;
+  MeasureArgs measure;
+};
+
+// Parses the arguments after the program name. False with `*error` set on a bad command line.
+bool parse_args(const std::vector<std::string>& args, ParsedArgs* parsed, std::string* error);
+
+extern const char kUsage[];
+
+}  // namespace vpanel

@@ -1,0 +1,54 @@
+#include "vpanel_measure.h"
+
+#include <iostream>
+#include <sys/stat.h>
+
+#include "platform/atomic_file.h"
+#include "sim/lut_files.h"
+#include "sim/measurement.h"
+
+namespace vpanel {
+namespace {
+
+bool is_directory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+int fail(int code, const std::string& message) {
+  std::cerr << "vpanel: " << message << "\n";
+  return code;
+}
+
+}  // namespace
+
+int run_measure(const MeasureArgs& args) {
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(args.unit);
+  std::string error;
+  if (!args.lut3d_path.empty() && !sim::read_lut3d_file(args.lut3d_path, &panel.luts.lut3d, &error)) {
+    return fail(kExitBadInput, error);
+  }
+  if (!args.lut1d_path.empty() && !sim::read_lut1d_file(args.lut1d_path, &panel.luts.lut1d, &error)) {
+    return fail(kExitBadInput, error);
+  }
+  for (int c = 0; c < 3; ++c) panel.luts.gain[c] = args.gain[c];
+  if (!is_directory(args.folder)) return fail(kExitCannotWrite, "no folder " + args.folder);
+
+  const bool adjust = args.kind == Kind::kAdjust;
+  sim::MeasurementNoise noise;
+  if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
+  const std::vector<sim::Xyz> colours =
+      sim::measure_patches(panel, adjust ? sim::adjust_patches() : sim::judge_patches(), noise);
+
+  const std::string path =
+      args.folder + "/" + (adjust ? "MeasureAdjustColor.csv" : "MeasureJudgeColor.csv");
+  if (!platform::write_file_atomically(path, sim::format_xyz_lines(colours), &error)) {
+    return fail(kExitCannotWrite, error);
+  }
+  std::cout << "vpanel: wrote " << path << " (" << colours.size() << " colours, unit " << args.unit
+            << (args.noise_seed ? ", with noise" : "") << ")\n";
+  return kExitOk;
+}
+
+}  // namespace vpanel
