@@ -82,31 +82,31 @@ std::array<double, 3> ratios(const Domain& domain) {
   return ratio;
 }
 
-// Divides rows [first, first + count) of `rows` by the channel maxima, channel by channel;
-// a value above its maximum fails with `above_code`, named by its row within the block.
-int normalise_block(const Rows& rows, size_t first, size_t count, const Domain& domain,
-                    int above_code, const char* above_text, Rows& out, std::string& message) {
-  out.assign(count, std::vector<double>(3, 0.0));
+// Divides rows [first, first + count) of `rows` by the channel maxima in place, channel by
+// channel; a value above its maximum fails with `above_code`, named by its row in the block.
+int normalise_block(Rows& rows, size_t first, size_t count, const Domain& domain, int above_code,
+                    const char* above_text, std::string& message) {
   for (size_t c = 0; c < 3; ++c) {
-    for (size_t j = 0; j < count; ++j) {
-      const double value = rows[first + j][c];
+    for (size_t j = first; j < first + count; ++j) {
+      const double value = rows[j][c];
       if (value > domain.max[c]) {
-        message = format(above_text, static_cast<int>(j + 1), static_cast<int>(c + 1),
+        message = format(above_text, static_cast<int>(j - first + 1), static_cast<int>(c + 1),
                          domain.max[c], value);
         return above_code;
       }
-      out[j][c] = value / domain.max[c];
+      rows[j][c] = value / domain.max[c];
     }
   }
   return 0;
 }
 
 // The file lists the 3D entry for lattice position (r, g, b) at row r + N*g + N*N*b (red
-// fastest); the table keeps it at N*N*r + N*g + b (blue fastest).
-Rows blue_fastest(const Rows& red_fastest, size_t n) {
-  Rows out(red_fastest.size());
+// fastest); the table keeps it at N*N*r + N*g + b (blue fastest). Moves the rows
+// [first, first + N^3) of `rows` into that order.
+Rows blue_fastest(Rows& rows, size_t first, size_t n) {
+  Rows out(n * n * n);
   for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = red_fastest[i / (n * n) + n * ((i / n) % n) + n * n * (i % n)];
+    out[i] = std::move(rows[first + i / (n * n) + n * ((i / n) % n) + n * n * (i % n)]);
   }
   return out;
 }
@@ -164,16 +164,19 @@ int analyze_get(const std::string& path, CubeInfo& info, Rows& table1D, Rows& ta
   if (has_3d) info.ratio3D = ratios(domain_3d);
 
   if (has_1d) {
-    const int r = normalise_block(rows, 0, rows_1d, domain_1d, codes.above_1d, msg::kAbove1D,
-                                  table1D, message);
+    const int r =
+        normalise_block(rows, 0, rows_1d, domain_1d, codes.above_1d, msg::kAbove1D, message);
     if (r < 0) return r;
   }
   if (has_3d) {
-    Rows red_fastest;
     const int r = normalise_block(rows, rows_1d, n * n * n, domain_3d, codes.above_3d,
-                                  msg::kAbove3D, red_fastest, message);
+                                  msg::kAbove3D, message);
     if (r < 0) return r;
-    table3D = blue_fastest(red_fastest, n);
+    table3D = blue_fastest(rows, rows_1d, n);
+  }
+  if (has_1d) {
+    rows.resize(rows_1d);
+    table1D = std::move(rows);
   }
   return 0;
 }

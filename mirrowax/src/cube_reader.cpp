@@ -1,5 +1,8 @@
 #include "cube_reader.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <string_view>
 
 #include "file_access.h"
@@ -94,6 +97,18 @@ bool read_keyword_line(std::string_view line, ReadState& state, CubeInfo& info) 
   return false;
 }
 
+// Room for the rows the sizes announce, but never more than the file can hold (a data line
+// takes at least six bytes), so that a stated size cannot make us reserve memory in vain.
+size_t expected_rows(const CubeInfo& info, uintmax_t file_size) {
+  const auto stated = [](int size, int power) {
+    const uintmax_t n = size > 0 ? static_cast<uintmax_t>(size) : 0;
+    return power == 1 ? n : n * n * n;
+  };
+  const uintmax_t announced = stated(std::min(info.size1D, 1 << 20), 1) +
+                              stated(std::min(info.size3D, 1 << 10), 3);
+  return static_cast<size_t>(std::min(announced, file_size / 6));
+}
+
 int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags,
                    Rows& rows, std::string& message) {
   flags.assign({0, 0});
@@ -109,6 +124,9 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
     return -2;
   }
 
+  std::error_code no_size;
+  uintmax_t file_size = std::filesystem::file_size(path, no_size);
+  if (no_size) file_size = 0;
   ReadState state;
   std::string line;
   int line_number = 0;
@@ -122,6 +140,7 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
 
     const bool has_size = info.size1D != -1 || info.size3D != -1;
     if (withData != 1 || !has_size) continue;
+    if (rows.empty()) rows.reserve(expected_rows(info, file_size));
     std::vector<double> row(3, 0.0);
     const int read = scan_finite_doubles(line, row.data(), 3);
     if (read < 3) {
