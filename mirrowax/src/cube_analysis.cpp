@@ -250,14 +250,13 @@ int analyze_get_pair(const std::string& path1D, const std::string& path3D, CubeI
 
 }  // namespace
 
-int Get_MinMax_Range(const std::array<double, 3>& domainMin,
-                     const std::array<double, 3>& domainMax,
+int Get_MinMax_Range(const std::array<double, 3>& domainMin, const std::array<double, 3>& domainMax,
                      const std::array<double, 2>& inputRange, std::array<double, 3>& outMin,
                      std::array<double, 3>& outMax, std::string& message) {
   message.clear();
   return guarded(message, msg::kRangeUnexpected, [&] {
-    const int r = resolve_bound(domainMin, inputRange[0], 0.0, -2, msg::kDomainMinConflict,
-                                outMin, message);
+    const int r =
+        resolve_bound(domainMin, inputRange[0], 0.0, -2, msg::kDomainMinConflict, outMin, message);
     if (r < 0) return r;
     return resolve_bound(domainMax, inputRange[1], 1.0, -3, msg::kDomainMaxConflict, outMax,
                          message);
@@ -274,9 +273,8 @@ int AnalyzeGet_CubeFile(std::string path, CubeInfo& info, Rows& table1D, Rows& t
 int AnalyzeGet_CubeFile2(std::string path1D, std::string path3D, CubeInfo& info, Rows& table1D,
                          Rows& table3D, std::string& message) {
   message.clear();
-  return guarded(message, msg::kAnalyzeGet2Unexpected, [&] {
-    return analyze_get_pair(path1D, path3D, info, table1D, table3D, message);
-  });
+  return guarded(message, msg::kAnalyzeGet2Unexpected,
+                 [&] { return analyze_get_pair(path1D, path3D, info, table1D, table3D, message); });
 }
 
 }  // namespace mirrowax

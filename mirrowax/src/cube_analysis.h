@@ -28,8 +28,7 @@ inline constexpr int kMax3DSize = 256;
 
 // Resolves one table's input domain from DOMAIN_MIN/DOMAIN_MAX and its input-range keyword:
 // both given must agree (-2 for the minimum, -3 for the maximum); defaults 0 and 1.
-int Get_MinMax_Range(const std::array<double, 3>& domainMin,
-                     const std::array<double, 3>& domainMax,
+int Get_MinMax_Range(const std::array<double, 3>& domainMin, const std::array<double, 3>& domainMax,
                      const std::array<double, 2>& inputRange, std::array<double, 3>& outMin,
                      std::array<double, 3>& outMax, std::string& message);
 

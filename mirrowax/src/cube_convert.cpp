@@ -33,7 +33,7 @@ Curve3 curve_of(std::vector<double> x, const RgbTable& values) {
 }
 
 // Channel c of the curve at x, limited to 0..1 (every 1D step of the conversion is).
-double read(const Curve3& curve, size_t c, double x) {
+double sample(const Curve3& curve, size_t c, double x) {
   return clamp01(interp1_at(curve.x, curve.y[c], x));
 }
 
@@ -78,17 +78,17 @@ struct Inputs {
   RgbTable lattice_points;
   bool has_1d = false;
   bool has_3d = false;
-  Curve3 cube_1d;        // the cube's 1D table on its own abscissa
-  RgbTable cube_3d;      // the cube's 3D table, blue fastest
+  Curve3 cube_1d;    // the cube's 1D table on its own abscissa
+  RgbTable cube_3d;  // the cube's 3D table, blue fastest
   std::vector<double> cube_3d_axis;
-  Curve3 hdr;            // the HDR transfer curve on g
-  Curve3 current_1d;     // U on g
-  RgbTable current_3d;   // W on the lattice
+  Curve3 hdr;           // the HDR transfer curve on g
+  Curve3 current_1d;    // U on g
+  RgbTable current_3d;  // W on the lattice
 };
 
 // The per-channel chain after the cube: HDR curve, then the display's current 1D curve.
 double chain(const Inputs& in, size_t c, double x) {
-  return read(in.current_1d, c, read(in.hdr, c, x));
+  return sample(in.current_1d, c, sample(in.hdr, c, x));
 }
 
 Rgb chain(const Inputs& in, const Rgb& v) {
@@ -106,7 +106,7 @@ RgbTable identity_1d(const Inputs& in) {
 RgbTable new_1d_from_cube_1d(const Inputs& in) {
   RgbTable out(in.signal.size());
   for (size_t j = 0; j < in.signal.size(); ++j) {
-    for (size_t c = 0; c < 3; ++c) out[j][c] = chain(in, c, read(in.cube_1d, c, in.signal[j]));
+    for (size_t c = 0; c < 3; ++c) out[j][c] = chain(in, c, sample(in.cube_1d, c, in.signal[j]));
   }
   return out;
 }
@@ -119,7 +119,7 @@ RgbTable new_3d_from_cube(const Inputs& in) {
   for (const Rgb& p : in.lattice_points) {
     Rgb k = p;
     if (in.has_1d) {
-      for (size_t c = 0; c < 3; ++c) k[c] = read(in.cube_1d, c, p[c]);
+      for (size_t c = 0; c < 3; ++c) k[c] = sample(in.cube_1d, c, p[c]);
     }
     const Rgb cube = clamped(TetraInterp(in.cube_3d, in.cube_3d_axis, k));
     out.push_back(clamped(TetraInterp(in.current_3d, in.lattice, chain(in, cube))));
@@ -133,14 +133,16 @@ RgbTable new_1d_from_grey_axis(const Inputs& in) {
   std::vector<double> ramp = unit_axis(kGreyRampPoints);
   RgbTable response;
   response.reserve(ramp.size());
-  for (double x : ramp) response.push_back(clamped(TetraInterp(in.cube_3d, in.cube_3d_axis, {x, x, x})));
+  for (double x : ramp) {
+    response.push_back(clamped(TetraInterp(in.cube_3d, in.cube_3d_axis, {x, x, x})));
+  }
   const Curve3 grey = curve_of(std::move(ramp), response);
 
   RgbTable out(in.signal.size());
   for (size_t j = 0; j < in.signal.size(); ++j) {
     for (size_t c = 0; c < 3; ++c) {
-      const double x = in.has_1d ? read(in.cube_1d, c, in.signal[j]) : in.signal[j];
-      out[j][c] = chain(in, c, read(grey, c, x));
+      const double x = in.has_1d ? sample(in.cube_1d, c, in.signal[j]) : in.signal[j];
+      out[j][c] = chain(in, c, sample(grey, c, x));
     }
   }
   return out;
@@ -155,11 +157,46 @@ Rows check_results(const Inputs& in, const RgbTable& new_1d, const RgbTable& new
   out.reserve(points.size());
   for (const auto& q : points) {
     Rgb v{};
-    for (size_t c = 0; c < 3; ++c) v[c] = read(lut_1d, c, clamp01(q[c]));
+    for (size_t c = 0; c < 3; ++c) v[c] = sample(lut_1d, c, clamp01(q[c]));
     const Rgb r = clamped(TetraInterp(new_3d, in.lattice, v));
     out.push_back({r[0], r[1], r[2]});
   }
   return out;
+}
+
+// Loads the cube tables and the HDR curve and resolves the current tables. 0, or the code of
+// the failing step.
+int load_inputs(const std::string& path1D, const std::string& path3D, const Rows& current1D,
+                const Rows& current3D, const HdrCurveSettings& settings, Inputs& in,
+                std::string& message) {
+  CubeInfo info;
+  Rows table_1d;
+  Rows table_3d;
+  const int loaded = AnalyzeGet_CubeFile2(path1D, path3D, info, table_1d, table_3d, message);
+  if (loaded < 0) return loaded - 1;
+  Rows hdr_rows;
+  const int hdr = Gen_HDR_HLG_PQ(settings, hdr_rows, message);
+  if (hdr < 0) return hdr - 54;
+
+  in.signal = signal_grid();
+  in.lattice = unit_axis(kLatticeLevels);
+  in.lattice_points = MeshGrid3(in.lattice, in.lattice, in.lattice);
+  in.has_1d = !table_1d.empty();
+  in.has_3d = !table_3d.empty();
+  if (!in.has_1d && !in.has_3d) {
+    message = msg::kNoCubeTable;
+    return kConvertNoTable;
+  }
+  if (in.has_1d) in.cube_1d = curve_of(unit_axis(table_1d.size()), table_of(table_1d));
+  if (in.has_3d) {
+    const double n = std::round(std::cbrt(static_cast<double>(table_3d.size())));
+    in.cube_3d = table_of(table_3d);
+    in.cube_3d_axis = unit_axis(static_cast<size_t>(n));
+  }
+  in.hdr = curve_of(in.signal, table_of(hdr_rows));
+  in.current_1d = curve_of(in.signal, current1D.empty() ? identity_1d(in) : table_of(current1D));
+  in.current_3d = current3D.empty() ? in.lattice_points : table_of(current3D);
+  return 0;
 }
 
 int convert(const std::string& path1D, const std::string& path3D, const Rows& current1D,
@@ -170,37 +207,12 @@ int convert(const std::string& path1D, const std::string& path3D, const Rows& cu
       !check_points_ok(checkPoints, message)) {
     return kConvertBadArgument;
   }
-
-  CubeInfo info;
-  Rows table_1d;
-  Rows table_3d;
-  const int loaded = AnalyzeGet_CubeFile2(path1D, path3D, info, table_1d, table_3d, message);
-  if (loaded < 0) return loaded - 1;
-  Rows hdr_rows;
-  const int hdr = Gen_HDR_HLG_PQ(settings, hdr_rows, message);
-  if (hdr < 0) return hdr - 54;
-
   Inputs in;
-  in.signal = signal_grid();
-  in.lattice = unit_axis(kLatticeLevels);
-  in.lattice_points = MeshGrid3(in.lattice, in.lattice, in.lattice);
-  in.has_1d = !table_1d.empty();
-  in.has_3d = !table_3d.empty();
-  if (!in.has_1d && !in.has_3d) {
-    message = msg::kNoCubeTable;
-    return kConvertNoTable;
-  }
-  const int m1 = static_cast<int>(table_1d.size());
-  const int n = static_cast<int>(std::lround(std::cbrt(static_cast<double>(table_3d.size()))));
-  if (in.has_1d) in.cube_1d = curve_of(unit_axis(table_1d.size()), table_of(table_1d));
-  if (in.has_3d) {
-    in.cube_3d = table_of(table_3d);
-    in.cube_3d_axis = unit_axis(static_cast<size_t>(n));
-  }
-  in.hdr = curve_of(in.signal, table_of(hdr_rows));
-  in.current_1d = curve_of(in.signal, current1D.empty() ? identity_1d(in) : table_of(current1D));
-  in.current_3d = current3D.empty() ? in.lattice_points : table_of(current3D);
+  const int loaded = load_inputs(path1D, path3D, current1D, current3D, settings, in, message);
+  if (loaded < 0) return loaded;
 
+  const int m1 = static_cast<int>(in.cube_1d.x.size());
+  const int n = static_cast<int>(in.cube_3d_axis.size());
   RgbTable lut_1d;
   RgbTable lut_3d;
   if (!in.has_3d) {
@@ -233,12 +245,11 @@ int convert(const std::string& path1D, const std::string& path3D, const Rows& cu
 int Gen_NewL1DL3D_Cube(std::string path1D, std::string path3D, mirrowax::Rows current1D,
                        mirrowax::Rows current3D, mirrowax::Rows checkPoints,
                        HdrCurveSettings settings, int mode, mirrowax::Rows& new1D,
-                       mirrowax::Rows& new3D, mirrowax::Rows& checkResults,
-                       std::string& message) {
+                       mirrowax::Rows& new3D, mirrowax::Rows& checkResults, std::string& message) {
   using namespace mirrowax;
   message.clear();
   return guarded(message, msg::kConvertUnexpected, [&] {
-    return convert(path1D, path3D, current1D, current3D, checkPoints, settings, mode, new1D,
-                   new3D, checkResults, message);
+    return convert(path1D, path3D, current1D, current3D, checkPoints, settings, mode, new1D, new3D,
+                   checkResults, message);
   });
 }

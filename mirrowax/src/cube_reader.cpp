@@ -20,7 +20,7 @@ constexpr std::string_view kSize3D = "LUT_3D_SIZE";
 constexpr std::string_view kInputRange1D = "LUT_1D_INPUT_RANGE";
 constexpr std::string_view kInputRange3D = "LUT_3D_INPUT_RANGE";
 // A line is handled as the first of these it contains anywhere, in this order.
-constexpr std::string_view kKeywords[] = {kTitle,   kDomainMin,    kDomainMax,   kSize1D,
+constexpr std::string_view kKeywords[] = {kTitle,  kDomainMin,    kDomainMax,   kSize1D,
                                           kSize3D, kInputRange1D, kInputRange3D};
 
 bool blank(std::string_view text) {
@@ -100,17 +100,13 @@ bool read_keyword_line(std::string_view line, ReadState& state, CubeInfo& info) 
 // Room for the rows the sizes announce, but never more than the file can hold (a data line
 // takes at least six bytes), so that a stated size cannot make us reserve memory in vain.
 size_t expected_rows(const CubeInfo& info, uintmax_t file_size) {
-  const auto stated = [](int size, int power) {
-    const uintmax_t n = size > 0 ? static_cast<uintmax_t>(size) : 0;
-    return power == 1 ? n : n * n * n;
-  };
-  const uintmax_t announced = stated(std::min(info.size1D, 1 << 20), 1) +
-                              stated(std::min(info.size3D, 1 << 10), 3);
-  return static_cast<size_t>(std::min(announced, file_size / 6));
+  const uintmax_t rows_1d = info.size1D > 0 ? std::min<uintmax_t>(info.size1D, 1u << 20) : 0;
+  const uintmax_t n = info.size3D > 0 ? std::min<uintmax_t>(info.size3D, 1u << 10) : 0;
+  return static_cast<size_t>(std::min(rows_1d + n * n * n, file_size / 6));
 }
 
-int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags,
-                   Rows& rows, std::string& message) {
+int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
+                   std::string& message) {
   flags.assign({0, 0});
   if (withData == 0) {
     rows.assign(1, {0.0});

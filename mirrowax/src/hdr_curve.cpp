@@ -176,8 +176,7 @@ int gen_curve(const HdrCurveSettings& settings, Rows& rows, std::string& message
 
 int Gen_HDR_HLG_PQ(const HdrCurveSettings& settings, Rows& curve, std::string& message) {
   message.clear();
-  return guarded(message, msg::kHdrUnexpected,
-                 [&] { return gen_curve(settings, curve, message); });
+  return guarded(message, msg::kHdrUnexpected, [&] { return gen_curve(settings, curve, message); });
 }
 
 }  // namespace mirrowax

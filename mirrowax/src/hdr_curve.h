@@ -13,11 +13,11 @@ inline constexpr int kSignalPoints = 1024;  // signal grid s_j = j / 1023
 
 namespace hlg {
 inline constexpr double kA = 0.17883277;
-inline constexpr double kB = 0.28466892;      // 1 - 4a
-inline constexpr double kFourA = 0.71533108;  // 4a
-inline constexpr double kBreak = 1.0 / 12.0;  // scene light where the square root ends
+inline constexpr double kB = 0.28466892;          // 1 - 4a
+inline constexpr double kFourA = 0.71533108;      // 4a
+inline constexpr double kBreak = 1.0 / 12.0;      // scene light where the square root ends
 inline constexpr double kReferencePeak = 1000.0;  // cd/m2 that relative light 1 stands for
-double c();                                   // 0.5 - a ln(4a), about 0.559910729529562
+double c();                                       // 0.5 - a ln(4a), about 0.559910729529562
 }  // namespace hlg
 
 namespace pq {

@@ -16,9 +16,9 @@ struct Interval {
   double fraction;
 };
 
-// The interval of `query` on `axis` (std::invalid_argument with fewer than two points). Queries below 0 (and NaN) count
-// as 0; queries past the last point fall in the last interval with fraction 1; the fraction
-// is kept within 0..1, and is 0 for an interval of zero width.
+// The interval of `query` on `axis` (std::invalid_argument with fewer than two points). Queries
+// below 0 (and NaN) count as 0; queries past the last point fall in the last interval with fraction
+// 1; the fraction is kept within 0..1, and is 0 for an interval of zero width.
 Interval FindInterval(const std::vector<double>& axis, double query);
 
 // Linear interpolation of y over x at each query: 0, -1 when the lengths differ or there are

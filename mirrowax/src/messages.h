@@ -13,8 +13,7 @@ inline constexpr const char kCannotOpen[] =
     "ERROR: ファイル(%s)がないか、ファイルを開くことができません\n";
 inline constexpr const char kFewValues[] = "ERROR: %d行目のデータ数が3より少ない(%d)\n";
 // Analysis
-inline constexpr const char kRangeUnexpected[] =
-    "ERROR: Get_MinMax_Rangeで予期しないエラーです\n";
+inline constexpr const char kRangeUnexpected[] = "ERROR: Get_MinMax_Rangeで予期しないエラーです\n";
 inline constexpr const char kDomainMinConflict[] =
     "ERROR: DOMAIN_MIN(%.2f)とLUT_INPUT_RANGE(%.2f)の設定が異なっています\n";
 inline constexpr const char kDomainMaxConflict[] =
@@ -44,7 +43,8 @@ inline constexpr const char kHdrType[] =
     "ERROR: HLG(0), PQ(1), 設定しない(-1)のいずれかを設定してください(%d)\n";
 inline constexpr const char kTargetLuminance[] = "ERROR: 目標輝度を設定してください\n";
 inline constexpr const char kClipLuminance[] = "ERROR: クリップ輝度を設定してください\n";
-inline constexpr const char kHlgGamma[] = "ERROR: HLGのガンマ(%.2f)は0より大きい値を設定してください\n";
+inline constexpr const char kHlgGamma[] =
+    "ERROR: HLGのガンマ(%.2f)は0より大きい値を設定してください\n";
 // Conversion
 inline constexpr const char kConvertUnexpected[] =
     "ERROR: Gen_NewL1DL3D_Cubeで予期しないエラーです\n";

@@ -37,9 +37,19 @@ TEST(GetMinMaxRange, ResolvesTheDomainOrNamesTheConflict) {
       {{kNo, kNo, kNo}, {kNo, kNo, kNo}, {0, 1023}, 0, {0, 0, 0}, {1023, 1023, 1023}, ""},
       {{0.1, 0.2, 0.3}, {1, 2, 3}, {kNo, kNo}, 0, {0.1, 0.2, 0.3}, {1, 2, 3}, ""},
       {{kNo, kNo, kNo}, {1, 1, 1}, {0, 1}, 0, {0, 0, 0}, {1, 1, 1}, ""},
-      {{0, 0.5, 0}, {kNo, kNo, kNo}, {0, 1}, -2, {}, {},
+      {{0, 0.5, 0},
+       {kNo, kNo, kNo},
+       {0, 1},
+       -2,
+       {},
+       {},
        "ERROR: DOMAIN_MIN(0.50)とLUT_INPUT_RANGE(0.00)の設定が異なっています\n"},
-      {{kNo, kNo, kNo}, {1, 1, 1}, {0, 1023}, -3, {}, {},
+      {{kNo, kNo, kNo},
+       {1, 1, 1},
+       {0, 1023},
+       -3,
+       {},
+       {},
        "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(1023.00)の設定が異なっています\n"},
   };
   for (const Case& c : cases) {
@@ -65,25 +75,48 @@ TEST(AnalyzeCubeFile, ReportsTablesOrTheFirstHeaderFault) {
     std::string message;
   };
   const Case cases[] = {
-      {"3D only", "LUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_3D_INPUT_RANGE 0 1\n" + rows_2, 0, {0, 1}, ""},
+      {"3D only",
+       "LUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_3D_INPUT_RANGE 0 1\n" + rows_2,
+       0,
+       {0, 1},
+       ""},
       {"1D only", "LUT_1D_SIZE 1024\n", 0, {1, 0}, ""},
       {"both", "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\n", 0, {1, 1}, ""},
       {"titles only", "TITLE \"a\"\nTITLE b\n", 0, {0, 0}, ""},
-      {"3D max conflict", "LUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_3D_INPUT_RANGE 0 1023\n", -14,
-       {0, 1}, "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(1023.00)の設定が異なっています\n"},
-      {"1D min conflict", "LUT_1D_SIZE 2\nDOMAIN_MIN 0 0 0\nLUT_1D_INPUT_RANGE 0.5 1\n", -10,
-       {1, 0}, "ERROR: DOMAIN_MIN(0.00)とLUT_INPUT_RANGE(0.50)の設定が異なっています\n"},
+      {"3D max conflict",
+       "LUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_3D_INPUT_RANGE 0 1023\n",
+       -14,
+       {0, 1},
+       "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(1023.00)の設定が異なっています\n"},
+      {"1D min conflict",
+       "LUT_1D_SIZE 2\nDOMAIN_MIN 0 0 0\nLUT_1D_INPUT_RANGE 0.5 1\n",
+       -10,
+       {1, 0},
+       "ERROR: DOMAIN_MIN(0.00)とLUT_INPUT_RANGE(0.50)の設定が異なっています\n"},
       {"both, 1D max conflict",
-       "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_1D_INPUT_RANGE 0 2\n", -5, {1, 1},
+       "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\nDOMAIN_MAX 1 1 1\nLUT_1D_INPUT_RANGE 0 2\n",
+       -5,
+       {1, 1},
        "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(2.00)の設定が異なっています\n"},
       {"both, 3D min conflict",
-       "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\nDOMAIN_MIN 0 0 0\nLUT_3D_INPUT_RANGE 0.5 1\n", -7, {1, 1},
+       "LUT_1D_SIZE 2\nLUT_3D_SIZE 2\nDOMAIN_MIN 0 0 0\nLUT_3D_INPUT_RANGE 0.5 1\n",
+       -7,
+       {1, 1},
        "ERROR: DOMAIN_MIN(0.00)とLUT_INPUT_RANGE(0.50)の設定が異なっています\n"},
-      {"size too small", "LUT_3D_SIZE 1\n0 0 0\n", -15, {0, 1},
+      {"size too small",
+       "LUT_3D_SIZE 1\n0 0 0\n",
+       -15,
+       {0, 1},
        "ERROR: LUT_3D_SIZE(1)は2から256の範囲で設定してください\n"},
-      {"size too large", "LUT_1D_SIZE 65537\n", -15, {1, 0},
+      {"size too large",
+       "LUT_1D_SIZE 65537\n",
+       -15,
+       {1, 0},
        "ERROR: LUT_1D_SIZE(65537)は2から65536の範囲で設定してください\n"},
-      {"domain maximum 0", "LUT_3D_SIZE 2\nDOMAIN_MAX 1 0 1\n", -16, {0, 1},
+      {"domain maximum 0",
+       "LUT_3D_SIZE 2\nDOMAIN_MAX 1 0 1\n",
+       -16,
+       {0, 1},
        "ERROR: 入力範囲の最大値(0.000000)は0より大きい値を設定してください\n"},
   };
   TempDir dir;
@@ -110,7 +143,8 @@ struct Loaded {
 Loaded analyze_get(const std::string& text) {
   TempDir dir;
   Loaded r;
-  r.code = AnalyzeGet_CubeFile(dir.write("g.cube", text), r.info, r.table_1d, r.table_3d, r.message);
+  r.code =
+      AnalyzeGet_CubeFile(dir.write("g.cube", text), r.info, r.table_1d, r.table_3d, r.message);
   return r;
 }
 
@@ -147,12 +181,14 @@ TEST(AnalyzeGetCubeFile, RefusesWrongCountsDomainsAndValues) {
        "ERROR: Cube(1D-LUT)の[2, 3]において最大値(10.000000)より大きい値(12.000000)があります\n"},
       {"both short", both + ramp_1d + numbered_rows(7), -4, "ERROR: データ数が10より少ない(9)\n"},
       {"both long", both + ramp_1d + numbered_rows(9), -5, "ERROR: データ数が10より多い(11)\n"},
-      {"both 3D range", both + "LUT_3D_INPUT_RANGE 0 2\nDOMAIN_MAX 1 1 1\n" + ramp_1d + numbered_rows(8),
-       -11, "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(2.00)の設定が異なっています\n"},
+      {"both 3D range",
+       both + "LUT_3D_INPUT_RANGE 0 2\nDOMAIN_MAX 1 1 1\n" + ramp_1d + numbered_rows(8), -11,
+       "ERROR: DOMAIN_MAX(1.00)とLUT_INPUT_RANGE(2.00)の設定が異なっています\n"},
       {"both 1D above", both + "0 0 0\n0 2 0\n" + numbered_rows(8), -12,
        "ERROR: Cube(1D-LUT)の[2, 2]において最大値(1.000000)より大きい値(2.000000)があります\n"},
       {"both 3D above, numbered within the 3D block", both + ramp_1d + numbered_rows(7) + "0 0 3\n",
-       -13, "ERROR: Cube(3D-LUT)の[8, 3]において最大値(1.000000)より大きい値(3.000000)があります\n"},
+       -13,
+       "ERROR: Cube(3D-LUT)の[8, 3]において最大値(1.000000)より大きい値(3.000000)があります\n"},
       {"domain maximum below 0", two + "LUT_3D_INPUT_RANGE 0 -1023\n" + identity_3d_rows(2), -27,
        "ERROR: 入力範囲の最大値(-1023.000000)は0より大きい値を設定してください\n"},
   };
@@ -187,8 +223,10 @@ TEST(AnalyzeGetCubeFile, NormalisesByTheDomainMaximumAndReordersBlueFastest) {
 }
 
 TEST(AnalyzeGetCubeFile, SplitsAFileWithBothTables) {
-  const Loaded r = analyze_get("DOMAIN_MIN 0.5 0.5 0.5\nDOMAIN_MAX 2 2 2\nLUT_1D_SIZE 3\nLUT_3D_SIZE 2\n"
-                               "0 0 0\n1 1 1\n2 2 2\n" + numbered_rows(8));
+  const Loaded r = analyze_get(
+      "DOMAIN_MIN 0.5 0.5 0.5\nDOMAIN_MAX 2 2 2\nLUT_1D_SIZE 3\nLUT_3D_SIZE 2\n"
+      "0 0 0\n1 1 1\n2 2 2\n" +
+      numbered_rows(8));
   ASSERT_EQ(r.code, 0) << r.message;
   EXPECT_EQ(r.table_1d, (Rows{{0, 0, 0}, {0.5, 0.5, 0.5}, {1, 1, 1}}));
   ASSERT_EQ(r.table_3d.size(), 8u);
@@ -222,7 +260,8 @@ TEST(AnalyzeGetCubeFile2, TakesEachTableFromItsOwnFile) {
     CubeInfo info;
     Rows table_1d{{9}}, table_3d{{9}};
     std::string message;
-    EXPECT_EQ(AnalyzeGet_CubeFile2(c.path_1d, c.path_3d, info, table_1d, table_3d, message), c.code);
+    EXPECT_EQ(AnalyzeGet_CubeFile2(c.path_1d, c.path_3d, info, table_1d, table_3d, message),
+              c.code);
     EXPECT_EQ(message, c.message);
     if (c.code == 0) {
       EXPECT_EQ(table_1d.size(), c.rows_1d);

@@ -64,9 +64,9 @@ struct Request {
 
 Converted convert(const Request& r) {
   Converted out;
-  out.code = Gen_NewL1DL3D_Cube(r.path_1d, r.path_3d, r.current_1d, r.current_3d, r.points,
-                                r.settings, r.mode, out.new_1d, out.new_3d, out.results,
-                                out.message);
+  out.code =
+      Gen_NewL1DL3D_Cube(r.path_1d, r.path_3d, r.current_1d, r.current_3d, r.points, r.settings,
+                         r.mode, out.new_1d, out.new_3d, out.results, out.message);
   return out;
 }
 
@@ -128,7 +128,8 @@ TEST_F(CubeConvert, ThreeDCubeIsSampledAtTheLatticeByTetrahedralInterpolation) {
 }
 
 TEST_F(CubeConvert, OneDCubeAloneBuildsTheOneDLutAndKeepsTheCurrentThreeD) {
-  const std::string half = dir_.write("half.cube", "LUT_1D_SIZE 5\n" + cube_1d_rows(5, [](double) { return 0.5; }));
+  const std::string half =
+      dir_.write("half.cube", "LUT_1D_SIZE 5\n" + cube_1d_rows(5, [](double) { return 0.5; }));
   const Converted r = convert({half, "", {}, rotated_3d()});
   ASSERT_EQ(r.code, 0) << r.message;
   EXPECT_EQ(r.message, "*** Cube(1D-LUT): 5\n");
@@ -141,8 +142,7 @@ TEST_F(CubeConvert, OneDCubeAloneBuildsTheOneDLutAndKeepsTheCurrentThreeD) {
 
 TEST_F(CubeConvert, EveryStepIsLimitedToZeroToOne) {
   // Below the domain minimum is allowed in the file; the chain receives 0 instead.
-  const std::string negative =
-      dir_.write("neg.cube", "LUT_1D_SIZE 2\n-0.5 -0.5 -0.5\n1 1 1\n");
+  const std::string negative = dir_.write("neg.cube", "LUT_1D_SIZE 2\n-0.5 -0.5 -0.5\n1 1 1\n");
   const Converted low = convert({negative, ""});
   ASSERT_EQ(low.code, 0) << low.message;
   EXPECT_EQ(low.new_1d[0], (std::vector<double>{0, 0, 0}));
@@ -160,8 +160,8 @@ TEST_F(CubeConvert, EveryStepIsLimitedToZeroToOne) {
 
 TEST_F(CubeConvert, HdrCurveShapesTheThreeDTable) {
   const std::string cube = dir_.write("id.cube", identity_3d_cube(17));
-  for (const HdrCurveSettings& hdr : {HdrCurveSettings{1, 100, 1000, 1.0, 0},
-                                      HdrCurveSettings{0, 400, 500, 1.2, 1}}) {
+  for (const HdrCurveSettings& hdr :
+       {HdrCurveSettings{1, 100, 1000, 1.0, 0}, HdrCurveSettings{0, 400, 500, 1.2, 1}}) {
     SCOPED_TRACE(hdr.hdrType);
     Rows curve;
     std::string message;
@@ -186,9 +186,9 @@ TEST_F(CubeConvert, HdrCurveShapesTheThreeDTable) {
 TEST_F(CubeConvert, OneDShaperAndThreeDTableCompose) {
   // 1D squares its input; 3D is the identity: new 3D at p is p squared.
   const std::string both = dir_.write(
-      "both.cube", "LUT_1D_SIZE 1024\nLUT_3D_SIZE 17\n" +
-                       cube_1d_rows(1024, [](double x) { return x * x; }) +
-                       mirrowax_test::identity_3d_rows(17));
+      "both.cube", "LUT_1D_SIZE 1024\nLUT_3D_SIZE 17\n" + cube_1d_rows(1024, [](double x) {
+                     return x * x;
+                   }) + mirrowax_test::identity_3d_rows(17));
   const Converted r = convert({both, both, {}, {}, {{0.5, 0.5, 0.5}}});
   ASSERT_EQ(r.code, 0) << r.message;
   EXPECT_EQ(r.message, "*** Cube(1D-LUT): 1024, Cube(3D-LUT): 17\n");
@@ -207,12 +207,13 @@ TEST_F(CubeConvert, GreyAxisVariantBuildsOnlyAOneDLut) {
   EXPECT_EQ(r.new_3d, rotated_3d());
 
   // A cube that darkens its grey axis by half, after a squaring shaper.
-  const std::string dim = dir_.write(
-      "dim.cube", "LUT_3D_SIZE 5\n" + mirrowax_test::cube_3d_rows(5, [](double red, double g, double b) {
-                    return row_text(red / 2, g / 2, b / 2);
-                  }));
-  const std::string square =
-      dir_.write("sq.cube", "LUT_1D_SIZE 1024\n" + cube_1d_rows(1024, [](double x) { return x * x; }));
+  const std::string dim =
+      dir_.write("dim.cube", "LUT_3D_SIZE 5\n" +
+                                 mirrowax_test::cube_3d_rows(5, [](double red, double g, double b) {
+                                   return row_text(red / 2, g / 2, b / 2);
+                                 }));
+  const std::string square = dir_.write(
+      "sq.cube", "LUT_1D_SIZE 1024\n" + cube_1d_rows(1024, [](double x) { return x * x; }));
   const Converted grey = convert({square, dim, {}, {}, {}, kNoHdr, 7});
   ASSERT_EQ(grey.code, 0) << grey.message;
   EXPECT_NEAR(grey.new_1d[1023][1], 0.5, 1e-9);
@@ -240,17 +241,29 @@ TEST_F(CubeConvert, FailuresCarryTheCodeOfTheFailingStep) {
   const Case cases[] = {
       {"missing 1D file", {missing, cube}, -4, cannot_open},
       {"missing 3D file", {"", missing}, -29, cannot_open},
-      {"3D file without a 3D table", {"", dir_.write("1d.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n")},
-       -54, "ERROR: Cube(3D-LUT)ファイルに3D-LUTデータが入っていません\n"},
-      {"unknown HDR type", {"", cube, {}, {}, {}, HdrCurveSettings{2, 100, 0, 1, 0}}, -56,
+      {"3D file without a 3D table",
+       {"", dir_.write("1d.cube", "LUT_1D_SIZE 2\n0 0 0\n1 1 1\n")},
+       -54,
+       "ERROR: Cube(3D-LUT)ファイルに3D-LUTデータが入っていません\n"},
+      {"unknown HDR type",
+       {"", cube, {}, {}, {}, HdrCurveSettings{2, 100, 0, 1, 0}},
+       -56,
        "ERROR: HLG(0), PQ(1), 設定しない(-1)のいずれかを設定してください(2)\n"},
-      {"short current 1D", {"", cube, Rows(1023, {0, 0, 0})}, kConvertBadArgument,
+      {"short current 1D",
+       {"", cube, Rows(1023, {0, 0, 0})},
+       kConvertBadArgument,
        "ERROR: current1Dは空にするか、値3個以上の行を1024行で渡してください(1023行)\n"},
-      {"narrow current 3D", {"", cube, {}, Rows(4913, {0, 0})}, kConvertBadArgument,
+      {"narrow current 3D",
+       {"", cube, {}, Rows(4913, {0, 0})},
+       kConvertBadArgument,
        "ERROR: current3Dは空にするか、値3個以上の行を4913行で渡してください(4913行)\n"},
-      {"narrow check point", {"", cube, {}, {}, {{0, 0, 0}, {0.5}}}, kConvertBadArgument,
+      {"narrow check point",
+       {"", cube, {}, {}, {{0, 0, 0}, {0.5}}},
+       kConvertBadArgument,
        "ERROR: checkPointsの2行目の値が3個より少ない(1)\n"},
-      {"no file at all", {"", ""}, kConvertNoTable,
+      {"no file at all",
+       {"", ""},
+       kConvertNoTable,
        "ERROR: Cube(1D-LUT)とCube(3D-LUT)のファイルがどちらも指定されていません\n"},
   };
   for (const Case& c : cases) {

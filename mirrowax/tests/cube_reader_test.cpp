@@ -85,9 +85,13 @@ TEST(CubeReader, KeywordLines) {
          EXPECT_EQ(r.flags, (Flags{0, 0}));
        }},
       {"leading blanks", "   DOMAIN_MAX 2 3 4\n",
-       [](const ReadResult& r) { EXPECT_EQ(r.info.domainMax, (std::array<double, 3>{2, 3, 4})); }},
+       [](const ReadResult& r) {
+         EXPECT_EQ(r.info.domainMax, (std::array<double, 3>{2, 3, 4}));
+       }},
       {"keyword not at the start", "DOMAIN_MAX 2 2 2\nXDOMAIN_MAX 1 1 1\n",
-       [](const ReadResult& r) { EXPECT_EQ(r.info.domainMax, (std::array<double, 3>{2, 2, 2})); }},
+       [](const ReadResult& r) {
+         EXPECT_EQ(r.info.domainMax, (std::array<double, 3>{2, 2, 2}));
+       }},
       {"two numbers of three", "DOMAIN_MIN 0.1 0.2\n",
        [](const ReadResult& r) {
          EXPECT_EQ(r.info.domainMin, (std::array<double, 3>{0.1, 0.2, -1}));
@@ -101,10 +105,13 @@ TEST(CubeReader, KeywordLines) {
          EXPECT_EQ(r.info.title3D, "");
        }},
       {"size stated as -1 is no size", "LUT_3D_SIZE -1\n",
-       [](const ReadResult& r) { EXPECT_EQ(r.flags, (Flags{0, 0})); }},
+       [](const ReadResult& r) {
+         EXPECT_EQ(r.flags, (Flags{0, 0}));
+       }},
       {"unquoted title", "TITLE   plain words  \nLUT_3D_SIZE 2\n",
        [](const ReadResult& r) { EXPECT_EQ(r.info.title3D, "plain words  "); }},
-      {"quotes inside quotes, later title wins", "TITLE \"a\"\nTITLE \" x \"y\" \"\nLUT_3D_SIZE 2\n",
+      {"quotes inside quotes, later title wins",
+       "TITLE \"a\"\nTITLE \" x \"y\" \"\nLUT_3D_SIZE 2\n",
        [](const ReadResult& r) { EXPECT_EQ(r.info.title3D, "x \"y\" "); }},
       {"single quote", "TITLE \"open\nLUT_1D_SIZE 2\n",
        [](const ReadResult& r) { EXPECT_EQ(r.info.title1D, "open"); }},
@@ -138,8 +145,7 @@ TEST(CubeReader, RefusesShortDataLinesOnlyWhenReadingData) {
       {"LUT_3D_SIZE 2\n\n0.5 0.5\n", 1, -3, "ERROR: 3行目のデータ数が3より少ない(2)\n"},
       {"LUT_3D_SIZE 2\nabc def ghi\n", 1, -3, "ERROR: 2行目のデータ数が3より少ない(0)\n"},
       {"LUT_3D_SIZE 2\n1 2 nan\n", 1, -3, "ERROR: 2行目のデータ数が3より少ない(2)\n"},
-      {"LUT_3D_SIZE 2\nLUT_IN_VIDEO_RANGE\n", 1, -3,
-       "ERROR: 2行目のデータ数が3より少ない(0)\n"},
+      {"LUT_3D_SIZE 2\nLUT_IN_VIDEO_RANGE\n", 1, -3, "ERROR: 2行目のデータ数が3より少ない(0)\n"},
       {"LUT_3D_SIZE 2\n" + std::string(8, 'x') + "\nnot\na\nnumber\n", 0, 0, ""},
   };
   for (const Case& c : cases) {

@@ -14,7 +14,8 @@ inline std::string row_text(double r, double g, double b) {
 
 // A 3D table of n points per axis in file order (red fastest), each entry f(r, g, b) of the
 // lattice coordinates r/(n-1), g/(n-1), b/(n-1).
-inline std::string cube_3d_rows(int n, const std::function<std::string(double, double, double)>& f) {
+inline std::string cube_3d_rows(int n,
+                                const std::function<std::string(double, double, double)>& f) {
   std::string text;
   const double last = n - 1;
   for (int b = 0; b < n; ++b) {

@@ -29,9 +29,9 @@ TEST(Interp1, FindsTheFirstIntervalThatReachesTheQuery) {
     double fraction;
   };
   const Case cases[] = {
-      {0.0, 0, 0.0},  {0.25, 0, 1.0},  // a node ends the interval before it
-      {0.5, 1, 1.0},  {0.6, 3, 0.2},   // the zero-width interval is skipped
-      {2.0, 3, 1.0},  {-1.0, 0, 0.0},
+      {0.0, 0, 0.0}, {0.25, 0, 1.0},  // a node ends the interval before it
+      {0.5, 1, 1.0}, {0.6, 3, 0.2},   // the zero-width interval is skipped
+      {2.0, 3, 1.0}, {-1.0, 0, 0.0},
   };
   for (const Case& c : cases) {
     const Interval at = FindInterval(axis, c.query);

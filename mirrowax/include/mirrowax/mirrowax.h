@@ -41,8 +41,8 @@ MIRROWAX_API int Analyze_CubeFile(std::string path, mirrowax::Flags& flags, std:
 // point (a single 0.0 row when there are none). 0 on success; negative on failure.
 MIRROWAX_API int Gen_NewL1DL3D_Cube(std::string path1D, std::string path3D,
                                     mirrowax::Rows current1D, mirrowax::Rows current3D,
-                                    mirrowax::Rows checkPoints, HdrCurveSettings settings,
-                                    int mode, mirrowax::Rows& new1D, mirrowax::Rows& new3D,
+                                    mirrowax::Rows checkPoints, HdrCurveSettings settings, int mode,
+                                    mirrowax::Rows& new1D, mirrowax::Rows& new3D,
                                     mirrowax::Rows& checkResults, std::string& message);
 
 // Appends the numeric rows of a comma-separated file to `rows`, skipping lines that contain
