@@ -93,7 +93,7 @@ TEST_F(Mode3, FailureCodes) {
   EXPECT_EQ(d.mode(3, {"1"}), -30011);
 }
 
-TEST(Mode5, DriverCodes) {
+TEST(Mode5Files, DriverCodes) {
   Driver d;
   const auto& w = d.work();
   EXPECT_EQ(d.mode(5, {"", ""}), -50001);
@@ -103,7 +103,7 @@ TEST(Mode5, DriverCodes) {
   EXPECT_EQ(d.mode(5, {"", ""}), -50003);
 }
 
-TEST(Mode6, DriverCodes) {
+TEST(Mode6Files, DriverCodes) {
   Driver d;
   const auto& w = d.work();
   EXPECT_EQ(d.mode(6), -60001);
