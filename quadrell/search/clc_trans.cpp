@@ -54,6 +54,7 @@ int RunSearch(const SearchSetup& setup, double (*out_first)[3], double (*out_sec
   }
   std::fprintf(progress, "%s done!!    \n", kProgressBack);
   std::fputs("OutCLUT算出完了\n", progress);
+  std::fflush(progress);
   return 0;
 }
 

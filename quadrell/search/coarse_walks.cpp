@@ -50,12 +50,14 @@ bool LocalOffset(const SearchSetup& setup, int pass, const double t[3], const in
   return true;
 }
 
-// Components of d from lowest to highest; equal values keep index order.
+// Components of d from lowest to highest; equal values keep index order. (An insertion sort:
+// std::stable_sort may take a buffer from the heap.)
 void RankAscending(const double d[3], int order[3]) {
   order[0] = 0;
   order[1] = 1;
   order[2] = 2;
-  std::stable_sort(order, order + 3, [d](int a, int b) { return d[a] < d[b]; });
+  for (int i = 1; i < 3; ++i)
+    for (int j = i; j > 0 && d[order[j]] < d[order[j - 1]]; --j) std::swap(order[j], order[j - 1]);
 }
 
 }  // namespace

@@ -111,8 +111,7 @@ Vec3 MeanEdge(const Corners& q, int axis) {
   return sum * 0.25;
 }
 
-}  // namespace
-
+// Trilinear blend of cell `cell` at x (cell units), linear beyond 0..1.
 void CellPatch(Table table, const int cell[3], const double x[3], double colour[3]) {
   const int base = lutcore::node_index(cell[0], cell[1], cell[2]);
   colour[0] = colour[1] = colour[2] = 0.0;
@@ -130,6 +129,8 @@ void CellPatch(Table table, const int cell[3], const double x[3], double colour[
     }
   }
 }
+
+}  // namespace
 
 void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]) {
   int c[3];

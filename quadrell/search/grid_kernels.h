@@ -5,13 +5,9 @@
 
 namespace quadrell::search {
 
-// Colour of the trilinear patch of cell `cell` at `x` (cell units), extended linearly when x
-// leaves 0..1; the cell does not change.
-void CellPatch(Table table, const int cell[3], const double x[3], double colour[3]);
-
 // Colour of `table` at `pos` relative to `cell`: the position first moves into the cell that
-// holds it (cells stay 0..15), then that cell's patch is evaluated, so positions beyond the
-// table's edge extrapolate the edge cell.
+// holds it (cells stay 0..15), then that cell is blended trilinearly, so positions beyond the
+// table's edge extrapolate the edge cell linearly.
 void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]);
 
 // (|q0 - t0| * w1/w0)^2 + (q1 - t1)^2 + (|q2 - t2| * w1/w2)^2. A ratio that is not finite (a

@@ -7,10 +7,18 @@
 namespace quadrell::search {
 namespace {
 
-constexpr double kInitialStep = 0.1;  // divided by 10 before the first iteration
-constexpr int kIdleIterationsToFinish = 4;  // the steps 0.01, 0.001, 1e-4 and 1e-5 found nothing
-// Safety net only: a search that starts within a cell of its answer needs well under a hundred
-// iterations, and crossing the whole grid at the first step takes 1600.
+// Step of the pattern search by level: it starts at level 0 (0.01 cell), every iteration
+// without a move goes one level finer, and the search ends when the level after 1e-5 is
+// reached, that is after the fourth iteration without a move. A search that keeps moving
+// (kMovesToWiden moves in a row) goes one level coarser, at most to one cell, so that a target
+// far from the start, outside the gamut most of all, is reached in tens of iterations rather
+// than crawled to at 0.01 cell per iteration.
+constexpr double kStepByLevel[] = {1.0, 0.1, 0.01, 0.001, 1e-4, 1e-5};
+constexpr int kCoarsestLevel = -2;
+constexpr int kFinishLevel = 4;
+constexpr int kMovesToWiden = 4;
+// Safety net: an ordinary search ends within a few dozen iterations; only a table with a narrow
+// curved valley in its error, where the steps zig-zag, can come here.
 constexpr int kMaxIterations = 2048;
 
 // Lab strategy: a result this far from the target (error and colour difference) that is also
@@ -45,8 +53,9 @@ bool Offer(const double colour[3], const double pos[3], const Target& target, do
   return true;
 }
 
-// Lab strategy: the positions lo, lo + s, lo + 2s per axis that do not pass hi (a value that
-// passes it by rounding only is held at hi), axis 0 outermost; colours by table interpolation.
+// Lab strategy: the positions lo, lo + s, lo + 2s per axis up to hi, axis 0 outermost; colours
+// by table interpolation. Where the box is clipped at the grid's edge, hi itself takes the place
+// of the first value past it, so that the edge can be reached.
 void LabCandidates(Table table, const int cell[3], const double lo[3], const double hi[3],
                    double step, const Target& target, Best& best) {
   double values[3][3];
@@ -55,8 +64,8 @@ void LabCandidates(Table table, const int cell[3], const double lo[3], const dou
     count[a] = 0;
     for (int m = 0; m < 3; ++m) {
       const double x = lo[a] + m * step;
-      if (x > hi[a] + 1e-9 * step) break;
       values[a][count[a]++] = std::fmin(x, hi[a]);
+      if (x >= hi[a]) break;
     }
   }
   for (int i = 0; i < count[0]; ++i) {
@@ -108,26 +117,32 @@ bool LatticeSearch(Table table, const int cell[3], const double lo[3], const dou
                    const Target& target, double& best_error, double best_pos[3],
                    double best_colour[3]) {
   double coord[3][3];
+  bool inside_cell = true;
   for (int a = 0; a < 3; ++a) {
     coord[a][0] = lo[a];
     coord[a][1] = 0.5 * (lo[a] + hi[a]);
     coord[a][2] = hi[a];
+    inside_cell = inside_cell && lo[a] >= 0.0 && hi[a] <= 1.0;
   }
-  // colour[a2][a1][a0]: the eight box corners from the patch; the patch is linear along each
-  // axis, so every midpoint is the mean of the two points beside it.
+  // colour[a2][a1][a0]. Within one cell the table is linear along each axis, so only the eight
+  // box corners need the table and every midpoint is the mean of the two points beside it. A
+  // box across a face takes every point from the table.
   double colour[3][3][3][3];
-  for (int a2 = 0; a2 < 3; a2 += 2)
-    for (int a1 = 0; a1 < 3; a1 += 2)
-      for (int a0 = 0; a0 < 3; a0 += 2) {
+  const int corner_step = inside_cell ? 2 : 1;
+  for (int a2 = 0; a2 < 3; a2 += corner_step)
+    for (int a1 = 0; a1 < 3; a1 += corner_step)
+      for (int a0 = 0; a0 < 3; a0 += corner_step) {
         const double x[3] = {coord[0][a0], coord[1][a1], coord[2][a2]};
-        CellPatch(table, cell, x, colour[a2][a1][a0]);
+        InterpolateTable(table, cell, x, colour[a2][a1][a0]);
       }
-  for (int a2 = 0; a2 < 3; a2 += 2)
-    for (int a1 = 0; a1 < 3; a1 += 2) Mean(colour[a2][a1][0], colour[a2][a1][2], colour[a2][a1][1]);
-  for (int a2 = 0; a2 < 3; a2 += 2)
-    for (int a0 = 0; a0 < 3; ++a0) Mean(colour[a2][0][a0], colour[a2][2][a0], colour[a2][1][a0]);
-  for (int a1 = 0; a1 < 3; ++a1)
-    for (int a0 = 0; a0 < 3; ++a0) Mean(colour[0][a1][a0], colour[2][a1][a0], colour[1][a1][a0]);
+  if (inside_cell) {
+    for (int a2 = 0; a2 < 3; a2 += 2)
+      for (int a1 = 0; a1 < 3; a1 += 2) Mean(colour[a2][a1][0], colour[a2][a1][2], colour[a2][a1][1]);
+    for (int a2 = 0; a2 < 3; a2 += 2)
+      for (int a0 = 0; a0 < 3; ++a0) Mean(colour[a2][0][a0], colour[a2][2][a0], colour[a2][1][a0]);
+    for (int a1 = 0; a1 < 3; ++a1)
+      for (int a0 = 0; a0 < 3; ++a0) Mean(colour[0][a1][a0], colour[2][a1][a0], colour[1][a1][a0]);
+  }
 
   bool improved = false;
   for (int index = 0; index < 27; ++index) {
@@ -152,16 +167,18 @@ double RefinePosition(const SearchSetup& setup, int pass, Position& pos, Target&
   const Position start = pos;
   const Best at_start = best;
 
-  // Pattern search around the centre f. The box is clipped to the grid (0..16 absolute), so
-  // every candidate and hence every centre stays on it.
-  double step = kInitialStep;
-  bool moved = false;
-  int idle = 0;
-  for (int iteration = 0; iteration < kMaxIterations && idle < kIdleIterationsToFinish; ++iteration) {
-    if (!moved) step /= 10.0;
-    moved = false;
+  // Pattern search around the centre f, which moves into the cell that holds it before every
+  // iteration. The box is clipped to the grid (0..16 absolute), so every candidate and hence
+  // every centre stays on it.
+  int level = 0;
+  int moves_in_a_row = 0;
+  for (int iteration = 0; iteration < kMaxIterations && level < kFinishLevel; ++iteration) {
+    const double step = kStepByLevel[level - kCoarsestLevel];
+    bool moved = false;
     double lo[3], hi[3];
     for (int a = 0; a < 3; ++a) {
+      NormaliseAxis(c[a], f[a]);
+      best.pos[a] = f[a];
       lo[a] = std::fmax(f[a] - step, -c[a]);
       hi[a] = std::fmin(f[a] + step, kTopPosition - c[a]);
     }
@@ -173,7 +190,13 @@ double RefinePosition(const SearchSetup& setup, int pass, Position& pos, Target&
       moved |= AxisMoved(strategy, best.pos[a], f[a], c[a], lo[a], hi[a], step);
       f[a] = best.pos[a];
     }
-    if (!moved) ++idle;
+    if (!moved) {
+      ++level;
+      moves_in_a_row = 0;
+    } else if (++moves_in_a_row == kMovesToWiden && level > kCoarsestLevel) {
+      --level;
+      moves_in_a_row = 0;
+    }
   }
 
   if (strategy == Strategy::kLab && best.error > kLabCheckError) {

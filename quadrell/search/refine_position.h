@@ -14,10 +14,10 @@ void NormaliseAxis(int& cell, double& fraction);
 // last cell, so that the top of the grid is code 255).
 void FinishPosition(Position& pos);
 
-// One evaluation step of the tristimulus refinement: the 27 points of the box lo..hi (per
-// axis lo, midpoint, hi; index a0 + 3*a1 + 9*a2) on the patch of cell `cell`. A point whose
-// error is strictly below `best_error` replaces best_error, best_pos and best_colour (ties keep
-// the lower index). Returns true when some point did.
+// One evaluation step of the tristimulus refinement: the 27 points of the box lo..hi around a
+// position in cell `cell` (per axis lo, midpoint, hi; index a0 + 3*a1 + 9*a2), coloured from the
+// table. A point whose error is strictly below `best_error` replaces best_error, best_pos and
+// best_colour (ties keep the lower index). Returns true when some point did.
 bool LatticeSearch(Table table, const int cell[3], const double lo[3], const double hi[3],
                    const Target& target, double& best_error, double best_pos[3],
                    double best_colour[3]);
