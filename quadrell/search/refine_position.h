@@ -23,9 +23,10 @@ bool LatticeSearch(Table table, const int cell[3], const double lo[3], const dou
                    double best_colour[3]);
 
 // Refines `pos` (cell units) against the pass's table so that its colour comes closest to the
-// target; returns the best error (not a number only when the table is) and leaves `pos`
-// finished in code units. In the Lab strategy with two passes the target colour becomes the
-// best colour found.
+// target, by a pattern search whose step shrinks tenfold after every iteration without a move.
+// Leaves `pos` finished in code units and returns its error (not a number only when the table
+// or target is). The Lab strategy drops a result that ends far from the target and further from
+// it than the start, and with two passes makes the target the colour found.
 double RefinePosition(const SearchSetup& setup, int pass, Position& pos, Target& target);
 
 }  // namespace quadrell::search

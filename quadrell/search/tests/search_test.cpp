@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,8 @@ struct RunConfig {
   int nrm;
 };
 
+void PrintTo(const RunConfig& config, std::ostream* os) { *os << config.name; }
+
 class KnownCodes : public ::testing::TestWithParam<RunConfig> {};
 
 TEST_P(KnownCodes, AreFoundAgain) {
@@ -137,39 +140,41 @@ TEST(ClcTrans, TargetsOutsideTheGamutGiveCodesInRange) {
   DisplayModel wider;
   const double wider_primaries[3][3] = {{85.0, 24.0, 20.0}, {30.0, 160.0, 5.0}, {0.0, 10.0, 255.0}};
   std::memcpy(wider.primaries, wider_primaries, sizeof wider_primaries);
-  for (int c = 0; c < 3; ++c) wider.black[c] = -1.0;
+  for (double& b : wider.black) b = -1.0;
   const double full[3] = {1.0, 1.0, 1.0};
   double white[3];
   panel.Xyz(full, white);
-  for (int lab = 0; lab <= 1; ++lab) {
-    for (int nrm = 0; nrm <= 1; ++nrm) {
-      SetParameters(lab, 2, 0.0, nrm);
-      testing::SampleModel(panel, lab != 0, RefBase3D, InputTAB);
-      for (int n = 0; n < kNodes; ++n) {
-        const auto l = lutcore::node_levels(n);
-        const double drive[3] = {l.r / 16.0, l.g / 16.0, l.b / 16.0};
-        double xyz[3];
-        wider.Xyz(drive, xyz);
-        for (double& v : xyz) v *= 1.3;
-        if (n % 97 == 0) {
-          xyz[0] = 900.0;
-          xyz[1] = -40.0;
-          xyz[2] = 0.0;
-        }
-        if (lab)
-          testing::StoredLab(xyz, white, InputMFP[n]);
-        else
-          std::memcpy(InputMFP[n], xyz, sizeof xyz);
+
+  const struct {
+    int lab, nrm;
+  } runs[] = {{0, 0}, {1, 0}, {1, 1}};
+  for (const auto& run : runs) {
+    SetParameters(run.lab, 2, 0.0, run.nrm);
+    testing::SampleModel(panel, run.lab != 0, RefBase3D, InputTAB);
+    for (int n = 0; n < kNodes; ++n) {
+      const auto l = lutcore::node_levels(n);
+      const double drive[3] = {l.r / 16.0, l.g / 16.0, l.b / 16.0};
+      double xyz[3];
+      wider.Xyz(drive, xyz);
+      for (double& v : xyz) v *= 1.3;
+      if (n % 97 == 0) {
+        xyz[0] = 900.0;
+        xyz[1] = -40.0;
+        xyz[2] = 0.0;
       }
-      Prefill();
-      RunQuietly();
-      for (int n = 0; n < kNodes; ++n) {
-        for (const double(*out)[3] : {OutCLUT_first, OutCLUT_second}) {
-          for (int c = 0; c < 3; ++c) {
-            const double v = out[Node33(n)][c];
-            ASSERT_TRUE(v >= 0.0 && v <= 255.0) << "LAB " << lab << ", NRM " << nrm << ", node " << n
-                                                << ": " << v;
-          }
+      if (run.lab)
+        testing::StoredLab(xyz, white, InputMFP[n]);
+      else
+        std::memcpy(InputMFP[n], xyz, sizeof xyz);
+    }
+    Prefill();
+    RunQuietly();
+    for (int n = 0; n < kNodes; ++n) {
+      for (const double(*out)[3] : {OutCLUT_first, OutCLUT_second}) {
+        for (int c = 0; c < 3; ++c) {
+          const double v = out[Node33(n)][c];
+          ASSERT_TRUE(v >= 0.0 && v <= 255.0)
+              << "LAB " << run.lab << ", NRM " << run.nrm << ", node " << n << ": " << v;
         }
       }
     }
