@@ -2,6 +2,7 @@
 // A small display model for the search tests: per-channel power curve, primaries matrix and
 // black level, sampled at the 17^3 nodes into the search tables, with targets taken from the
 // sampled model at known positions.
+#include <algorithm>
 #include <cmath>
 
 #include "lutcore/grid17.h"

@@ -1,6 +1,8 @@
 // The search of one grid point: passes, start cells and the resulting codes.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "display_model.h"
 #include "inverse_search.h"
 #include "test_tables.h"

@@ -1,6 +1,7 @@
 // Position refinement: normalisation, the lattice step and the pattern search.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -152,7 +153,7 @@ TEST(RefinePosition, LabResultFurtherFromTheTargetThanTheStartIsDropped) {
   for (const Case& k : cases) {
     Position pos{{5, 3, 3}, {0.0, 0.5, 0.5}};
     Target target{{wanted[0], wanted[1], wanted[2]}, {k.weights[0], k.weights[1], k.weights[2]}};
-    const double start_error = WeightedError(LabRamp()[lutcore::node_index(5, 3, 3)], wanted, k.weights);
+    const double start_error = WeightedError(ramp[lutcore::node_index(5, 3, 3)], wanted, k.weights);
     const double error = RefinePosition(setup, 1, pos, target);
     if (k.reverts) {
       EXPECT_EQ(pos.cell[0], 5) << k.label;
