@@ -1,0 +1,31 @@
+#pragma once
+// Numeric kernels over one 17^3 colour table: interpolation, the error measure, the nearest
+// node, a 3x3 inverse and the face geometry of a cell. Pure functions; nothing is kept.
+#include "search_types.h"
+
+namespace quadrell::search {
+
+// Colour of `table` at `pos` relative to `cell`: the position first moves into the cell that
+// holds it (cells stay 0..15), then that cell is blended trilinearly, so positions beyond the
+// table's edge extrapolate the edge cell linearly.
+void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]);
+
+// (|q0 - t0| * w1/w0)^2 + (q1 - t1)^2 + (|q2 - t2| * w1/w2)^2. A ratio that is not finite (a
+// zero weight) counts as 1, so the measure stays defined for a black target.
+double WeightedError(const double q[3], const double t[3], const double weights[3]);
+
+// Start cells of the Lab strategy: the node of the device table nearest to t and, with two
+// passes, the nearest node of the targets table. Nodes at index 16 are never taken; a triple
+// that no node beats keeps its incoming value.
+void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], int second[3]);
+
+// Inverse of m by its adjugate. Returns 1, or -1 (inverse untouched) when the determinant is
+// exactly 0.
+int InvertMatrix3(const double m[3][3], double inverse[3][3]);
+
+// Side indicator (-1, 0, +1) and distance along the axis of t from each face of cell n:
+// entries 2a and 2a+1 are the lower and upper face of axis a. A face parallel to its axis
+// (normal . mean edge = 0) gives indicator 0 and distance 0.
+void FaceDistances(const double t[3], const int n[3], Table table, int sigma[6], double distance[6]);
+
+}  // namespace quadrell::search

@@ -1,0 +1,219 @@
+// Grid table kernels: interpolation, error measure, nearest node, 3x3 inverse, face geometry.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "coarse_walks.h"
+#include "grid_kernels.h"
+#include "test_tables.h"
+
+namespace quadrell::search {
+namespace {
+
+using testing::At;
+using testing::TableStore;
+
+void ExpectColour(const double got[3], const double want[3], double tolerance, const char* label) {
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], want[c], tolerance) << label << ", component " << c;
+}
+
+TEST(InterpolateTable, InsideAcrossAndBeyondCells) {
+  const TableStore t = testing::Curved();
+  auto blend = [&](int c, const double* a, const double* b, double wa, double wb) { return wa * a[c] + wb * b[c]; };
+  struct Case {
+    const char* label;
+    int cell[3];
+    double pos[3];
+    double want[3];
+  };
+  Case cases[4] = {{"corner of the cell", {3, 5, 7}, {1.0, 0.0, 0.0}, {}},
+                   {"moves one cell up", {3, 5, 7}, {1.5, 0.0, 0.0}, {}},
+                   {"extrapolates the top cell", {15, 5, 7}, {1.5, 0.0, 0.0}, {}},
+                   {"extrapolates the bottom cell", {0, 5, 7}, {-0.5, 0.0, 0.0}, {}}};
+  for (int c = 0; c < 3; ++c) {
+    cases[0].want[c] = At(t, 4, 5, 7)[c];
+    cases[1].want[c] = blend(c, At(t, 4, 5, 7), At(t, 5, 5, 7), 0.5, 0.5);
+    cases[2].want[c] = blend(c, At(t, 16, 5, 7), At(t, 15, 5, 7), 1.5, -0.5);
+    cases[3].want[c] = blend(c, At(t, 0, 5, 7), At(t, 1, 5, 7), 1.5, -0.5);
+  }
+  for (const Case& k : cases) {
+    double got[3];
+    InterpolateTable(t.get(), k.cell, k.pos, got);
+    ExpectColour(got, k.want, 1e-12, k.label);
+  }
+  double corner[3];
+  InterpolateTable(t.get(), cases[0].cell, cases[0].pos, corner);
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(corner[c], At(t, 4, 5, 7)[c]) << "a node is met exactly";
+}
+
+TEST(InterpolateTable, TrilinearInsideACellAndAfterMovingDown) {
+  const TableStore t = testing::Curved();
+  // Cell (2, 3, 4) at (0.25, 0.5, 0.75), written out as nested blends.
+  auto lerp = [](double a, double b, double x) { return a + (b - a) * x; };
+  double want[3];
+  for (int c = 0; c < 3; ++c) {
+    auto p = [&](int a, int b, int d) { return At(t, 2 + a, 3 + b, 4 + d)[c]; };
+    const double y0 = lerp(lerp(p(0, 0, 0), p(1, 0, 0), 0.25), lerp(p(0, 1, 0), p(1, 1, 0), 0.25), 0.5);
+    const double y1 = lerp(lerp(p(0, 0, 1), p(1, 0, 1), 0.25), lerp(p(0, 1, 1), p(1, 1, 1), 0.25), 0.5);
+    want[c] = lerp(y0, y1, 0.75);
+  }
+  const int inside_cell[3] = {2, 3, 4};
+  const double inside_pos[3] = {0.25, 0.5, 0.75};
+  const int above_cell[3] = {4, 3, 6};  // the same point, two cells above on axes 0 and 2
+  const double above_pos[3] = {-1.75, 0.5, -1.25};
+  double got[3];
+  InterpolateTable(t.get(), inside_cell, inside_pos, got);
+  ExpectColour(got, want, 1e-12, "inside");
+  InterpolateTable(t.get(), above_cell, above_pos, got);
+  ExpectColour(got, want, 1e-12, "from above");
+}
+
+TEST(WeightedError, WeighsTheOuterComponentsByTheMiddleOne) {
+  const double t[3] = {10.0, 20.0, 30.0};
+  struct Case {
+    double q[3];
+    double weights[3];
+    double want;
+  };
+  const Case cases[] = {
+      {{11.0, 22.0, 33.0}, {1.0, 1.0, 1.0}, 1.0 + 4.0 + 9.0},     // squared distance
+      {{11.0, 20.0, 30.0}, {50.0, 100.0, 25.0}, 4.0},             // first counts double
+      {{10.0, 20.0, 29.0}, {50.0, 100.0, 25.0}, 16.0},            // third counts fourfold
+      {{9.0, 21.0, 31.0}, {50.0, 100.0, 25.0}, 4.0 + 1.0 + 16.0}, // signs do not matter
+      {{11.0, 21.0, 31.0}, {0.0, 5.0, 0.0}, 3.0},                 // zero weight: ratio 1
+      {{11.0, 21.0, 31.0}, {-2.0, 4.0, 8.0}, 4.0 + 1.0 + 0.25},   // negative weights (Lab)
+  };
+  for (const Case& k : cases) EXPECT_DOUBLE_EQ(WeightedError(k.q, t, k.weights), k.want);
+}
+
+TEST(FindNearestNode, NeverTakesTheTopNodeAndOnlyStrictlyCloserNodes) {
+  const TableStore device = testing::ScaledIdentity(10.0);
+  SearchSetup setup;
+  setup.device = device.get();
+  setup.targets = device.get();
+
+  int first[3] = {7, 7, 7}, second[3] = {7, 7, 7};
+  const double white[3] = {160.0, 160.0, 160.0};
+  FindNearestNode(setup, white, first, second);
+  EXPECT_EQ(first[0], 15);
+  EXPECT_EQ(first[1], 15);
+  EXPECT_EQ(first[2], 15);
+  EXPECT_EQ(second[0], 7) << "one pass: the second triple is not searched";
+
+  // Every node exactly at the starting bound 77777 from black: none replaces the start.
+  TableStore far = testing::MakeTable([](int, int, int, double* c) {
+    c[0] = 278.0;
+    c[1] = 22.0;
+    c[2] = 3.0;
+  });
+  setup.device = far.get();
+  const double black[3] = {0.0, 0.0, 0.0};
+  first[0] = first[1] = first[2] = 7;
+  FindNearestNode(setup, black, first, second);
+  EXPECT_EQ(first[0], 7);
+  // Two nodes just inside the bound: the earlier one wins the tie.
+  for (int n : {lutcore::node_index(2, 3, 4), lutcore::node_index(5, 0, 0)}) {
+    far[n][0] = 276.0;
+    far[n][1] = 40.0;
+    far[n][2] = 0.0;
+  }
+  FindNearestNode(setup, black, first, second);
+  EXPECT_EQ(first[0], 2);
+  EXPECT_EQ(first[1], 3);
+  EXPECT_EQ(first[2], 4);
+}
+
+TEST(FindNearestNode, SecondTripleComesFromTheTargetsWithTwoPasses) {
+  const TableStore device = testing::ScaledIdentity(10.0);
+  const TableStore targets = testing::MakeTable([](int i, int j, int k, double* c) {
+    c[0] = 10.0 * i + 25.0;  // the targets table is shifted 2.5 nodes down on axis 0
+    c[1] = 10.0 * j;
+    c[2] = 10.0 * k;
+  });
+  SearchSetup setup;
+  setup.device = device.get();
+  setup.targets = targets.get();
+  setup.two_passes = true;
+  int first[3] = {0, 0, 0}, second[3] = {0, 0, 0};
+  const double t[3] = {61.0, 40.0, 90.0};
+  FindNearestNode(setup, t, first, second);
+  EXPECT_EQ(first[0], 6);
+  EXPECT_EQ(first[1], 4);
+  EXPECT_EQ(first[2], 9);
+  EXPECT_EQ(second[0], 4);
+  EXPECT_EQ(second[1], 4);
+  EXPECT_EQ(second[2], 9);
+}
+
+TEST(InvertMatrix3, InvertsOrReportsASingularMatrix) {
+  const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  double inverse[3][3];
+  ASSERT_EQ(InvertMatrix3(identity, inverse), 1);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(inverse[r][c], identity[r][c]);
+
+  const double m[3][3] = {{2, 1, 0.5}, {-1, 3, 2}, {0.25, -2, 4}};
+  ASSERT_EQ(InvertMatrix3(m, inverse), 1);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      const double product = m[r][0] * inverse[0][c] + m[r][1] * inverse[1][c] + m[r][2] * inverse[2][c];
+      EXPECT_NEAR(product, r == c ? 1.0 : 0.0, 1e-14) << r << "," << c;
+    }
+
+  const double zero_column[3][3] = {{1, 0, 2}, {3, 0, 4}, {5, 0, 6}};
+  double untouched[3][3] = {{9, 9, 9}, {9, 9, 9}, {9, 9, 9}};
+  EXPECT_EQ(InvertMatrix3(zero_column, untouched), -1);
+  EXPECT_EQ(untouched[1][1], 9.0);
+}
+
+TEST(FaceDistances, AxisAlignedCellGivesDistancesAlongEachAxis) {
+  const TableStore t = testing::ScaledIdentity(10.0);
+  const int n[3] = {2, 2, 2};
+  const double inside[3] = {22.5, 25.0, 25.0};  // relative position (0.25, 0.5, 0.5)
+  int sigma[6];
+  double d[6];
+  FaceDistances(inside, n, t.get(), sigma, d);
+  EXPECT_NEAR(d[0], 2.5, 1e-12);
+  EXPECT_NEAR(d[1], 7.5, 1e-12);
+  EXPECT_EQ(sigma[0], -sigma[1]) << "between the faces the indicators differ";
+  EXPECT_NE(sigma[0], 0);
+  EXPECT_NEAR(d[2], 5.0, 1e-12);
+  EXPECT_NEAR(d[3], 5.0, 1e-12);
+
+  struct Case {
+    double t[3];
+    double want[3];
+  };
+  const Case ratios[] = {{{22.5, 25.0, 25.0}, {0.25, 0.5, 0.5}},
+                         {{15.0, 35.0, 20.0}, {-0.5, 1.5, 0.0}},  // beyond lower, upper face
+                         {{30.0, 27.5, 29.0}, {1.0, 0.75, 0.9}}};
+  for (const Case& k : ratios) {
+    double f[3];
+    FaceRatios(k.t, n, t.get(), f);
+    for (int a = 0; a < 3; ++a) EXPECT_NEAR(f[a], k.want[a], 1e-12) << "axis " << a;
+  }
+}
+
+TEST(FaceDistances, DegenerateCellsGiveFiniteValues) {
+  // Axis 2 collapsed: its faces run along it, and the faces of the other axes lose their
+  // normals (their diagonals become parallel).
+  const TableStore flat = testing::MakeTable([](int i, int j, int, double* c) {
+    c[0] = 10.0 * i;
+    c[1] = 10.0 * j;
+    c[2] = 0.0;
+  });
+  const int n[3] = {3, 3, 3};
+  const double t[3] = {32.0, 35.0, 4.0};
+  int sigma[6];
+  double d[6];
+  FaceDistances(t, n, flat.get(), sigma, d);
+  for (int f = 0; f < 6; ++f) EXPECT_TRUE(std::isfinite(d[f])) << "face " << f;
+  EXPECT_EQ(d[4], 0.0);
+  EXPECT_EQ(sigma[4], 0);
+  double fraction[3];
+  FaceRatios(t, n, flat.get(), fraction);
+  for (int a = 0; a < 3; ++a) EXPECT_EQ(fraction[a], 0.0) << "no ratio: the lower face, axis " << a;
+}
+
+}  // namespace
+}  // namespace quadrell::search
