@@ -9,7 +9,6 @@ inline constexpr int kParamFileOpenError = -242;   // parameter file missing, un
 inline constexpr int kBase3DAllocError = -243;     // Base3D table could not be allocated
 inline constexpr int kBase3DOpenError = -244;      // Base3D file missing or unreadable
 inline constexpr int kLoopCodeError = -249;        // loop_code neither 0xFF nor 0
-inline constexpr int kSearchUnavailable = -250;    // colour transform search not in this build
 inline constexpr int kArgumentMissing = -251;      // a table the run needs is null
 inline constexpr int kBase3DFormatError = -252;    // Base3D file has the wrong number of lines
                                                    // or a value that is not finite

@@ -129,26 +129,29 @@ TEST_F(GeneratorTest, RefCalNeedsNoFilesAndReturnsTheInputLutForZeroDifferences)
   EXPECT_EQ(text.find("param file open error"), std::string::npos);
 }
 
-TEST_F(GeneratorTest, OrdinaryRunBuildsTheSearchTablesAndStopsWhereTheSearchIsMissing) {
+TEST_F(GeneratorTest, OrdinaryRunSearchesTheTablesItBuiltAndWritesTheLut) {
   call.null_remeas = true;  // an initial run never reads it
   call.mode = 4;
   call.sub_mode = 2;
   flowtest::CapturedLog log;
-  EXPECT_EQ(call.run(), quadrell::kSearchUnavailable);
+  EXPECT_EQ(call.run(), quadrell::kOk);
   const std::string text = log.text();
-  EXPECT_NE(text.find("ClcTrans: colour transform search not available in this build, no LUT made\n"),
-            std::string::npos);
-  EXPECT_EQ(text.find("=== Quadrell End"), std::string::npos);
-  EXPECT_EQ(call.out, Lut(3 * lutcore::kNodes, 7));
-  EXPECT_EQ(call.image, std::vector<uint8_t>(lutcore::kImageBytes, 0xAB));
-  // The search would have run on these tables.
+  EXPECT_NE(text.find("OutCLUT算出完了\n"), std::string::npos);
+  EXPECT_NE(text.find("=== Quadrell End\n\n\n"), std::string::npos);
+  EXPECT_NE(call.out, Lut(3 * lutcore::kNodes, 7));
+  std::vector<uint8_t> packed(lutcore::kImageBytes);
+  lutcore::pack_lut_image(rows(call.out), packed.data());
+  EXPECT_EQ(call.image, packed);
+  // The search ran on these tables.
   EXPECT_NEAR(quadrell::RefBase3D[4912][1], call.meas[3 * 124 + 1], 1e-9);
   EXPECT_EQ(quadrell::InputMFP[4000][2], call.target[3 * 4000 + 2]);
   EXPECT_EQ(quadrell::InputTAB[4000][0], quadrell::NewBase3D[4000][0]);
   EXPECT_NEAR(quadrell::InputTAB[lutcore::test_colour_node(60)][1], call.meas[3 * 60 + 1], 1e-9);
   EXPECT_EQ(quadrell::thDEF, 1.5);
-  EXPECT_EQ(quadrell::OutCLUT_second[0][0], 0.0);
-  EXPECT_EQ(quadrell::OutCLUT_second[35936][2], 255.0);
+  // Odd nodes of the result tables are never searched and keep their pre-filled values
+  // (node (32, 32, 31) carries the start code of level 15, 3840 / 16).
+  EXPECT_EQ(quadrell::OutCLUT_second[1][0], 0.0);
+  EXPECT_EQ(quadrell::OutCLUT_second[35935][2], 240.0);
 }
 
 TEST_F(GeneratorTest, BadInputFailsWithItsCodeAndLeavesTheOutputsAlone) {
@@ -237,17 +240,17 @@ TEST_F(GeneratorTest, SuccessiveCallsWithTheSameInputsLeaveIdenticalTables) {
   call.loop_code = kRetry;
   call.current[3 * 2000] = 1500;
   call.remeas[3 * 124 + 1] *= 0.9;
-  ASSERT_EQ(run_quietly(call), quadrell::kSearchUnavailable);
+  ASSERT_EQ(run_quietly(call), quadrell::kOk);
   const std::vector<double> first = snapshot();
 
   Call other;  // a Lab-mode initial run with other gains in between
   other.base3d_path = call.base3d_path;
   other.param_path = dir.write("lab.txt", "LAB 1 CMPmode 2 thDEF 7");
   other.kwp = {1.0, 0.9, 0.8};
-  ASSERT_EQ(run_quietly(other), quadrell::kSearchUnavailable);
+  ASSERT_EQ(run_quietly(other), quadrell::kOk);
   ASSERT_NE(snapshot(), first);
 
-  ASSERT_EQ(run_quietly(call), quadrell::kSearchUnavailable);
+  ASSERT_EQ(run_quietly(call), quadrell::kOk);
   EXPECT_EQ(snapshot(), first);
 }
 
