@@ -1,0 +1,46 @@
+#include "calibration_sequence.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "sim/lut_files.h"
+
+namespace generator_e2e {
+
+Lut lut_from_image(const std::vector<uint8_t>& image) {
+  Lut lut;
+  std::string error;
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (!sim::parse_lut3d(bytes, &lut, &error)) throw std::runtime_error("LUT image refused: " + error);
+  return lut;
+}
+
+SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& options) {
+  sim::MeasurementNoise noise =
+      options.noise ? sim::make_noise(options.noise_seed, options.unit) : sim::MeasurementNoise{};
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(options.unit);
+  panel.luts.lut3d = sim::identity_lut3d();
+  panel.luts.gain = options.gains;
+
+  SequenceResult result;
+  const std::vector<sim::Xyz> meas125 = measure_test_colours(panel, noise);
+  result.identity = judge_luts(panel, noise, in.targets);
+
+  result.initial_run = run_initial(in, meas125);
+  if (result.initial_run.code != 0) return result;
+  panel.luts.lut3d = lut_from_image(result.initial_run.image);
+  result.initial = judge_luts(panel, noise, in.targets);
+  if (!options.retry) return result;
+
+  const std::vector<sim::Xyz> meas125_re = measure_test_colours(panel, noise);
+  result.retry_run = run_retry(in, meas125, meas125_re, result.initial_run.lut);
+  result.retry_ran = true;
+  if (result.retry_run.code != 0) return result;
+  panel.luts.lut3d = lut_from_image(result.retry_run.image);
+  result.retry = judge_luts(panel, noise, in.targets);
+  return result;
+}
+
+}  // namespace generator_e2e
