@@ -1,0 +1,126 @@
+#include "figures_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+
+namespace figures {
+namespace {
+
+bool parse_int(const std::string& text, long low, long high, int* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || errno == ERANGE || v < low || v > high) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+bool parse_int_list(const std::string& text, long low, long high, std::vector<int>* out) {
+  out->clear();
+  for (const std::string& part : split(text, ',')) {
+    int v = 0;
+    if (!parse_int(part, low, high, &v)) return false;
+    out->push_back(v);
+  }
+  return !out->empty();
+}
+
+// "LAB/CMPmode" pairs such as 1/0,1/2.
+bool parse_strategies(const std::string& text, std::vector<Strategy>* out) {
+  out->clear();
+  for (const std::string& part : split(text, ',')) {
+    const std::vector<std::string> fields = split(part, '/');
+    Strategy s{};
+    if (fields.size() != 2 || !parse_int(fields[0], 0, 1, &s.lab) || !parse_int(fields[1], 0, 2, &s.cmp_mode) ||
+        s.cmp_mode == 1) {
+      return false;
+    }
+    out->push_back(s);
+  }
+  return !out->empty();
+}
+
+// Three gains in 0..1.
+bool parse_gains(const std::string& text, std::array<double, 3>* gains) {
+  const std::vector<std::string> parts = split(text, ',');
+  if (parts.size() != 3) return false;
+  for (size_t c = 0; c < 3; ++c) {
+    char* end = nullptr;
+    const double g = std::strtod(parts[c].c_str(), &end);
+    if (parts[c].empty() || *end != '\0' || !(g > 0.0 && g <= 1.0)) return false;
+    (*gains)[c] = g;
+  }
+  return true;
+}
+
+}  // namespace
+
+const char kUsage[] =
+    "usage: generator_figures [--data DIR] [--params FILE,...] [--spaces N,...] [--units N,...]\n"
+    "                         [--strategies LAB/CMPmode,...] [--set KEY=VALUE]... [--noise-seed S]\n"
+    "                         [--gains R,G,B] [--detail] [--per-colour]\n"
+    "  --data DIR        data folder (default: dat/ beside the program)\n"
+    "  --params FILES    parameter files (default: every one the data folder names)\n"
+    "  --spaces N,...    standard spaces 1..6 (default 4,2,1: sRGB, DCI-P3 D65, BT.2020)\n"
+    "  --units N,...     simulated units (default 1,4,6)\n"
+    "  --strategies ...  LAB/CMPmode pairs (default 0/0,1/0,0/2,1/2)\n"
+    "  --set KEY=VALUE   a parameter value for every run (repeatable)\n"
+    "  --noise-seed S    instrument noise on every measurement, from seed S\n"
+    "  --gains R,G,B     white-balance gains of the panel, passed to the generator as KWP (0..1)\n"
+    "  --detail          also print every run\n"
+    "  --per-colour      also print every run's colour differences per evaluation colour\n";
+
+bool parse_options(int argc, char** argv, Options* options, std::string* error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* out) {
+      if (i + 1 >= argc) return false;
+      *out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      options->help = true;
+    } else if (arg == "--detail") {
+      options->detail = true;
+    } else if (arg == "--per-colour") {
+      options->per_colour = true;
+    } else if (arg == "--data" && value(&v)) {
+      options->data_dir = v;
+    } else if (arg == "--params" && value(&v)) {
+      options->param_files = split(v, ',');
+    } else if (arg == "--spaces" && value(&v)) {
+      if (!parse_int_list(v, 1, 6, &options->spaces)) return *error = "bad --spaces " + v, false;
+    } else if (arg == "--units" && value(&v)) {
+      if (!parse_int_list(v, 0, 1000000, &options->units)) return *error = "bad --units " + v, false;
+    } else if (arg == "--strategies" && value(&v)) {
+      if (!parse_strategies(v, &options->strategies)) return *error = "bad --strategies " + v, false;
+    } else if (arg == "--set" && value(&v)) {
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0) return *error = "bad --set " + v, false;
+      options->overrides.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (arg == "--gains" && value(&v)) {
+      if (!parse_gains(v, &options->gains)) return *error = "bad --gains " + v, false;
+    } else if (arg == "--noise-seed" && value(&v)) {
+      char* end = nullptr;
+      errno = 0;
+      options->noise_seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || errno == ERANGE) return *error = "bad --noise-seed " + v, false;
+      options->noise = true;
+    } else {
+      *error = "unknown or incomplete argument " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace figures
