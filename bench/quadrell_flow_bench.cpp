@@ -1,8 +1,8 @@
 // Speed of the generator flow: the midpoint fill, the device model chain, the stage after
-// the search, and a whole call up to the search (files read, model built). The run's
-// console log goes to /dev/null.
+// the search, and a whole retry call with the search replaced by nothing (files read, model
+// built, LUT written). The run's console log goes to /dev/null. Whole calls with the search
+// are timed in quadrell_generator_bench.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -17,7 +17,9 @@
 #include "lutcore/lut_image.h"
 #include "output_stage.h"
 #include "quadrell/quadrell.h"
+#include "search_stage.h"
 #include "tables.h"
+#include "testsupport/silenced_stdout.h"
 
 namespace {
 
@@ -73,29 +75,6 @@ struct Inputs {
   const uint16_t (*lut_rows() const)[3] { return reinterpret_cast<const uint16_t(*)[3]>(lut.data()); }
 };
 
-// Sends standard output (the run's log) to /dev/null for the life of the object, so that
-// the benchmark's own report still reaches the console.
-class SilencedLog {
- public:
-  SilencedLog() {
-    std::fflush(stdout);
-    saved_ = dup(STDOUT_FILENO);
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, STDOUT_FILENO);
-    close(null_fd);
-  }
-  ~SilencedLog() {
-    std::fflush(stdout);
-    dup2(saved_, STDOUT_FILENO);
-    close(saved_);
-  }
-  SilencedLog(const SilencedLog&) = delete;
-  SilencedLog& operator=(const SilencedLog&) = delete;
-
- private:
-  int saved_;
-};
-
 Inputs& inputs() {
   static Inputs instance;
   return instance;
@@ -111,7 +90,7 @@ BENCHMARK(BM_Midpoints9To17);
 
 void BM_DeviceModelChain(benchmark::State& state) {
   const Inputs& in = inputs();
-  SilencedLog silenced;
+  const testsupport::SilencedStdout silenced;
   for (auto _ : state) {
     quadrell::setup_measurements(in.meas_rows());
     quadrell::run_ver2_chain({in.base_rows(), quadrell::MeasLineXYZ_Ver2, in.base_rows()});
@@ -123,7 +102,7 @@ void BM_StageAfterSearch(benchmark::State& state) {
   const Inputs& in = inputs();
   std::vector<uint16_t> out(3 * lutcore::kNodes);
   std::vector<uint8_t> image(lutcore::kImageBytes);
-  SilencedLog silenced;
+  const testsupport::SilencedStdout silenced;
   quadrell::prefill_search_output(true, in.lut_rows());
   for (auto _ : state) {
     quadrell::finish_pass(true, in.lut_rows(), reinterpret_cast<uint16_t(*)[3]>(out.data()),
@@ -132,21 +111,25 @@ void BM_StageAfterSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_StageAfterSearch);
 
-// A whole retry call in Lab mode up to the search (which this build does not contain).
-void BM_RetryCallUpToTheSearch(benchmark::State& state) {
+int no_search() { return 0; }
+
+// A whole retry call in Lab mode without the search: the flow's own share of a call.
+void BM_RetryCallWithoutTheSearch(benchmark::State& state) {
   const Inputs& in = inputs();
   std::vector<double> target(in.base3d);
   std::vector<uint16_t> out(3 * lutcore::kNodes);
   std::vector<uint8_t> image(lutcore::kImageBytes);
   const double kwp[3] = {1.0, 0.95, 0.9};
-  SilencedLog silenced;
+  const quadrell::SearchFunction built_in = quadrell::replace_colour_search(no_search);
+  const testsupport::SilencedStdout silenced;
   for (auto _ : state) {
     Quadrell(0, 0, 0, in.meas_rows(), in.meas_rows(), in.base3d_path.c_str(),
              reinterpret_cast<const double(*)[3]>(target.data()), in.lut_rows(),
              in.param_path.c_str(), reinterpret_cast<uint16_t(*)[3]>(out.data()), image.data(), kwp,
              150);
   }
+  quadrell::replace_colour_search(built_in);
 }
-BENCHMARK(BM_RetryCallUpToTheSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetryCallWithoutTheSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace
