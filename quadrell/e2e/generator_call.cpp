@@ -44,7 +44,7 @@ GeneratorResult call(const GeneratorInputs& in, char loop_code, const std::vecto
   result.lut = current;
   result.image.assign(lutcore::kImageBytes, 0);
   const testsupport::SilencedStdout silenced;
-  result.code = Quadrell(in.mode, 0, loop_code, as_rows(meas),
+  result.code = Quadrell(in.mode, in.sub_mode, loop_code, as_rows(meas),
                          meas125_re != nullptr ? as_rows(remeas) : nullptr, in.base3d_path.c_str(),
                          as_rows(target), reinterpret_cast<const uint16_t(*)[3]>(current.data()),
                          in.param_path.c_str(), reinterpret_cast<uint16_t(*)[3]>(result.lut.data()),

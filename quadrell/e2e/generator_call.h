@@ -20,7 +20,8 @@ struct GeneratorInputs {
   std::vector<sim::Xyz> targets;  // 4913, the target table
   std::array<double, 3> kwp{1.0, 1.0, 1.0};
   uint16_t set_cd = 600;
-  int mode = 0;
+  int mode = 0;      // run mode and sub-mode as the calibration library passes them
+  int sub_mode = 0;
 };
 
 struct GeneratorResult {

@@ -200,6 +200,8 @@ int run(const figures::Options& options) {
       generator_e2e::GeneratorInputs in;
       in.base3d_path = generator_e2e::base3d_path(folder);
       in.kwp = options.gains;
+      in.mode = options.mode;
+      in.sub_mode = options.sub_mode;
       in.param_path = temp.write("params.txt", generator_e2e::with_overrides(set.text, overrides));
       for (int space : options.spaces) {
         in.targets = targets[space];
@@ -220,9 +222,9 @@ int run(const figures::Options& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("## Generator figures\n\ndata folder %s; overrides:", folder.dir.c_str());
   for (const auto& [key, value] : options.overrides) std::printf(" %s=%s", key.c_str(), value.c_str());
-  std::printf("%s; noise %s; gains %g, %g, %g; %d generator calls in %.1f s\n",
+  std::printf("%s; noise %s; gains %g, %g, %g; mode %d, sub-mode %d; %d generator calls in %.1f s\n",
               options.overrides.empty() ? " none" : "", options.noise ? "on" : "off", options.gains[0],
-              options.gains[1], options.gains[2], calls, seconds);
+              options.gains[1], options.gains[2], options.mode, options.sub_mode, calls, seconds);
   std::printf("\nParameter sets (LAB and CMPmode as in each table row):\n\n");
   for (const ParamSet& set : sets) {
     const struct_param& v = set.values;
