@@ -127,7 +127,7 @@ void print_summary(const std::vector<Row>& rows) {
   struct Sum {
     int count = 0;
     bool failed = false;
-    generator_e2e::DeltaEStats identity, initial, retry, initial_all, retry_all;
+    generator_e2e::DeltaEStats identity, initial, retry, identity_all, initial_all, retry_all;
     double ring[3] = {}, step[3] = {};  // identity, initial, retry
   };
   auto add = [](generator_e2e::DeltaEStats& sum, const generator_e2e::DeltaEStats& s) {
@@ -147,6 +147,7 @@ void print_summary(const std::vector<Row>& rows) {
     add(s.identity, q.identity.non_grey);
     add(s.initial, q.initial.non_grey);
     add(s.retry, q.retry.non_grey);
+    add(s.identity_all, q.identity.all);
     add(s.initial_all, q.initial.all);
     add(s.retry_all, q.retry.all);
     const EvalFigures* luts[3] = {&q.identity, &q.initial, &q.retry};
@@ -157,11 +158,11 @@ void print_summary(const std::vector<Row>& rows) {
   }
   std::printf("\n### Means over the units (largest max); near-grey: identity / initial / retry\n\n");
   std::printf("| params | LAB | CMPmode | space | identity non-grey | initial non-grey | retry non-grey "
-              "| initial all | retry all | near-grey ring | near-grey step |\n");
-  std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
+              "| identity all | initial all | retry all | near-grey ring | near-grey step |\n");
+  std::printf("|---|---|---|---|---|---|---|---|---|---|---|---|\n");
   for (const auto& [key, s] : sums) {
     if (s.failed) {
-      std::printf("%s a call failed | | | | | | |\n", key.c_str());
+      std::printf("%s a call failed | | | | | | | |\n", key.c_str());
       continue;
     }
     auto cell = [n = s.count](const generator_e2e::DeltaEStats& d) {
@@ -174,8 +175,8 @@ void print_summary(const std::vector<Row>& rows) {
       std::snprintf(text, sizeof text, "%.2f / %.2f / %.2f", v[0] / n, v[1] / n, v[2] / n);
       return std::string(text);
     };
-    std::printf("%s %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), cell(s.identity).c_str(),
-                cell(s.initial).c_str(), cell(s.retry).c_str(), cell(s.initial_all).c_str(),
+    std::printf("%s %s | %s | %s | %s | %s | %s | %s | %s |\n", key.c_str(), cell(s.identity).c_str(),
+                cell(s.initial).c_str(), cell(s.retry).c_str(), cell(s.identity_all).c_str(), cell(s.initial_all).c_str(),
                 cell(s.retry_all).c_str(), three(s.ring).c_str(), three(s.step).c_str());
   }
 }
