@@ -32,14 +32,27 @@ SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& op
   if (result.initial_run.code != 0) return result;
   panel.luts.lut3d = lut_from_image(result.initial_run.image);
   result.initial = judge_luts(panel, noise, in.targets);
-  if (!options.retry) return result;
-
-  const std::vector<sim::Xyz> meas125_re = measure_test_colours(panel, noise);
-  result.retry_run = run_retry(in, meas125, meas125_re, result.initial_run.lut);
-  result.retry_ran = true;
-  if (result.retry_run.code != 0) return result;
-  panel.luts.lut3d = lut_from_image(result.retry_run.image);
-  result.retry = judge_luts(panel, noise, in.targets);
+  Lut current = result.initial_run.lut;
+  for (int retry = 1; retry <= options.retries; ++retry) {
+    const std::vector<sim::Xyz> meas125_re = measure_test_colours(panel, noise);
+    const GeneratorResult run = run_retry(in, meas125, meas125_re, current);
+    if (retry == 1) {
+      result.retry_run = run;
+      result.retry_ran = true;
+    }
+    if (run.code != 0) {
+      if (retry > 1) result.later_code = run.code;
+      break;
+    }
+    panel.luts.lut3d = lut_from_image(run.image);
+    current = run.lut;
+    const EvalFigures figures = judge_luts(panel, noise, in.targets);
+    if (retry == 1) {
+      result.retry = figures;
+    } else {
+      result.later_retries.push_back(figures);
+    }
+  }
   return result;
 }
 

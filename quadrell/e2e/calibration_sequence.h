@@ -1,7 +1,8 @@
 #pragma once
 // The road of one LUT on the virtual panel: measure the 125 test colours with identity LUTs,
 // generate the initial LUT, load it and re-measure, generate the retry LUT from that
-// re-measurement, load it; the 69 evaluation colours are judged after every step.
+// re-measurement, load it (and so on for further retries); the 69 evaluation colours are
+// judged after every step.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,7 @@ struct SequenceOptions {
   uint32_t unit = 1;          // simulated unit (sim::unit_panel); 0 is the nominal panel
   bool noise = false;         // instrument noise on every measurement
   uint64_t noise_seed = 0;
-  bool retry = true;          // false: stop after the initial LUT
+  int retries = 1;            // retry runs after the initial one (0: stop after the initial LUT)
   // The display's white-balance gains after the 3D LUT; a calibration that sets them passes
   // the same values to the generator as KWP.
   std::array<double, 3> gains{1.0, 1.0, 1.0};
@@ -25,10 +26,15 @@ struct SequenceOptions {
 struct SequenceResult {
   EvalFigures identity;
   EvalFigures initial;  // valid when initial_run.code is 0
-  EvalFigures retry;    // valid when retry_run.code is 0 (and a retry was asked for)
+  EvalFigures retry;    // the first retry; valid when retry_run.code is 0
   GeneratorResult initial_run;
-  GeneratorResult retry_run;
+  GeneratorResult retry_run;  // the first retry
   bool retry_ran = false;
+  // Retries 2, 3, ...: each from the re-measurement through the LUT of the one before, with
+  // the first measurement as Meas125, as the calibration library passes them. Stops at the
+  // first call that fails (its code in later_code).
+  std::vector<EvalFigures> later_retries;
+  int later_code = 0;
 };
 
 SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& options);

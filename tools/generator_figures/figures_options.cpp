@@ -66,7 +66,7 @@ bool parse_gains(const std::string& text, std::array<double, 3>* gains) {
 const char kUsage[] =
     "usage: generator_figures [--data DIR] [--params FILE,...] [--spaces N,...] [--units N,...]\n"
     "                         [--strategies LAB/CMPmode,...] [--set KEY=VALUE]... [--noise-seed S]\n"
-    "                         [--gains R,G,B] [--mode M,S] [--detail] [--per-colour]\n"
+    "                         [--gains R,G,B] [--mode M,S] [--retries N] [--detail] [--per-colour]\n"
     "  --data DIR        data folder (default: dat/ beside the program)\n"
     "  --params FILES    parameter files (default: every one the data folder names)\n"
     "  --spaces N,...    standard spaces 1..6 (default 4,2,1: sRGB, DCI-P3 D65, BT.2020)\n"
@@ -76,6 +76,8 @@ const char kUsage[] =
     "  --noise-seed S    instrument noise on every measurement, from seed S\n"
     "  --gains R,G,B     white-balance gains of the panel, passed to the generator as KWP (0..1)\n"
     "  --mode M,S        generator run mode and sub-mode (default 0,0, as for a custom target)\n"
+    "  --retries N       retry runs after the initial one (default 1, at most 20); with more than\n"
+    "                    one, a table of the non-grey means after each\n"
     "  --detail          also print every run\n"
     "  --per-colour      also print every run's colour differences per evaluation colour\n";
 
@@ -113,6 +115,8 @@ bool parse_options(int argc, char** argv, Options* options, std::string* error) 
       if (!parse_int_list(v, 0, 9, &mode) || mode.size() != 2) return *error = "bad --mode " + v, false;
       options->mode = mode[0];
       options->sub_mode = mode[1];
+    } else if (arg == "--retries" && value(&v)) {
+      if (!parse_int(v, 1, 20, &options->retries)) return *error = "bad --retries " + v, false;
     } else if (arg == "--gains" && value(&v)) {
       if (!parse_gains(v, &options->gains)) return *error = "bad --gains " + v, false;
     } else if (arg == "--noise-seed" && value(&v)) {

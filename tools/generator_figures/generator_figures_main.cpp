@@ -181,6 +181,45 @@ void print_summary(const std::vector<Row>& rows) {
   }
 }
 
+// Non-grey means after the initial LUT and after each retry, means over the units.
+void print_successive_retries(const std::vector<Row>& rows, int retries) {
+  std::printf("\n### Non-grey mean after the initial LUT and after each retry (means over the units)\n\n");
+  std::printf("| params | LAB | CMPmode | space | initial |");
+  for (int r = 1; r <= retries; ++r) std::printf(" retry %d |", r);
+  std::printf("\n|---|---|---|---|---|");
+  for (int r = 1; r <= retries; ++r) std::printf("---|");
+  std::printf("\n");
+  std::vector<std::pair<std::string, std::vector<std::pair<double, int>>>> sums;
+  for (const Row& r : rows) {
+    char key[256];
+    std::snprintf(key, sizeof key, "| %s | %d | %d | %s |", r.params.c_str(), r.lab, r.cmp_mode, space_name(r.space));
+    auto it = std::find_if(sums.begin(), sums.end(), [&](const auto& s) { return s.first == key; });
+    if (it == sums.end()) {
+      it = sums.insert(sums.end(), {key, std::vector<std::pair<double, int>>(retries + 1, {0.0, 0})});
+    }
+    const SequenceResult& q = r.result;
+    std::vector<const EvalFigures*> steps;
+    if (q.initial_run.code == 0) steps.push_back(&q.initial);
+    if (q.retry_ran && q.retry_run.code == 0) steps.push_back(&q.retry);
+    for (const EvalFigures& later : q.later_retries) steps.push_back(&later);
+    for (size_t k = 0; k < steps.size() && k < it->second.size(); ++k) {
+      it->second[k].first += steps[k]->non_grey.mean;
+      ++it->second[k].second;
+    }
+  }
+  for (const auto& [key, means] : sums) {
+    std::printf("%s", key.c_str());
+    for (const auto& [sum, count] : means) {
+      if (count == 0) {
+        std::printf(" failed |");
+      } else {
+        std::printf(" %.2f |", sum / count);
+      }
+    }
+    std::printf("\n");
+  }
+}
+
 int run(const figures::Options& options) {
   const generator_e2e::DataFolder folder = generator_e2e::open_data_folder(options.data_dir);
   const std::vector<ParamSet> sets =
@@ -212,9 +251,10 @@ int run(const figures::Options& options) {
           sequence.noise = options.noise;
           sequence.noise_seed = options.noise_seed;
           sequence.gains = options.gains;
+          sequence.retries = options.retries;
           rows.push_back({set.label, strategy.lab, strategy.cmp_mode, space, unit,
                           generator_e2e::run_sequence(in, sequence)});
-          calls += 2;
+          calls += 1 + options.retries;
         }
       }
     }
@@ -233,6 +273,7 @@ int run(const figures::Options& options) {
                 set.files.c_str(), v.thDEF, v.NRM, v.th_cutoff, v.deltaCoefRetry1);
   }
   print_summary(rows);
+  if (options.retries > 1) print_successive_retries(rows, options.retries);
   if (options.detail) print_detail(rows);
   if (options.per_colour) print_per_colour(rows);
   return 0;

@@ -140,7 +140,7 @@ TEST(GeneratorOnVirtualPanelOutOfGamut, DataFolderParametersKeepEveryColourWithi
   const generator_e2e::GeneratorInputs in = inputs_for(generator_e2e::kSpaceDCIP3D65, temp, {});
   generator_e2e::SequenceOptions options;
   options.unit = kUnit;
-  options.retry = false;
+  options.retries = 0;
   const SequenceResult run = generator_e2e::run_sequence(in, options);
   ASSERT_EQ(run.initial_run.code, 0);
   const std::vector<double> tolerances = generator_e2e::read_eval_tolerances(
