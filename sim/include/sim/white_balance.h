@@ -2,10 +2,11 @@
 // Setting the display's white-balance table as a front end does it with an instrument.
 //
 // The procedure shows drive triples on the unit (every LUT stage at identity) and reads them
-// with the instrument; it never looks at the unit's model. For each of the 17 grey levels it
-// finds the three drives that show the target grey (white point, luminance and tone curve)
-// by Newton steps on a measured local Jacobian of CIELAB against the drives, then joins the
-// solved levels with monotone cubic curves into the 1024-entry table.
+// with the instrument; it never looks at the unit's model. For each of the 17 grey levels, and
+// for more levels near black where the drives bend fastest, it finds the three drives that show
+// the target grey (white point, luminance and tone curve) by Newton steps on a measured local
+// Jacobian of CIELAB against the drives, then joins the solved levels with monotone cubic
+// curves into the 1024-entry table.
 //
 // Settled choices:
 // - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
