@@ -193,14 +193,24 @@ WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target
   // Then down the ramp, each level from the level above scaled by the signal.
   std::vector<Drive> drives(kSolveCodes.size());
   drives.back() = white.drive;
+  size_t darkest_shown = kSolveCodes.size() - 1;  // the darkest of the levels shown from white down
   for (size_t i = kSolveCodes.size() - 2; i >= 1; --i) {
     Drive start = drives[i + 1];
     for (double& d : start) d *= kSolveCodes[i] / kSolveCodes[i + 1];
-    drives[i] = solve_grey(instrument, target_at(ramp, kSolveCodes[i]), ramp[kWhiteLevel], start).drive;
+    const Solution level = solve_grey(instrument, target_at(ramp, kSolveCodes[i]), ramp[kWhiteLevel], start);
+    drives[i] = level.drive;
+    const bool shown = level.delta_e <= kReachedDeltaE &&
+                       std::all_of(level.drive.begin(), level.drive.end(), [](double d) { return d > 0.0; });
+    if (shown && darkest_shown == i + 1) darkest_shown = i;
   }
-  // Levels the panel cannot show may come out brighter in some channel than the level above.
-  for (size_t i = kSolveCodes.size() - 2; i >= 1; --i) {
-    for (int c = 0; c < 3; ++c) drives[i][c] = std::min(drives[i][c], drives[i + 1][c]);
+  // Below the darkest level the panel shows (its black leaks a colour of its own), every channel
+  // falls in proportion to the input down to 0. Holding a channel at 0 to tint those greys would
+  // leave a dead zone in which small amounts of that channel do nothing, which no colour of the
+  // 3D LUT could then use.
+  for (size_t i = 1; i < darkest_shown; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      drives[i][c] = drives[darkest_shown][c] * kSolveCodes[i] / kSolveCodes[darkest_shown];
+    }
   }
   result.table = table_through(drives);
 

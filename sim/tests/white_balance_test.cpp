@@ -70,6 +70,12 @@ TEST(WhiteBalance, GreysMatchTheTargetOnSeveralUnits) {
   const sim::WhiteBalanceResult dim = sim::balance_white(sim::unit_panel(1), ramp_of(kD65, 120.0), no_noise);
   EXPECT_FALSE(dim.reached[1]);
   EXPECT_GT(dim.delta_e[1], sim::kReachedDeltaE);
+  // Below the levels it can show, every channel still rises from black: a channel held at 0
+  // there (to tint greys against the bluish black) would leave the 3D LUT a range of codes in
+  // which that channel does nothing.
+  for (int c = 0; c < 3; ++c) {
+    for (int j = 0; j < 128; ++j) ASSERT_GT(dim.table[j + 16][c], dim.table[j][c]) << c << " at " << j;
+  }
 }
 
 TEST(WhiteBalance, WithNoiseGreysStayWithinTheInstrumentsReach) {
