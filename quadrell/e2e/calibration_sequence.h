@@ -1,8 +1,8 @@
 #pragma once
-// The road of one LUT on the virtual panel: measure the 125 test colours with identity LUTs,
-// generate the initial LUT, load it and re-measure, generate the retry LUT from that
-// re-measurement, load it (and so on for further retries); the 69 evaluation colours are
-// judged after every step.
+// The road of one LUT on the virtual panel: optionally balance the display's white and grey
+// tone, measure the 125 test colours with identity LUTs, generate the initial LUT, load it and
+// re-measure, generate the retry LUT from that re-measurement, load it (and so on for further
+// retries); the 69 evaluation colours are judged after every step.
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "generator_call.h"
 #include "panel_evaluation.h"
 #include "sim/panel_model.h"
+#include "sim/white_balance.h"
 
 namespace generator_e2e {
 
@@ -21,9 +22,14 @@ struct SequenceOptions {
   // The display's white-balance gains after the 3D LUT; a calibration that sets them passes
   // the same values to the generator as KWP.
   std::array<double, 3> gains{1.0, 1.0, 1.0};
+  // Balance the display's white and grey tone to the targets' grey ramp first (the display's
+  // white-balance table, found by measuring greys with unity gains), and measure everything
+  // through it.
+  bool white_balance = false;
 };
 
 struct SequenceResult {
+  sim::WhiteBalanceResult balance;  // table empty unless the sequence balanced the display
   EvalFigures identity;
   EvalFigures initial;  // valid when initial_run.code is 0
   EvalFigures retry;    // the first retry; valid when retry_run.code is 0

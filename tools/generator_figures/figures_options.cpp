@@ -66,7 +66,8 @@ bool parse_gains(const std::string& text, std::array<double, 3>* gains) {
 const char kUsage[] =
     "usage: generator_figures [--data DIR] [--params FILE,...] [--spaces N,...] [--units N,...]\n"
     "                         [--strategies LAB/CMPmode,...] [--set KEY=VALUE]... [--noise-seed S]\n"
-    "                         [--gains R,G,B] [--mode M,S] [--retries N] [--detail] [--per-colour]\n"
+    "                         [--white-balance | --gains R,G,B] [--mode M,S] [--retries N]\n"
+    "                         [--detail] [--per-colour]\n"
     "  --data DIR        data folder (default: dat/ beside the program)\n"
     "  --params FILES    parameter files (default: every one the data folder names)\n"
     "  --spaces N,...    standard spaces 1..6 (default 4,2,1: sRGB, DCI-P3 D65, BT.2020)\n"
@@ -74,6 +75,8 @@ const char kUsage[] =
     "  --strategies ...  LAB/CMPmode pairs (default 0/0,1/0,0/2,1/2)\n"
     "  --set KEY=VALUE   a parameter value for every run (repeatable)\n"
     "  --noise-seed S    instrument noise on every measurement, from seed S\n"
+    "  --white-balance   balance the panel's white and grey tone to the targets first (its\n"
+    "                    white-balance table) and measure everything through it\n"
     "  --gains R,G,B     white-balance gains of the panel, passed to the generator as KWP (0..1)\n"
     "  --mode M,S        generator run mode and sub-mode (default 0,0, as for a custom target)\n"
     "  --retries N       retry runs after the initial one (default 1, at most 20); with more than\n"
@@ -92,6 +95,8 @@ bool parse_options(int argc, char** argv, Options* options, std::string* error) 
     std::string v;
     if (arg == "--help" || arg == "-h") {
       options->help = true;
+    } else if (arg == "--white-balance") {
+      options->white_balance = true;
     } else if (arg == "--detail") {
       options->detail = true;
     } else if (arg == "--per-colour") {
@@ -129,6 +134,10 @@ bool parse_options(int argc, char** argv, Options* options, std::string* error) 
       *error = "unknown or incomplete argument " + arg;
       return false;
     }
+  }
+  if (options->white_balance && options->gains != std::array<double, 3>{1.0, 1.0, 1.0}) {
+    *error = "--white-balance and --gains exclude each other (the table is found with unity gains)";
+    return false;
   }
   return true;
 }

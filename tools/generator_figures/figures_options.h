@@ -20,6 +20,7 @@ struct Options {
   std::vector<Strategy> strategies = {{0, 0}, {1, 0}, {0, 2}, {1, 2}};
   std::vector<std::pair<std::string, std::string>> overrides;  // --set key=value
   std::array<double, 3> gains{1.0, 1.0, 1.0};  // white-balance gains of the panel and KWP
+  bool white_balance = false;                   // balance white and grey tone first
   int retries = 1;  // retry runs after the initial one
   int mode = 0;     // generator run mode and sub-mode
   int sub_mode = 0;

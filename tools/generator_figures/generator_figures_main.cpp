@@ -57,6 +57,7 @@ int run(const figures::Options& options) {
           sequence.noise_seed = options.noise_seed;
           sequence.gains = options.gains;
           sequence.retries = options.retries;
+          sequence.white_balance = options.white_balance;
           rows.push_back({set.label, strategy.lab, strategy.cmp_mode, space, unit,
                           generator_e2e::run_sequence(in, sequence)});
           calls += 1 + options.retries;
@@ -68,8 +69,9 @@ int run(const figures::Options& options) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   std::printf("## Generator figures\n\ndata folder %s; overrides:", folder.dir.c_str());
   for (const auto& [key, value] : options.overrides) std::printf(" %s=%s", key.c_str(), value.c_str());
-  std::printf("%s; noise %s; gains %g, %g, %g; mode %d, sub-mode %d; %d generator calls in %.1f s\n",
-              options.overrides.empty() ? " none" : "", options.noise ? "on" : "off", options.gains[0],
+  std::printf("%s; noise %s; %s; gains %g, %g, %g; mode %d, sub-mode %d; %d generator calls in %.1f s\n",
+              options.overrides.empty() ? " none" : "", options.noise ? "on" : "off",
+              options.white_balance ? "white balanced" : "no white balance", options.gains[0],
               options.gains[1], options.gains[2], options.mode, options.sub_mode, calls, seconds);
   std::printf("\nParameter sets (LAB and CMPmode as in each table row):\n\n");
   for (const ParamSet& set : sets) {

@@ -15,6 +15,7 @@
 
 #include "calibration_sequence.h"
 #include "data_folder_tables.h"
+#include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "testsupport/temp_dir.h"
 
@@ -67,11 +68,13 @@ GreyBand grey_band_of(const Lut& lut) {
   return band;
 }
 
-// Evaluation positions 1..60 whose colour difference exceeds the tolerance of the data
-// folder's evaluation file (the verdict the calibration reports).
-std::vector<int> outside_tolerance(const EvalFigures& figures, const std::vector<double>& tolerances) {
+// Evaluation positions 1..`count` whose colour difference exceeds the tolerance of the data
+// folder's evaluation file, black (position 61) aside as the verdict leaves it aside.
+std::vector<int> outside_tolerance(const EvalFigures& figures, const std::vector<double>& tolerances,
+                                   int count = kNonGreyColours) {
   std::vector<int> positions;
-  for (int k = 0; k < kNonGreyColours; ++k) {
+  for (int k = 0; k < count; ++k) {
+    if (k == lutcore::kEvalBlackPosition) continue;
     if (!(figures.delta_e[k] <= tolerances[k])) positions.push_back(k + 1);
   }
   return positions;
@@ -147,6 +150,31 @@ TEST(GeneratorOnVirtualPanelOutOfGamut, DataFolderParametersKeepEveryColourWithi
       generator_e2e::eval_path(data_folder(), generator_e2e::kSpaceDCIP3D65));
   EXPECT_GT(outside_tolerance(run.identity, tolerances).size(), 50u);  // before: nearly all fail
   EXPECT_EQ(outside_tolerance(run.initial, tolerances), std::vector<int>());
+}
+
+// The whole road as a front end takes it now: the display's white and grey tone balanced to
+// the sRGB grey ramp first (its white-balance table), everything measured through it, the
+// data folder's own parameters. The grey ramp is then the display's job done right, so every
+// evaluation colour, grey ramp included, must pass its tolerance after the initial LUT and
+// after the retry (the worst lands below half of it), and the LUT still leaves the grey band
+// alone.
+TEST(GeneratorOnVirtualPanelWhiteBalanced, EveryColourPassesItsToleranceAfterTheInitialLutAndTheRetry) {
+  const testsupport::TempDir temp;
+  const generator_e2e::GeneratorInputs in = inputs_for(generator_e2e::kSpaceSRGB, temp, {});
+  generator_e2e::SequenceOptions options;
+  options.unit = kUnit;
+  options.white_balance = true;
+  const SequenceResult run = generator_e2e::run_sequence(in, options);
+  ASSERT_EQ(run.balance.table.size(), 1024u);
+  ASSERT_EQ(run.initial_run.code, 0);
+  ASSERT_EQ(run.retry_run.code, 0);
+  const std::vector<double> tolerances =
+      generator_e2e::read_eval_tolerances(generator_e2e::eval_path(data_folder(), generator_e2e::kSpaceSRGB));
+  EXPECT_GT(outside_tolerance(run.identity, tolerances, lutcore::kEvalColours).size(), 50u);
+  EXPECT_EQ(outside_tolerance(run.initial, tolerances, lutcore::kEvalColours), std::vector<int>());
+  EXPECT_EQ(outside_tolerance(run.retry, tolerances, lutcore::kEvalColours), std::vector<int>());
+  EXPECT_LT(run.retry.all.mean, run.initial.all.mean);
+  EXPECT_EQ(grey_band_of(run.retry_run.lut).changed, std::vector<int>());
 }
 
 }  // namespace
