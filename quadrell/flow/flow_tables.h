@@ -15,6 +15,10 @@ extern double WpResampledXYZ[kNodes][3];
 // Retry run: copy of the re-measured 125 colours.
 extern double MeasLineXYZ_ReMeas[kNodes5][3];
 
+// Retry run: the targets as the search compares them (InputMFP before the retry model
+// replaces it), for the reference search of the targets on the native model.
+extern double TargetMFP[kNodes][3];
+
 // Post-processing copy of lut3d17x17x17 during the grey-axis step.
 extern double PostProcLut[kNodes][3];
 

@@ -1,5 +1,6 @@
 // The generator entry: one call makes one LUT (initial run), corrects the previous one
 // (retry run), or adds a stored difference table to a LUT (Ref-Cal, mode 8 sub-mode 0).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -235,6 +236,19 @@ int build_search_tables(const Call& call, Table base3d) {
   return kOk;
 }
 
+// A retry run first searches the targets on the native model, as the initial run did, for
+// the reference the correction measures the remaining error against (lut_L0); then the
+// search tables return to the retry's own (InputMFP: the colours shown).
+int search_retry_reference() {
+  std::swap_ranges(&InputMFP[0][0], &InputMFP[0][0] + 3 * kNodes, &TargetMFP[0][0]);
+  prefill_search_output(false, nullptr);
+  int rc = run_colour_search();
+  if (rc == kOk) rc = post_process_search_result();
+  if (rc == kOk) store_retry_reference();
+  std::swap_ranges(&InputMFP[0][0], &InputMFP[0][0] + 3 * kNodes, &TargetMFP[0][0]);
+  return rc;
+}
+
 // Steps of an ordinary run after the received LUT is logged.
 int generate(const Call& call, const struct_param& params) {
   log_measurements(call);
@@ -252,9 +266,13 @@ int generate(const Call& call, const struct_param& params) {
   thDEF = params.thDEF / 100.0;
 
   if (int rc = fill_InputMFP(call.target); rc != kOk) return rc;
+  if (call.retry) std::memcpy(TargetMFP, InputMFP, sizeof TargetMFP);
   fill_InputTAB(base3d.get());
   setup_measurements(call.meas125);
   if (int rc = build_search_tables(call, base3d.get()); rc != kOk) return rc;
+  if (call.retry) {
+    if (int rc = search_retry_reference(); rc != kOk) return rc;
+  }
 
   prefill_search_output(call.retry, call.current);
   if (int rc = run_colour_search(); rc != kOk) return rc;

@@ -176,8 +176,11 @@ void combine_pass_result(bool retry, const uint16_t (*current_lut)[3], double co
     bool over = false;
     for (int c = 0; c < 3; ++c) {
       if (retry) {
+        // The model's codes for the targets (lut_L0) in place of the current LUT: the two are
+        // the same after an initial run, and unlike the current LUT, lut_L0 keeps measuring
+        // the remaining error once the LUT has been corrected before.
         const double cur = current_lut[n][c];
-        v[c] = cur + (cur - lut_L1[n][c]) * coef;
+        v[c] = cur + (lut_L0[n][c] - lut_L1[n][c]) * coef;
       } else {
         v[c] = lut_L0[n][c];
       }
@@ -220,12 +223,23 @@ void run_ref_cal(const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3], uint8_
   std::printf("End of Ref-計算mode \n");
 }
 
-int finish_pass(bool retry, const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3],
-                uint8_t* lut_image) {
+int post_process_search_result() {
   const int rc = read_search_result(CMPmode);
   if (rc != kOk) return rc;
   PostProc_GreyAxis();
   PostProc_NearGrey(th_cutoff);
+  return kOk;
+}
+
+void store_retry_reference() {
+  std::memcpy(lut_L0, lut3d17x17x17, sizeof lut3d17x17x17);
+  std::printf("Retry: reference LUT L0 of the targets on the native model\n");
+  log_codes(lut_L0, "%d, %d, %d, %d\n");
+}
+
+int finish_pass(bool retry, const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3],
+                uint8_t* lut_image) {
+  if (const int rc = post_process_search_result(); rc != kOk) return rc;
   combine_pass_result(retry, current_lut, retry ? deltaCoefRetry1 : 1.0);
   write_outputs(out_3D, lut_image);
   std::printf("End of 12bit CSVデータを出力\n");

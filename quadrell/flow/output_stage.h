@@ -32,9 +32,19 @@ void PostProc_GreyAxis();
 // that 8/th_cutoff leaves the int range) uses the factor th_cutoff for every deviation.
 void PostProc_NearGrey(double cutoff);
 
+// The search result read by CMPmode and post-processed (grey axis, near grey) into
+// lut3d17x17x17. Returns 0 or kCmpModeError.
+int post_process_search_result();
+
+// A retry run's reference: lut_L0 := lut3d17x17x17, the LUT that the targets call for on the
+// native model (the LUT the initial run made from the same measurements).
+void store_retry_reference();
+
 // Stores lut3d17x17x17 as lut_L0 (initial) or lut_L1 (retry) and fills FinalLut: the pass
-// result, or in a retry run cur + (cur - lut_L1) * coef; a node with a channel above 4095 is
-// scaled down so that its largest channel is 4095; values truncated, limited to 0..4095.
+// result, or in a retry run cur + (lut_L0 - lut_L1) * coef: the current LUT moved by a
+// fraction of the difference between the codes the model gives the targets and the codes it
+// gives the colours actually shown. A node with a channel above 4095 is scaled down so that
+// its largest channel is 4095; values truncated, limited to 0..4095.
 void combine_pass_result(bool retry, const uint16_t (*current_lut)[3], double coef);
 
 // Packs FinalLut into the image and writes out_3D (rounded, at most 4095).

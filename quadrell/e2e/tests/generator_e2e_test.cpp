@@ -177,4 +177,26 @@ TEST(GeneratorOnVirtualPanelWhiteBalanced, EveryColourPassesItsToleranceAfterThe
   EXPECT_EQ(grey_band_of(run.retry_run.lut).changed, std::vector<int>());
 }
 
+// Retries after the first start from a LUT that was corrected before; each must keep measuring
+// the error left against the targets, so successive retries settle instead of applying the
+// model's error again and again.
+TEST(GeneratorOnVirtualPanelWhiteBalanced, SuccessiveRetriesSettle) {
+  const testsupport::TempDir temp;
+  const generator_e2e::GeneratorInputs in = inputs_for(generator_e2e::kSpaceSRGB, temp, {});
+  generator_e2e::SequenceOptions options;
+  options.unit = kUnit;
+  options.white_balance = true;
+  options.retries = 3;
+  const SequenceResult run = generator_e2e::run_sequence(in, options);
+  ASSERT_EQ(run.later_code, 0);
+  ASSERT_EQ(run.later_retries.size(), 2u);
+  double previous = run.retry.non_grey.mean;
+  for (const auto& later : run.later_retries) {
+    EXPECT_LT(later.non_grey.mean, previous + 0.02);  // no worse than the retry before it
+    EXPECT_LT(later.non_grey.max, 2 * run.retry.non_grey.max);
+    previous = later.non_grey.mean;
+  }
+  EXPECT_LT(previous, run.initial.non_grey.mean / 2);
+}
+
 }  // namespace

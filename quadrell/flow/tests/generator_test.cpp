@@ -62,7 +62,9 @@ struct FakeSearch {
   static inline std::function<double(int node, int c)> fill;
   static inline double seen_thDEF = -1.0;
   static inline int seen_LAB = -1;
+  static inline int calls = 0;  // searches run since the fake was installed
   static int run() {
+    ++calls;
     seen_thDEF = quadrell::thDEF;
     seen_LAB = quadrell::LAB;
     if (!fill) return 0;
@@ -86,6 +88,7 @@ class GeneratorTest : public testing::Test {
 
   void use_fake_search(std::function<double(int, int)> fill) {
     FakeSearch::fill = std::move(fill);
+    FakeSearch::calls = 0;
     quadrell::replace_colour_search(&FakeSearch::run);
   }
 
@@ -271,18 +274,25 @@ TEST_F(GeneratorTest, InitialRunWithASearchResultWritesThePostProcessedLut) {
   EXPECT_EQ(call.image, packed);
 }
 
-TEST_F(GeneratorTest, RetryRunCorrectsTheCurrentLutByTheCoefficientOfTheParameterFile) {
-  // The search finds the identity codes: the display showed the colours one node off.
-  use_fake_search([](int n, int c) {
+TEST_F(GeneratorTest, RetryRunMovesTheCurrentLutByAFractionOfTheRemainingError) {
+  // A retry searches twice: first the targets on the native model (the reference L0, here the
+  // identity), then the colours the display showed (L1), found 60 codes low in red at one node.
+  const int node = lutcore::node_index(9, 3, 14);
+  use_fake_search([node](int n, int c) {
     const lutcore::Levels l = lutcore::node_levels(n);
     const int level[3] = {l.r, l.g, l.b};
-    return quadrell::identity_code(level[c]) * 255.0 / 4095.0;
+    int code = quadrell::identity_code(level[c]);
+    if (FakeSearch::calls == 2 && n == node && c == 0) code -= 60;
+    return code * 255.0 / 4095.0;
   });
   call.loop_code = kRetry;
-  const int node = lutcore::node_index(9, 3, 14);
-  call.current[3 * node] = 2404;  // identity 2304: moved by a further half of 100
+  call.current[3 * node] = 2404;  // a LUT corrected before: identity 2304 + 100
   ASSERT_EQ(run_quietly(call), quadrell::kOk);
-  EXPECT_EQ(call.out[3 * node], 2454);
+  EXPECT_EQ(FakeSearch::calls, 2);
+  EXPECT_EQ(quadrell::lut_L0[node][0], 2304);
+  EXPECT_EQ(quadrell::lut_L1[node][0], 2244);
+  // The current LUT moves by half (the file's coefficient) of L0 - L1 = 60, not of cur - L1.
+  EXPECT_EQ(call.out[3 * node], 2434);
   EXPECT_EQ(call.out[3 * node + 1], 768);
   EXPECT_EQ(call.out[3 * 4912], 4095);
 }

@@ -152,28 +152,35 @@ TEST(PostProcessing, CutoffOneLeavesEveryNodeButTheGreyBand) {
   }
 }
 
-TEST(Combination, RetryMovesTheCurrentLutAwayFromTheFoundCodes) {
+TEST(Combination, RetryMovesTheCurrentLutByTheDifferenceOfTheReferenceAndTheFoundCodes) {
   Lut current = flowtest::identity_lut();
   const Lut id = current;
   std::memcpy(quadrell::lut3d17x17x17, current.data(), sizeof quadrell::lut3d17x17x17);
-  auto set = [&](int node, std::array<int, 3> cur, std::array<int, 3> found) {
+  std::memcpy(quadrell::lut_L0, current.data(), sizeof quadrell::lut_L0);
+  // cur: the current LUT; reference: the codes of the targets (lut_L0); found: lut_L1.
+  auto set = [&](int node, std::array<int, 3> cur, std::array<int, 3> reference, std::array<int, 3> found) {
     for (int c = 0; c < 3; ++c) {
       current[3 * node + c] = static_cast<uint16_t>(cur[c]);
+      quadrell::lut_L0[node][c] = static_cast<uint16_t>(reference[c]);
       quadrell::lut3d17x17x17[node][c] = static_cast<uint16_t>(found[c]);
     }
   };
-  set(10, {3000, 1500, 0}, {1800, 900, 0});   // 4200, 2100, 0: scaled by 4095/4200
-  set(11, {100, 2000, 50}, {400, 1900, 50});  // -200 -> 0; 2100; 50
-  set(12, {1000, 1000, 1000}, {900, 1100, 1000});
+  // After an initial run the current LUT is the reference.
+  set(10, {3000, 1500, 0}, {3000, 1500, 0}, {1800, 900, 0});      // 4200, 2100, 0: scaled by 4095/4200
+  set(11, {100, 2000, 50}, {100, 2000, 50}, {400, 1900, 50});     // -200 -> 0; 2100; 50
+  set(12, {1000, 1000, 1000}, {1000, 1000, 1000}, {900, 1100, 1000});
+  // A LUT corrected before: the remaining error is reference - found, not cur - found.
+  set(13, {1200, 1000, 1000}, {1000, 1000, 1000}, {950, 1000, 1000});
   {
     flowtest::CapturedLog quiet;
     quadrell::combine_pass_result(true, rows(current), 1.0);
   }
-  const std::vector<std::array<double, 3>> want = {{4095, 2047, 0}, {0, 2100, 50}, {1100, 900, 1000}};
-  for (int i = 0; i < 3; ++i) {
+  const std::vector<std::array<double, 3>> want = {
+      {4095, 2047, 0}, {0, 2100, 50}, {1100, 900, 1000}, {1250, 1000, 1000}};
+  for (int i = 0; i < 4; ++i) {
     for (int c = 0; c < 3; ++c) EXPECT_EQ(quadrell::FinalLut[10 + i][c], want[i][c]) << 10 + i;
   }
-  // Where the search found the current codes again, the LUT stays as it is.
+  // Where the search found the reference codes again, the LUT stays as it is.
   EXPECT_EQ(quadrell::FinalLut[4000][1], id[3 * 4000 + 1]);
   EXPECT_EQ(quadrell::lut_L1[12][0], 900);
 
@@ -183,6 +190,7 @@ TEST(Combination, RetryMovesTheCurrentLutAwayFromTheFoundCodes) {
     quadrell::combine_pass_result(true, rows(current), 0.5);
   }
   EXPECT_EQ(quadrell::FinalLut[12][0], 1050.0);
+  EXPECT_EQ(quadrell::FinalLut[13][0], 1225.0);
   {
     flowtest::CapturedLog quiet;
     quadrell::combine_pass_result(false, nullptr, 1.0);
