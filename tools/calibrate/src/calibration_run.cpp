@@ -1,0 +1,160 @@
+#include "calibration_run.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/atomic_file.h"
+#include "platform/file_copy.h"
+#include "target_info.h"
+
+namespace calibrate {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kLut[] = "3DLUT01.csv";  // the LUT the display shows (LUT 1 of the pass)
+
+std::string two_decimals(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", v);
+  return text;
+}
+
+// The working folder as an absolute path: created when missing, refused when it holds anything.
+std::string prepare_working_folder(const std::string& folder) {
+  const std::string step = "working folder";
+  std::error_code ec;
+  const fs::path path = fs::absolute(folder, ec);
+  if (ec) throw StepFailed(step, "cannot resolve " + folder + ": " + ec.message());
+  if (fs::exists(path, ec)) {
+    if (!fs::is_directory(path, ec)) throw StepFailed(step, path.string() + " is not a folder");
+    if (!fs::is_empty(path, ec) || ec) {
+      throw StepFailed(step, path.string() + " is not empty; a run needs a fresh folder");
+    }
+  } else if (!fs::create_directories(path, ec) || ec) {
+    throw StepFailed(step, "cannot create " + path.string() + ": " + ec.message());
+  }
+  return path.lexically_normal().string();
+}
+
+class Run {
+ public:
+  Run(const RunOptions& options, const Programs& programs, std::ostream& progress)
+      : programs_(programs), progress_(progress) {
+    record_.options = options;
+    record_.folder = prepare_working_folder(options.folder);
+    log_.emplace(file(kLogFile));
+  }
+
+  RunRecord take() {
+    write_target_request();
+    generate_targets();
+    record_.evaluations.push_back(evaluate("uncalibrated", "", "MeasureJudgeColor_uncalibrated.csv"));
+    record_.passes = 1 + record_.options.retries;
+    for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
+    judge();
+    return std::move(record_);
+  }
+
+ private:
+  std::string file(const std::string& name) const { return record_.folder + "/" + name; }
+
+  void say(const std::string& stage, const std::string& text) {
+    progress_ << "[" << stage << "] " << text << std::endl;
+  }
+
+  void write_target_request() {
+    say("target", "writing TargetInfomation.txt (" + record_.options.target.name + ", code " +
+                      std::to_string(record_.options.target.space_code) + ")");
+    std::string error;
+    if (!platform::write_file_atomically(file("TargetInfomation.txt"),
+                                         target_info_text(record_.options), &error)) {
+      throw StepFailed("target request", error);
+    }
+  }
+
+  void generate_targets() {
+    say("target", "target generation (zentrup mode 1)");
+    run_driver_expecting(programs_, *log_, "target generation", 1, record_.folder, {});
+    read_or_fail("target generation", file("TargetEva.txt"), &record_.targets);
+    record_.has_tolerances =
+        read_custom_tolerances(programs_.data_folder, &record_.tolerances, &record_.tolerance_problem);
+  }
+
+  // Measures the 69 evaluation colours through `lut` (empty: identity), keeps a copy of the
+  // measurement under `copy_name` and returns it with its differences.
+  Evaluation evaluate(const std::string& label, const std::string& lut, const std::string& copy_name) {
+    say(label, "measuring the 69 evaluation colours through " + (lut.empty() ? "the identity LUT" : lut));
+    measure(label + ": measuring the evaluation colours", MeasureKind::kJudge, lut);
+    const std::string measured = file("MeasureJudgeColor.csv");
+    if (!platform::copy_file(measured, file(copy_name))) {
+      throw StepFailed(label, "cannot copy MeasureJudgeColor.csv to " + copy_name);
+    }
+    Evaluation e{label, copy_name, {}, {}};
+    read_or_fail(label, file(copy_name), &e.measured);
+    e.differences = colour_differences(e.measured, record_.targets);
+    const Spread s = spread_without_black(e.differences.ab);
+    say(label, "dE*ab mean " + two_decimals(s.mean) + ", max " + two_decimals(s.max));
+    return e;
+  }
+
+  void lut_pass(int pass) {
+    const std::string label = "pass " + std::to_string(pass);
+    const int count = pass - 1;
+    const std::string lut = pass == 1 ? "" : kLut;
+    say(label, "measuring the 125 test colours through " + (lut.empty() ? "the identity LUT" : lut));
+    measure(label + ": measuring the test colours", MeasureKind::kAdjust, lut);
+    say(label, "LUT generation (zentrup mode 2, count " + std::to_string(count) + ")");
+    // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
+    run_driver_expecting(programs_, *log_, label + ": LUT generation", 2, record_.folder,
+                         {"1", std::to_string(count)});
+    record_.evaluations.push_back(
+        evaluate(label, kLut, "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
+  }
+
+  // Mode 3 judges "MeasureJudgeColor.csv", which still holds the last pass's measurement.
+  void judge() {
+    const std::string count = std::to_string(record_.passes);
+    say("judge", "judgement (zentrup mode 3, count " + count + ")");
+    const int code = run_driver_expecting(programs_, *log_, "judgement", 3, record_.folder, {count},
+                                          {0, -1});
+    record_.verdict_pass = code == 0;
+    record_.judge_file = "JudgeResult_count" + count + ".csv";
+    std::string error;
+    if (!read_judge_result(file(record_.judge_file), &record_.judge_delta_e, &error)) {
+      throw StepFailed("judgement", error);
+    }
+    say("judge", std::string("verdict ") + (record_.verdict_pass ? "PASS" : "FAIL"));
+  }
+
+  void measure(const std::string& step, MeasureKind kind, const std::string& lut) {
+    MeasureRequest request;
+    request.kind = kind;
+    request.lut = lut.empty() ? "" : file(lut);
+    request.unit = record_.options.unit;
+    // A seed of its own for every measurement: repeated measurements of a patch differ.
+    if (record_.options.noise) request.noise_seed = ++noise_seeds_used_;
+    run_measure(programs_, *log_, step, record_.folder, request);
+  }
+
+  static void read_or_fail(const std::string& step, const std::string& path, EvalSet* set) {
+    std::string error;
+    if (!read_eval_set(path, set, &error)) throw StepFailed(step, error);
+  }
+
+  const Programs& programs_;
+  std::ostream& progress_;
+  RunRecord record_;
+  std::optional<RunLog> log_;
+  uint64_t noise_seeds_used_ = 0;
+};
+
+}  // namespace
+
+RunRecord run_calibration(const RunOptions& options, const Programs& programs,
+                          std::ostream& progress) {
+  return Run(options, programs, progress).take();
+}
+
+}  // namespace calibrate

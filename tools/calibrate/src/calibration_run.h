@@ -1,0 +1,53 @@
+#pragma once
+// A whole calibration run of one virtual display unit, played as the front end plays it:
+//
+//   "TargetInfomation.txt" -> zentrup mode 1 (targets)
+//   measure the 69 evaluation colours uncalibrated (identity LUT)
+//   pass 1: measure the 125 test colours (identity LUT) -> zentrup mode 2, count 0
+//   pass k: measure them through "3DLUT01.csv"          -> zentrup mode 2, count k - 1
+//   after every pass: measure the 69 evaluation colours through the new "3DLUT01.csv"
+//   zentrup mode 3 on the last measurement: the verdict
+//
+// Every file stays in the working folder: the driver's count-numbered copies, a copy of every
+// evaluation measurement ("MeasureJudgeColor_uncalibrated.csv", "MeasureJudgeColor_pass<k>.csv")
+// and "calibrate.log", every command with everything it printed.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "colour_stats.h"
+#include "options.h"
+#include "steps.h"
+#include "work_files.h"
+
+namespace calibrate {
+
+struct Evaluation {
+  std::string label;  // "uncalibrated", "pass 1", ...
+  std::string file;   // name of the measurement's copy in the working folder
+  EvalSet measured{};
+  ColourDifferences differences;
+};
+
+struct RunRecord {
+  RunOptions options;
+  std::string folder;  // absolute path of the working folder
+  EvalSet targets{};   // "TargetEva.txt"
+  bool has_tolerances = false;
+  EvalValues tolerances{};
+  std::string tolerance_problem;       // why there are none
+  std::vector<Evaluation> evaluations; // uncalibrated first, then one per pass
+  int passes = 0;                      // LUT generation passes: the initial one and the retries
+  bool verdict_pass = false;           // mode 3's verdict on the last pass
+  std::string judge_file;              // "JudgeResult_count<passes>.csv"
+  EvalValues judge_delta_e{};          // its ΔE*ab
+};
+
+inline constexpr char kLogFile[] = "calibrate.log";
+
+// Runs every step in order, reporting progress as it goes. A failing step throws StepFailed
+// and leaves the working folder as it is.
+RunRecord run_calibration(const RunOptions& options, const Programs& programs,
+                          std::ostream& progress);
+
+}  // namespace calibrate
