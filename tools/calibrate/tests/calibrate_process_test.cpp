@@ -1,11 +1,11 @@
 // calibrate run as a real process: it starts the real driver and virtual panel beside it.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "child_process.h"
+#include "summary_line.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -30,15 +30,13 @@ TEST(CalibrateRun, ShortCalibrationBringsTheDisplayCloseToItsTarget) {
   const calibrate::ChildResult r = run_calibrate({"--retries", "1", "--unit", "3", "--folder", folder});
   ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.err << r.out;
 
-  std::smatch m;
   const std::string summary = last_line(r.out);
-  ASSERT_TRUE(std::regex_match(
-      summary, m,
-      std::regex(R"(calibration: srgb passes=2 dEab mean (\d+\.\d\d) -> (\d+\.\d\d) max (\d+\.\d\d) -> (\d+\.\d\d) verdict (PASS|FAIL))")))
-      << summary;
-  const double uncalibrated = std::stod(m[1]), final_mean = std::stod(m[2]);
-  EXPECT_LT(final_mean, uncalibrated / 5.0) << summary;
-  EXPECT_EQ(r.exit_status == 0, m[5] == "PASS");
+  calibrate_test::Summary sum;
+  ASSERT_TRUE(calibrate_test::parse_summary(summary, &sum)) << summary;
+  EXPECT_EQ(sum.target, "srgb");
+  EXPECT_EQ(sum.passes, 2);
+  EXPECT_LT(sum.mean_after, sum.mean_before / 5.0) << summary;
+  EXPECT_EQ(r.exit_status == 0, sum.verdict == "PASS");
   EXPECT_NE(r.out.find("within 0.000000"), std::string::npos)  // mode 3 agrees with the table
       << r.out;
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <regex>
 #include <sstream>
 
 #include "console_report.h"
 #include "html_report.h"
 #include "lutcore/eval_grid.h"
 #include "report_charts.h"
+#include "summary_line.h"
 #include "svg.h"
 
 namespace {
@@ -57,9 +57,11 @@ RunRecord made_up_run() {
 TEST(Report, SummaryLineHasItsFixedForm) {
   const RunRecord r = made_up_run();
   const std::string line = calibrate::summary_line(r);
-  EXPECT_TRUE(std::regex_match(
-      line, std::regex(R"(calibration: srgb passes=2 dEab mean \d+\.\d\d -> \d+\.\d\d max \d+\.\d\d -> \d+\.\d\d verdict PASS)")))
-      << line;
+  calibrate_test::Summary sum;
+  ASSERT_TRUE(calibrate_test::parse_summary(line, &sum)) << line;
+  EXPECT_EQ(sum.target, "srgb");
+  EXPECT_EQ(sum.passes, 2);
+  EXPECT_EQ(sum.verdict, "PASS");
   const calibrate::Spread first = calibrate::spread_without_black(r.evaluations.front().differences.ab);
   char mean[32];
   std::snprintf(mean, sizeof mean, "mean %.2f ->", first.mean);
