@@ -16,11 +16,12 @@ elseif(PVS_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# pvs_shared_library(<name> OBJECTS <object libraries> [EXPORTS <symbol patterns>]):
-# a deliverable shared library built from object libraries, so that tests can link the same
-# objects and reach internals. Consumers see the include folders of the object libraries.
-# With EXPORTS, a version script keeps every other symbol local, so that template code the
-# standard library marks visible does not leak into the interface.
+# pvs_shared_library(<name> OBJECTS <object libraries> EXPORTS <symbols>): a deliverable
+# shared library built from object libraries, so that tests can link the same objects and
+# reach internals. Consumers see the include folders of the object libraries. A version script
+# keeps every symbol but the listed exports local (the standard library marks its template
+# code visible, which would otherwise leak into the interface), and a test checks that the
+# library defines exactly those dynamic symbols.
 function(pvs_shared_library name)
   cmake_parse_arguments(ARG "" "" "OBJECTS;EXPORTS" ${ARGN})
   add_library(${name} SHARED)
@@ -29,13 +30,15 @@ function(pvs_shared_library name)
     target_include_directories(${name} INTERFACE
       $<TARGET_PROPERTY:${obj},INTERFACE_INCLUDE_DIRECTORIES>)
   endforeach()
-  if(ARG_EXPORTS)
-    list(JOIN ARG_EXPORTS "; " patterns)
-    set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-    file(WRITE ${script} "{\n  global: ${patterns};\n  local: *;\n};\n")
-    target_link_options(${name} PRIVATE -Wl,--version-script=${script})
-    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
-  endif()
+  list(JOIN ARG_EXPORTS "; " globals)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(WRITE ${script} "{\n  global: ${globals};\n  local: *;\n};\n")
+  target_link_options(${name} PRIVATE -Wl,--version-script=${script})
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
+  list(JOIN ARG_EXPORTS "," symbols)
+  add_test(NAME ${name}.ExportsOnlyItsInterface
+    COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:${name}> -DSYMBOLS=${symbols}
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_exports.cmake)
 endfunction()
 
 # pvs_test(<name> SOURCES ... LIBS ...): one GoogleTest program, registered with CTest.

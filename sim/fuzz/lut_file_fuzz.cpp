@@ -1,4 +1,6 @@
-// Feeds arbitrary bytes to the 3D and 1D LUT readers: they must accept or reject, never crash.
+// Feeds arbitrary bytes to the table readers (3D LUT, 1D LUT, white-balance table, target
+// table): they must accept or reject, never crash.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -6,6 +8,7 @@
 #include <vector>
 
 #include "sim/lut_files.h"
+#include "sim/target_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -14,5 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sim::parse_lut3d(bytes, &lut, &error) && lut.size() != 4913) __builtin_trap();
   lut.clear();
   if (sim::parse_lut1d(bytes, &lut, &error) && lut.size() != 1024) __builtin_trap();
+  lut.clear();
+  if (sim::parse_white_balance(bytes, &lut, &error) && lut.size() != 1024) __builtin_trap();
+  std::vector<sim::Xyz> targets;
+  if (sim::parse_target_table(bytes, &targets, &error)) {
+    if (targets.size() != 4913) __builtin_trap();
+    for (const sim::Xyz& t : targets) {
+      if (!std::isfinite(t.X) || !std::isfinite(t.Y) || !std::isfinite(t.Z)) __builtin_trap();
+    }
+  }
   return 0;
 }

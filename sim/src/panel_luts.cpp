@@ -89,7 +89,11 @@ CodeTriple panel_codes(const PanelLuts& luts, const CodeTriple& drive) {
     for (int c = 0; c < 3; ++c) codes[c] = apply_lut1d(luts.lut1d, c, codes[c]);
   }
   if (!luts.lut3d.empty()) codes = apply_lut3d(luts.lut3d, codes);
-  for (int c = 0; c < 3; ++c) codes[c] = limited(codes[c]) * luts.gain[c];
+  for (int c = 0; c < 3; ++c) {
+    double code = limited(codes[c]);
+    if (!luts.white_balance.empty()) code = limited(apply_lut1d(luts.white_balance, c, code));
+    codes[c] = code * luts.gain[c];
+  }
   return codes;
 }
 

@@ -105,6 +105,40 @@ TEST(LutFiles, RejectsMalformedInputAndSaysWhere) {
   EXPECT_NE(error.find("more than 1024 lines"), std::string::npos) << error;
 }
 
+TEST(LutFiles, WhiteBalanceTableIsStrictTextOfTheOneDLutForm) {
+  const std::vector<LutEntry> table = sample_lut(1024);
+  const std::string text = sim::format_code_lines(table);
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1),
+            std::to_string(table[0][0]) + "," + std::to_string(table[0][1]) + "," + std::to_string(table[0][2]) + "\n");
+  std::vector<LutEntry> read;
+  std::string error;
+  ASSERT_TRUE(sim::parse_white_balance(text, &read, &error)) << error;
+  EXPECT_EQ(read, table);
+
+  const std::string rest = text.substr(text.find('\n') + 1);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"one line short", rest, "1023 lines of codes, expected 1024"},
+      {"a line too many", text + "0,0,0\n", "more than 1024 lines (line 1025)"},
+      {"code above 4095", "0,4096,0\n" + rest, "line 1: expected three codes 0..4095 R,G,B"},
+      {"real number", "0,1.0,0\n" + rest, "line 1: expected three codes"},
+      {"a 1D LUT image", as_image1d(table), "not a 1024-line white-balance table text"},
+      {"a 3D LUT", as_text(sample_lut(4913)), "more than 1024 lines"},
+  };
+  for (const Case& c : cases) {
+    std::vector<LutEntry> untouched(2, LutEntry{7, 7, 7});
+    EXPECT_FALSE(sim::parse_white_balance(c.bytes, &untouched, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    EXPECT_EQ(untouched.size(), 2u) << c.what;
+  }
+  EXPECT_FALSE(sim::read_white_balance_file("/nonexistent/PanelWB.csv", &read, &error));
+  EXPECT_NE(error.find("cannot open /nonexistent/PanelWB.csv"), std::string::npos) << error;
+}
+
 TEST(LutFiles, FileErrorsNameTheFile) {
   std::vector<LutEntry> read;
   std::string error;

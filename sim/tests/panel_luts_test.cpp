@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "lutcore/grid17.h"
@@ -100,12 +101,65 @@ TEST(PanelLuts, OneDLutInterpolatesBetweenEntries) {
   EXPECT_DOUBLE_EQ(sim::apply_lut1d(lut, 0, 4095), 4095.0);
 }
 
+TEST(PanelLuts, WhiteBalanceTableActsOnTheThreeDLutOutputBeforeTheGains) {
+  // The 3D LUT sends every input to node (4, 8, 12)'s codes; the table maps code x to
+  // 4095 - x per channel (entry j holds 4095 - j * 4095 / 1023, rounded), which does not
+  // commute with the LUT, so the order shows.
+  sim::PanelLuts luts;
+  luts.lut3d.assign(lutcore::kNodes, LutEntry{1024, 2048, 3072});
+  luts.white_balance.resize(1024);
+  for (int j = 0; j < 1024; ++j) {
+    const auto code = static_cast<uint16_t>(4095 - std::lround(j * 4095.0 / 1023.0));
+    luts.white_balance[j] = {code, code, code};
+  }
+  luts.gain = {0.5, 1.0, 0.25};
+  const CodeTriple out = sim::panel_codes(luts, {100, 2000, 4095});
+  // 1024 and 3072 fall on entries 255.81 and 767.44: within half a code of 4095 - x.
+  EXPECT_NEAR(out[0], 0.5 * (4095 - 1024), 0.5 * 0.5);
+  EXPECT_NEAR(out[1], 4095 - 2048, 0.5);
+  EXPECT_NEAR(out[2], 0.25 * (4095 - 3072), 0.25 * 0.5);
+
+  // Between two entries the table is interpolated linearly: input 4095 * 1.5 / 1023 (from an
+  // identity 3D LUT) lies halfway between entries 1 and 2.
+  sim::PanelLuts ramp;
+  ramp.white_balance.assign(1024, LutEntry{0, 0, 0});
+  ramp.white_balance[1] = {1000, 10, 0};
+  ramp.white_balance[2] = {2000, 30, 4095};
+  ramp.lut3d = sim::identity_lut3d();
+  const double x = 4095.0 * 1.5 / 1023.0;
+  const CodeTriple mid = sim::panel_codes(ramp, {x, x, x});
+  EXPECT_NEAR(mid[0], 1500.0, 1e-9);
+  EXPECT_NEAR(mid[1], 20.0, 1e-9);
+  EXPECT_NEAR(mid[2], 2047.5, 1e-9);
+}
+
+TEST(PanelLuts, IdentityWhiteBalanceTableKeepsTheCodes) {
+  // No table passes codes through exactly; a table holding the nearest codes of the identity
+  // is within half a code, after any 3D LUT.
+  sim::PanelLuts plain;
+  plain.lut3d = random_lut3d(9);
+  plain.gain = {0.9, 0.8, 0.7};
+  sim::PanelLuts with_table = plain;
+  with_table.white_balance = sim::identity_lut1d();
+  sim::Prng prng = sim::make_prng(4, 0);
+  for (int i = 0; i < 500; ++i) {
+    const CodeTriple drive{static_cast<double>(sim::next_u64(prng) % 4096), static_cast<double>(sim::next_u64(prng) % 4096),
+                           static_cast<double>(sim::next_u64(prng) % 4096)};
+    const CodeTriple a = sim::panel_codes(plain, drive);
+    const CodeTriple b = sim::panel_codes(with_table, drive);
+    for (int c = 0; c < 3; ++c) ASSERT_NEAR(a[c], b[c], 0.5) << i;
+  }
+}
+
 TEST(PanelLuts, ALutOfTheWrongSizeIsRefused) {
   sim::PanelLuts luts;
   luts.lut3d.resize(4912);
   EXPECT_THROW(sim::panel_codes(luts, {0, 0, 0}), std::invalid_argument);
   luts.lut3d.clear();
   luts.lut1d.resize(1025);
+  EXPECT_THROW(sim::panel_codes(luts, {0, 0, 0}), std::invalid_argument);
+  luts.lut1d.clear();
+  luts.white_balance.resize(17);
   EXPECT_THROW(sim::panel_codes(luts, {0, 0, 0}), std::invalid_argument);
 }
 

@@ -4,8 +4,15 @@
 #include <string>
 #include <vector>
 
+#include <cmath>
+#include <sstream>
+
+#include "lutcore/eval_grid.h"
 #include "lutcore/lut_image.h"
+#include "sim/lut_files.h"
 #include "sim/measurement.h"
+#include "sim/target_table.h"
+#include "sim/white_balance.h"
 #include "support/test_support.h"
 
 namespace {
@@ -147,10 +154,131 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
   }
 }
 
+// Rows of three numbers after `skip` leading fields ("X,Y,Z" files and evaluation files).
+std::vector<sim::Xyz> xyz_rows(const std::string& text, size_t skip) {
+  std::vector<sim::Xyz> rows;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::vector<double> v;
+    std::istringstream fields(line);
+    std::string field;
+    while (std::getline(fields, field, ',')) v.push_back(std::stod(field));
+    rows.push_back({v.at(skip), v.at(skip + 1), v.at(skip + 2)});
+  }
+  return rows;
+}
+
+TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
+  const std::string dat = std::string(PVS_BIN_DIR) + "/dat/";
+  const std::string folder = out_folder();
+  write("out/Target3D.txt", read_file(dat + "Target_sRGB.csv"));
+  RunResult r = run({"balance", "--folder", folder, "--unit", "4"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("vpanel: white 600.00 cd/m2 at x 0.3127, y 0.3290"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("max dE*ab 0.0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("measurements; wrote " + folder + "/PanelWB.csv"), std::string::npos) << r.out;
+
+  // The table is the library's, for the grey ramp of the file.
+  std::vector<sim::Xyz> targets;
+  std::string error;
+  ASSERT_TRUE(sim::read_target_table_file(folder + "/Target3D.txt", &targets, &error)) << error;
+  sim::MeasurementNoise no_noise;
+  const sim::WhiteBalanceResult expected = sim::balance_white(sim::unit_panel(4), sim::grey_ramp_of(targets), no_noise);
+  const std::string table = out_file("PanelWB.csv");
+  EXPECT_EQ(table, sim::format_code_lines(expected.table));
+
+  // Measured through it, the grey evaluation colours above black meet the standard's targets.
+  r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<sim::Xyz> shown = xyz_rows(out_file("MeasureJudgeColor.csv"), 0);
+  const std::vector<sim::Xyz> eval = xyz_rows(read_file(dat + "Eval_sRGB.csv"), 1);
+  ASSERT_EQ(shown.size(), 69u);
+  ASSERT_EQ(eval.size(), 69u);
+  for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
+    EXPECT_LT(sim::delta_e_ab(shown[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
+  }
+
+  // With noise: another table, still within reach of the targets.
+  r = run({"balance", "--folder", folder, "--unit", "4", "--noise", "--out", "Noisy.csv"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("balanced unit 4 (with noise)"), std::string::npos) << r.out;
+  std::vector<sim::LutEntry> noisy;
+  ASSERT_TRUE(sim::parse_white_balance(out_file("Noisy.csv"), &noisy, &error)) << error;
+  EXPECT_NE(noisy, expected.table);
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(4);
+  panel.luts.white_balance = noisy;
+  const std::vector<sim::Xyz> through_noisy = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
+    EXPECT_LT(sim::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
+  }
+  EXPECT_EQ(files_in_out(), 4u);  // Target3D.txt, PanelWB.csv, MeasureJudgeColor.csv, Noisy.csv
+}
+
+TEST_F(Vpanel, BalanceReportsALoweredWhite) {
+  std::string text;
+  char line[96];
+  for (int n = 0; n < 4913; ++n) {
+    const lutcore::Levels l = lutcore::node_levels(n);
+    const double y = 900.0 * std::pow(l.r / 16.0, 2.2);  // greys only matter: D65 at 900 cd/m2
+    std::snprintf(line, sizeof line, "%f,%f,%f\n", y * 0.3127 / 0.3290, y, y * (1 - 0.3127 - 0.3290) / 0.3290);
+    text += line;
+  }
+  write("out/Target3D.txt", text);
+  const RunResult r = run({"balance", "--folder", out_folder()});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("the target white, 900.00 cd/m2 at x 0.3127, y 0.3290, is brighter than the panel shows"),
+            std::string::npos)
+      << r.out;
+}
+
+TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
+  const std::string out = out_folder();
+  const std::string bad = dir_ / "bad", zero = dir_ / "zero", taken = dir_ / "taken";
+  for (const std::string& f : {bad, zero, taken}) std::filesystem::create_directories(f);
+  write("bad/Target3D.txt", "1,2,3\n");
+  std::string zeros;
+  for (int n = 0; n < 4913; ++n) zeros += "0,0,0\n";
+  write("zero/Target3D.txt", zeros);
+  write("taken/Target3D.txt", read_file(std::string(PVS_BIN_DIR) + "/dat/Target_sRGB.csv"));
+  std::filesystem::create_directories(taken + "/PanelWB.csv");  // a folder where the table goes
+  const std::string lut3d = write("3DLUT01.csv", lut_text(sim::identity_lut3d()));
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    std::string message;
+    std::string folder;
+    size_t files;
+  };
+  const Case cases[] = {
+      {{"balance"}, 2, "--folder is required", out, 0},
+      {{"balance", "--folder", out, "--kind", "judge"}, 2, "unknown option \"--kind\" for balance", out, 0},
+      {{"balance", "--folder", out, "--out", "../x.csv"}, 2, "--out needs a file name in the folder", out, 0},
+      {{"balance", "--folder", out, "--out", ".."}, 2, "--out needs a file name", out, 0},
+      {{"balance", "--folder", out, "--noise", "--noise"}, 2, "--noise given twice", out, 0},
+      {{"balance", "--folder", out}, 3, "cannot open " + out + "/Target3D.txt", out, 0},
+      {{"balance", "--folder", bad}, 3, "Target3D.txt: 1 lines of numbers, expected 4913", bad, 1},
+      {{"balance", "--folder", zero}, 3, "the target white (16, 16, 16) needs positive X, Y and Z", zero, 1},
+      {{"balance", "--folder", taken}, 4, "PanelWB.csv", taken, 2},
+      {{"measure", "--folder", out, "--kind", "judge", "--wb", lut3d}, 3, "more than 1024 lines", out, 0},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args);
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    EXPECT_EQ(r.exit_code, c.exit_code) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
+    EXPECT_EQ(test_support::count_entries(c.folder), c.files) << shown;
+  }
+}
+
 TEST_F(Vpanel, HelpDescribesTheCommand) {
   const RunResult r = run({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* text : {"--kind adjust", "MeasureJudgeColor.csv", "--lut FILE", "--unit N", "--noise",
+                           "vpanel balance", "Target3D.txt", "--wb FILE", "--out NAME", "PanelWB.csv",
                            "Exit status"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }

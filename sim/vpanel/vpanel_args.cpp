@@ -3,34 +3,56 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <set>
+#include <map>
 
 namespace vpanel {
 
 const char kUsage[] =
     "Usage: vpanel measure --folder DIR --kind adjust|judge [options]\n"
+    "       vpanel balance --folder DIR [options]\n"
     "       vpanel --help\n"
     "\n"
-    "Measures the virtual panel as the front end's instrument would and writes the\n"
+    "measure: measures the virtual panel as the front end's instrument would and writes the\n"
     "measurement file into DIR (written beside, then renamed; nothing on failure):\n"
     "  --kind adjust   \"MeasureAdjustColor.csv\": the 125 test colours, 5x5x5 sub-grid order\n"
     "  --kind judge    \"MeasureJudgeColor.csv\": the 69 evaluation colours, evaluation order\n"
     "Each line holds X,Y,Z in cd/m2.\n"
-    "\n"
-    "Options:\n"
     "  --lut FILE        3D LUT the display applies: 4913 lines R,G,B (as \"3DLUT01.csv\")\n"
     "                    or a 29479-byte LUT image; default the identity\n"
     "  --lut1d FILE      1D LUT applied before the 3D LUT: 1024 lines R,G,B (as \"1DLUT.csv\")\n"
     "                    or a 6144-byte 1D LUT image; default none\n"
-    "  --gain R,G,B      white-balance gains after the 3D LUT, each 0..1; default 1,1,1\n"
+    "  --wb FILE         white-balance table applied after the 3D LUT: 1024 lines R,G,B\n"
+    "                    (as written by balance); default none\n"
+    "  --gain R,G,B      white-balance gains after the table, each 0..1; default 1,1,1\n"
+    "\n"
+    "balance: sets the display's white balance as a front end does with its instrument. Reads\n"
+    "the grey ramp (nodes k,k,k) of \"Target3D.txt\" in DIR, measures the unit with identity\n"
+    "LUTs until every grey shows its target (white point, luminance, tone curve), and writes\n"
+    "the white-balance table into DIR (1024 lines R,G,B; written beside, then renamed). A\n"
+    "white brighter than the panel shows is lowered, a white colour it cannot show at all is\n"
+    "moved towards the panel's own white; both are reported.\n"
+    "  --out NAME        file name of the table in DIR; default \"PanelWB.csv\"\n"
+    "\n"
+    "Both commands:\n"
     "  --unit N          simulated unit 0..4294967295 (0 is the nominal panel); default 1\n"
     "  --noise           add instrument noise, seed 1\n"
     "  --noise-seed S    add instrument noise drawn from seed S (0..2^64-1)\n"
     "\n"
-    "Exit status: 0 written, 2 bad command line, 3 a LUT file cannot be read or is\n"
-    "malformed, 4 the measurement file cannot be written.\n";
+    "Exit status: 0 written, 2 bad command line, 3 an input file cannot be read or is\n"
+    "malformed, 4 the output file cannot be written.\n";
 
 namespace {
+
+struct OptionSpec {
+  const char* name;
+  bool takes_value;
+};
+
+const OptionSpec kMeasureOptions[] = {{"--folder", true}, {"--kind", true},  {"--lut", true},
+                                      {"--lut1d", true},  {"--wb", true},    {"--gain", true},
+                                      {"--unit", true},   {"--noise", false}, {"--noise-seed", true}};
+const OptionSpec kBalanceOptions[] = {{"--folder", true}, {"--out", true},  {"--unit", true},
+                                      {"--noise", false}, {"--noise-seed", true}};
 
 bool parse_unsigned(const std::string& text, uint64_t max, uint64_t* value) {
   if (text.empty() || text.size() > 20) return false;
@@ -58,6 +80,118 @@ bool parse_gains(const std::string& text, double gain[3]) {
   return true;
 }
 
+// The options given, by name ("--noise-seed" filed under "--noise", so that the two exclude
+// each other); flags hold an empty value. Unknown, repeated and valueless options fail.
+template <size_t N>
+bool collect_options(const std::vector<std::string>& args, const OptionSpec (&specs)[N], bool* help,
+                     std::map<std::string, std::string>* given, std::string* error) {
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& option = args[i];
+    if (option == "--help" || option == "-h") {
+      *help = true;
+      continue;
+    }
+    const OptionSpec* spec = nullptr;
+    for (const OptionSpec& s : specs) {
+      if (option == s.name) spec = &s;
+    }
+    if (spec == nullptr) {
+      *error = "unknown option \"" + option + "\" for " + args[0];
+      return false;
+    }
+    const std::string key = option == "--noise-seed" ? "--noise" : option;
+    if (given->count(key) != 0) {
+      *error = "option " + option + " given twice";
+      return false;
+    }
+    std::string value;
+    if (spec->takes_value) {
+      if (i + 1 >= args.size()) {
+        *error = "option " + option + " needs a value";
+        return false;
+      }
+      value = args[++i];
+      if (value.empty()) {
+        *error = "option " + option + " needs a non-empty value";
+        return false;
+      }
+    }
+    (*given)[key] = option == "--noise" ? "1" : value;
+  }
+  return true;
+}
+
+// --unit and --noise / --noise-seed, shared by both commands.
+bool parse_unit_and_noise(const std::map<std::string, std::string>& given, uint32_t* unit,
+                          std::optional<uint64_t>* noise_seed, std::string* error) {
+  uint64_t number = 0;
+  if (const auto it = given.find("--unit"); it != given.end()) {
+    if (!parse_unsigned(it->second, UINT32_MAX, &number)) {
+      *error = "--unit needs a whole number 0..4294967295, not \"" + it->second + "\"";
+      return false;
+    }
+    *unit = static_cast<uint32_t>(number);
+  }
+  if (const auto it = given.find("--noise"); it != given.end()) {
+    if (!parse_unsigned(it->second, UINT64_MAX, &number)) {
+      *error = "--noise-seed needs a whole number 0..18446744073709551615, not \"" + it->second + "\"";
+      return false;
+    }
+    *noise_seed = number;
+  }
+  return true;
+}
+
+std::string value_of(const std::map<std::string, std::string>& given, const std::string& key) {
+  const auto it = given.find(key);
+  return it == given.end() ? std::string() : it->second;
+}
+
+bool make_measure_args(const std::map<std::string, std::string>& given, MeasureArgs* m, std::string* error) {
+  m->folder = value_of(given, "--folder");
+  m->lut3d_path = value_of(given, "--lut");
+  m->lut1d_path = value_of(given, "--lut1d");
+  m->wb_path = value_of(given, "--wb");
+  if (const auto it = given.find("--kind"); it != given.end()) {
+    if (it->second != "adjust" && it->second != "judge") {
+      *error = "--kind must be adjust or judge, not \"" + it->second + "\"";
+      return false;
+    }
+    m->kind = it->second == "adjust" ? Kind::kAdjust : Kind::kJudge;
+  }
+  if (const auto it = given.find("--gain"); it != given.end() && !parse_gains(it->second, m->gain)) {
+    *error = "--gain needs three numbers 0..1 as R,G,B, not \"" + it->second + "\"";
+    return false;
+  }
+  if (!parse_unit_and_noise(given, &m->unit, &m->noise_seed, error)) return false;
+  if (m->folder.empty()) {
+    *error = "--folder is required";
+    return false;
+  }
+  if (given.count("--kind") == 0) {
+    *error = "--kind is required";
+    return false;
+  }
+  return true;
+}
+
+bool make_balance_args(const std::map<std::string, std::string>& given, BalanceArgs* b, std::string* error) {
+  b->folder = value_of(given, "--folder");
+  if (const auto it = given.find("--out"); it != given.end()) {
+    if (it->second.find('/') != std::string::npos || it->second == "." || it->second == "..") {
+      *error = "--out needs a file name in the folder, not \"" + it->second + "\"";
+      return false;
+    }
+    b->out_name = it->second;
+  }
+  if (!parse_unit_and_noise(given, &b->unit, &b->noise_seed, error)) return false;
+  if (b->folder.empty()) {
+    *error = "--folder is required";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool parse_args(const std::vector<std::string>& args, ParsedArgs* parsed, std::string* error) {
@@ -67,85 +201,20 @@ bool parse_args(const std::vector<std::string>& args, ParsedArgs* parsed, std::s
     *parsed = result;
     return true;
   }
-  if (args.empty() || args[0] != "measure") {
+  if (args.empty() || (args[0] != "measure" && args[0] != "balance")) {
     *error = args.empty() ? "no command given" : "unknown command \"" + args[0] + "\"";
     return false;
   }
-  MeasureArgs& m = result.measure;
-  std::set<std::string> seen;
-  bool has_kind = false;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option == "--help" || option == "-h") {
-      result.help = true;
-      continue;
-    }
-    if (!seen.insert(option == "--noise-seed" ? "--noise" : option).second) {
-      *error = "option " + option + " given twice";
-      return false;
-    }
-    if (option == "--noise") {
-      m.noise_seed = 1;
-      continue;
-    }
-    const bool takes_value = option == "--folder" || option == "--kind" || option == "--lut" ||
-                             option == "--lut1d" || option == "--gain" || option == "--unit" ||
-                             option == "--noise-seed";
-    if (!takes_value) {
-      *error = "unknown option \"" + option + "\"";
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      *error = "option " + option + " needs a value";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (value.empty()) {
-      *error = "option " + option + " needs a non-empty value";
-      return false;
-    }
-    uint64_t number = 0;
-    if (option == "--folder") {
-      m.folder = value;
-    } else if (option == "--kind") {
-      if (value != "adjust" && value != "judge") {
-        *error = "--kind must be adjust or judge, not \"" + value + "\"";
-        return false;
-      }
-      m.kind = value == "adjust" ? Kind::kAdjust : Kind::kJudge;
-      has_kind = true;
-    } else if (option == "--lut") {
-      m.lut3d_path = value;
-    } else if (option == "--lut1d") {
-      m.lut1d_path = value;
-    } else if (option == "--gain") {
-      if (!parse_gains(value, m.gain)) {
-        *error = "--gain needs three numbers 0..1 as R,G,B, not \"" + value + "\"";
-        return false;
-      }
-    } else if (option == "--unit") {
-      if (!parse_unsigned(value, UINT32_MAX, &number)) {
-        *error = "--unit needs a whole number 0..4294967295, not \"" + value + "\"";
-        return false;
-      }
-      m.unit = static_cast<uint32_t>(number);
-    } else {  // --noise-seed
-      if (!parse_unsigned(value, UINT64_MAX, &number)) {
-        *error = "--noise-seed needs a whole number 0..18446744073709551615, not \"" + value + "\"";
-        return false;
-      }
-      m.noise_seed = number;
-    }
-  }
+  result.command = args[0] == "measure" ? Command::kMeasure : Command::kBalance;
+  std::map<std::string, std::string> given;
+  const bool collected = result.command == Command::kMeasure
+                             ? collect_options(args, kMeasureOptions, &result.help, &given, error)
+                             : collect_options(args, kBalanceOptions, &result.help, &given, error);
+  if (!collected) return false;
   if (!result.help) {
-    if (m.folder.empty()) {
-      *error = "--folder is required";
-      return false;
-    }
-    if (!has_kind) {
-      *error = "--kind is required";
-      return false;
-    }
+    const bool made = result.command == Command::kMeasure ? make_measure_args(given, &result.measure, error)
+                                                          : make_balance_args(given, &result.balance, error);
+    if (!made) return false;
   }
   *parsed = result;
   return true;

@@ -7,6 +7,7 @@
 
 namespace vpanel {
 
+enum class Command { kMeasure, kBalance };
 enum class Kind { kAdjust, kJudge };
 
 struct MeasureArgs {
@@ -14,14 +15,24 @@ struct MeasureArgs {
   Kind kind = Kind::kAdjust;
   std::string lut3d_path;  // empty: identity 3D LUT
   std::string lut1d_path;  // empty: no 1D LUT
+  std::string wb_path;     // empty: no white-balance table
   double gain[3] = {1.0, 1.0, 1.0};
+  uint32_t unit = 1;
+  std::optional<uint64_t> noise_seed;  // noise off when empty
+};
+
+struct BalanceArgs {
+  std::string folder;
+  std::string out_name = "PanelWB.csv";
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
 };
 
 struct ParsedArgs {
   bool help = false;
+  Command command = Command::kMeasure;
   MeasureArgs measure;
+  BalanceArgs balance;
 };
 
 // Parses the arguments after the program name. False with `*error` set on a bad command line.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vpanel_args.h"
+#include "vpanel_balance.h"
 #include "vpanel_measure.h"
 
 int main(int argc, char** argv) {
@@ -18,5 +19,6 @@ int main(int argc, char** argv) {
     std::cout << vpanel::kUsage;
     return vpanel::kExitOk;
   }
-  return vpanel::run_measure(parsed.measure);
+  return parsed.command == vpanel::Command::kMeasure ? vpanel::run_measure(parsed.measure)
+                                                     : vpanel::run_balance(parsed.balance);
 }

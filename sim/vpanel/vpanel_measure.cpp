@@ -1,26 +1,12 @@
 #include "vpanel_measure.h"
 
 #include <iostream>
-#include <sys/stat.h>
 
 #include "platform/atomic_file.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
 
 namespace vpanel {
-namespace {
-
-bool is_directory(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-int fail(int code, const std::string& message) {
-  std::cerr << "vpanel: " << message << "\n";
-  return code;
-}
-
-}  // namespace
 
 int run_measure(const MeasureArgs& args) {
   sim::VirtualPanel panel;
@@ -30,6 +16,10 @@ int run_measure(const MeasureArgs& args) {
     return fail(kExitBadInput, error);
   }
   if (!args.lut1d_path.empty() && !sim::read_lut1d_file(args.lut1d_path, &panel.luts.lut1d, &error)) {
+    return fail(kExitBadInput, error);
+  }
+  if (!args.wb_path.empty() &&
+      !sim::read_white_balance_file(args.wb_path, &panel.luts.white_balance, &error)) {
     return fail(kExitBadInput, error);
   }
   for (int c = 0; c < 3; ++c) panel.luts.gain[c] = args.gain[c];

@@ -3,7 +3,7 @@
 
 #include "lutcore/lut_image.h"
 #include "modes.h"
-#include "record_arrays.h"
+#include "mode_context.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -38,16 +38,15 @@ int run_cube_check_mode(const ModeArgs& args) {
 }
 
 int run_cube_mode(const ModeArgs& args) {
-  const WorkFolder folder(args.folder);
   CubePath path_1d(args.third), path_3d(args.fourth);
-  std::string data_folder = args.data_folder;
-  RecordArrays arrays;
-  CM_Params p = new_record(data_folder);
-  arrays.attach_all(p);
+  ModeContext run(args);
+  const WorkFolder& folder = run.folder;
+  RecordArrays& arrays = run.arrays;
+  CM_Params& p = run.p;
   p.cube_path_1d = path_1d.text;
   p.cube_path_3d = path_3d.text;
 
-  if (read_target_info(folder.file("TargetInfomation.txt"), &p) != ReadStatus::kOk) {
+  if (!run.read_target_info()) {
     return code::kTargetInfoMode5;
   }
   p.space_code = p.space_code == 17 ? 37 : 30;

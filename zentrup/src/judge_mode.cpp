@@ -1,6 +1,6 @@
 // Mode 3: judgement of the measured evaluation colours.
 #include "modes.h"
-#include "record_arrays.h"
+#include "mode_context.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -9,14 +9,13 @@
 namespace zentrup {
 
 int run_judge_mode(const ModeArgs& args) {
-  const WorkFolder folder(args.folder);
   const int count = parse_int(args.third.c_str());
-  std::string data_folder = args.data_folder;
-  RecordArrays arrays;
-  CM_Params p = new_record(data_folder);
-  arrays.attach_all(p);
+  ModeContext run(args);
+  const WorkFolder& folder = run.folder;
+  RecordArrays& arrays = run.arrays;
+  CM_Params& p = run.p;
 
-  if (read_target_info(folder.file("TargetInfomation.txt"), &p) != ReadStatus::kOk) {
+  if (!run.read_target_info()) {
     return code::kTargetInfoMode3;
   }
   if (p.space_code == 0) p.space_code = 2;  // the standard set is judged against space 2

@@ -1,7 +1,7 @@
 // Mode 2: LUT generation from the measured test colours.
 #include "lutcore/lut_image.h"
 #include "modes.h"
-#include "record_arrays.h"
+#include "mode_context.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -15,14 +15,13 @@ bool read_ok(ReadStatus s) { return s == ReadStatus::kOk; }
 }  // namespace
 
 int run_lut_mode(const ModeArgs& args) {
-  const WorkFolder folder(args.folder);
   const int option_switch = parse_int(args.third.c_str());
   const int count = parse_int(args.fourth.c_str());
   if (count < 0) return code::kNegativeCount;
-  std::string data_folder = args.data_folder;
-  RecordArrays arrays;
-  CM_Params p = new_record(data_folder);
-  arrays.attach_all(p);
+  ModeContext run(args);
+  const WorkFolder& folder = run.folder;
+  RecordArrays& arrays = run.arrays;
+  CM_Params& p = run.p;
 
   folder.copy("MeasureAdjustColor.csv", count == 0 ? "MeasureAdjustColor_initial.csv"
                                                    : numbered("MeasureAdjustColor_Count%d.csv",
@@ -47,7 +46,7 @@ int run_lut_mode(const ModeArgs& args) {
       }
     }
   }
-  if (!read_ok(read_target_info(folder.file("TargetInfomation.txt"), &p))) {
+  if (!run.read_target_info()) {
     return code::kTargetInfoMode2;
   }
   p.pass_flag = count == 0 ? -1 : 0;

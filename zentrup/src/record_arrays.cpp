@@ -38,10 +38,4 @@ void RecordArrays::attach_all(CM_Params& p) {
   p.judge_ok = judge_ok();
 }
 
-CM_Params new_record(std::string& data_folder) {
-  CM_Params p{};
-  p.data_folder = data_folder.data();
-  return p;
-}
-
 }  // namespace zentrup

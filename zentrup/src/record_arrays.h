@@ -46,7 +46,4 @@ class RecordArrays {
   std::vector<uint8_t> judge_ok_;
 };
 
-// The record of one mode: zero-filled, with the library's data folder.
-CM_Params new_record(std::string& data_folder);
-
 }  // namespace zentrup

@@ -1,7 +1,7 @@
 // Mode 6: the stored reference LUTs turned into the display's LUT and option images.
 #include "lutcore/lut_image.h"
 #include "modes.h"
-#include "record_arrays.h"
+#include "mode_context.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -10,13 +10,12 @@
 namespace zentrup {
 
 int run_reference_mode(const ModeArgs& args) {
-  const WorkFolder folder(args.folder);
-  std::string data_folder = args.data_folder;
-  RecordArrays arrays;
-  CM_Params p = new_record(data_folder);
-  arrays.attach_all(p);
+  ModeContext run(args);
+  const WorkFolder& folder = run.folder;
+  RecordArrays& arrays = run.arrays;
+  CM_Params& p = run.p;
 
-  if (read_target_info(folder.file("TargetInfomation.txt"), &p) != ReadStatus::kOk) {
+  if (!run.read_target_info()) {
     return code::kTargetInfoMode6;
   }
   p.space_code = 18;

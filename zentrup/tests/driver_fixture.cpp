@@ -6,7 +6,11 @@
 namespace zentrup_test {
 namespace fs = std::filesystem;
 
-Driver::Driver() {
+Driver::Driver(DataFolder data) {
+  if (data == DataFolder::kBuild) {
+    program_ = ZENTRUP_PATH;
+    return;
+  }
   fs::create_directories(root_.file("bin/dat"));
   program_ = root_.file("bin/zentrup");
   fs::copy_file(ZENTRUP_PATH, program_);

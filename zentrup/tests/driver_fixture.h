@@ -11,7 +11,10 @@ namespace zentrup_test {
 
 class Driver {
  public:
-  Driver();
+  enum class DataFolder { kOwn, kBuild };
+  // kOwn: a copy of the program beside an empty data folder of the test's own; kBuild: the
+  // build's program with the data folder the build generates.
+  explicit Driver(DataFolder data = DataFolder::kOwn);
   // The working folder and the data folder.
   const testsupport::TempDir& work() const { return work_; }
   std::string dat(const std::string& name = "") const { return root_.file("bin/dat/" + name); }

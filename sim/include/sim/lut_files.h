@@ -1,8 +1,9 @@
 #pragma once
 // Reading the LUTs that a display is given: a 3D LUT as the text of "3DLUT01.csv" (4913
 // lines R,G,B in 17-grid order) or as the 29479-byte image; a 1D LUT as the text of
-// "1DLUT.csv" (1024 lines R,G,B) or as the 6144-byte image. Codes must be integers 0..4095;
-// an image's check byte must be right. Failures leave the output untouched and say where.
+// "1DLUT.csv" (1024 lines R,G,B) or as the 6144-byte image; the display's white-balance table
+// as 1024 lines R,G,B of text ("PanelWB.csv"). Codes must be integers 0..4095; an image's
+// check byte must be right. Failures leave the output untouched and say where.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,5 +18,14 @@ bool parse_lut1d(std::string_view bytes, std::vector<LutEntry>* lut, std::string
 // The same for a file; the error names the file.
 bool read_lut3d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);
 bool read_lut1d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);
+
+// The white-balance table: text only (the display takes no image of it).
+bool parse_white_balance(std::string_view bytes, std::vector<LutEntry>* table, std::string* error);
+bool read_white_balance_file(const std::string& path, std::vector<LutEntry>* table,
+                             std::string* error);
+
+// One line "R,G,B" of decimal codes per entry, line feed after every line: the text form of
+// every table above.
+std::string format_code_lines(const std::vector<LutEntry>& table);
 
 }  // namespace sim

@@ -1,4 +1,4 @@
-# Fails unless the dynamic symbols that LIB defines are exactly the globals of MAP.
+# Fails unless the dynamic symbols that LIB defines are exactly the ';'-separated SYMBOLS.
 execute_process(COMMAND nm -D --defined-only --format=posix ${LIB}
                 OUTPUT_VARIABLE nm_out RESULT_VARIABLE nm_result)
 if(NOT nm_result EQUAL 0)
@@ -11,10 +11,7 @@ foreach(line ${lines})
   list(APPEND defined ${symbol})
 endforeach()
 
-file(READ ${MAP} map_text)
-string(REGEX MATCH "global:([^}]*)local:" globals "${map_text}")
-string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*" expected "${CMAKE_MATCH_1}")
-
+string(REPLACE "," ";" expected "${SYMBOLS}")
 list(SORT defined)
 list(SORT expected)
 if(NOT defined STREQUAL expected)

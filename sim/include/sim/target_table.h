@@ -1,0 +1,18 @@
+#pragma once
+// Reading a target table as the driver writes it ("Target3D.txt"): 4913 lines X,Y,Z of
+// decimal numbers in 17-grid order, one target colour per grid node, in cd/m2. Strict like the
+// LUT readers: exact line count, three finite numbers per line, errors naming the line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/colour.h"
+
+namespace sim {
+
+bool parse_target_table(std::string_view bytes, std::vector<Xyz>* table, std::string* error);
+
+// The same for a file; the error names the file.
+bool read_target_table_file(const std::string& path, std::vector<Xyz>* table, std::string* error);
+
+}  // namespace sim

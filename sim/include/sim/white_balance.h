@@ -1,0 +1,67 @@
+#pragma once
+// Setting the display's white-balance table as a front end does it with an instrument.
+//
+// The procedure shows drive triples on the unit (every LUT stage at identity) and reads them
+// with the instrument; it never looks at the unit's model. For each of the 17 grey levels, and
+// for more levels near black where the drives bend fastest, it finds the three drives that show
+// the target grey (white point, luminance and tone curve) by Newton steps on a measured local
+// Jacobian of CIELAB against the drives, then joins the solved levels with monotone cubic
+// curves into the 1024-entry table.
+//
+// Settled choices:
+// - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
+//   panel's own black cannot be shown; raising the drives would only lift and tint it.
+// - A level whose target the panel cannot show (darker than its black, or a colour outside its
+//   gamut) gets the nearest colour it can show in CIE 1976 dE*ab, and is reported as not
+//   reached. Drives are then capped from white downwards so that the table stays monotone.
+// - A target white brighter than the panel can show in the target's colour is lowered to the
+//   brightest white of that colour (a small margin below it) and the whole ramp with it, so
+//   the white point and the tone curve are kept. A white whose colour the panel cannot show
+//   at all is moved towards the panel's own white to the last colour it shows (and lowered
+//   as needed). Both are reported, with the ramp balanced to.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "sim/colour.h"
+#include "sim/measurement.h"
+#include "sim/panel_luts.h"
+#include "sim/panel_model.h"
+
+namespace sim {
+
+inline constexpr int kGreyLevels = 17;
+
+// Target colour of grey node (k, k, k), k = 0..16, in cd/m2; level 16 is the white.
+using GreyRamp = std::array<Xyz, kGreyLevels>;
+
+// The grey nodes of a 4913-entry target table in 17-grid order.
+GreyRamp grey_ramp_of(const std::vector<Xyz>& target_table);
+
+// False with a reason when the ramp cannot be balanced to: its white must have positive,
+// finite X, Y and Z, and every value must be finite.
+bool check_grey_ramp(const GreyRamp& ramp, std::string* error);
+
+// A grey level counts as reached when the procedure measured it this close to its target.
+inline constexpr double kReachedDeltaE = 0.5;
+
+struct WhiteBalanceResult {
+  std::vector<LutEntry> table;  // 1024 entries, entry j for input code j * 4095 / 1023
+  // The ramp balanced to: the target, or the target with its white lowered or its colour
+  // clipped to what the panel shows.
+  GreyRamp ramp{};
+  bool white_lowered = false;         // the target white was brighter than the panel shows
+  bool white_colour_clipped = false;  // the panel cannot show the target white's colour
+  // Each grey level measured through the finished table, dE*ab against `ramp` relative to its
+  // white, and whether that is within kReachedDeltaE.
+  std::array<double, kGreyLevels> delta_e{};
+  std::array<bool, kGreyLevels> reached{};
+  int measurements = 0;  // every patch read, the final check through the table included
+};
+
+// Balances the unit to the grey ramp. Noise, when enabled, is drawn measurement by
+// measurement. The ramp must pass check_grey_ramp (std::invalid_argument otherwise).
+WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target,
+                                 MeasurementNoise& noise);
+
+}  // namespace sim

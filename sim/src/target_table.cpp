@@ -1,0 +1,52 @@
+#include "sim/target_table.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "lutcore/grid17.h"
+#include "text_table.h"
+
+namespace sim {
+namespace {
+
+// A finite decimal number ("%f" writes them; exponents are accepted too).
+bool parse_number(std::string_view field, double* value) {
+  if (field.empty()) return false;
+  double parsed = 0.0;
+  const char* end = field.data() + field.size();
+  const auto result = std::from_chars(field.data(), end, parsed, std::chars_format::general);
+  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return false;
+  *value = parsed;
+  return true;
+}
+
+}  // namespace
+
+bool parse_target_table(std::string_view bytes, std::vector<Xyz>* table, std::string* error) {
+  if (text_table::looks_binary(bytes)) {
+    *error = "not a target table text (binary data)";
+    return false;
+  }
+  std::vector<std::array<double, 3>> rows;
+  if (!text_table::parse_rows(bytes, lutcore::kNodes, "numbers", "expected three numbers X,Y,Z",
+                              parse_number, &rows, error)) {
+    return false;
+  }
+  table->clear();
+  table->reserve(rows.size());
+  for (const auto& row : rows) table->push_back({row[0], row[1], row[2]});
+  return true;
+}
+
+bool read_target_table_file(const std::string& path, std::vector<Xyz>* table, std::string* error) {
+  std::string bytes;
+  if (!text_table::read_file(path, "a target table", &bytes, error)) return false;
+  if (!parse_target_table(bytes, table, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "lutcore/eval_grid.h"
+#include "sim/white_balance.h"
+
+namespace {
+
+constexpr sim::Chromaticity kD65{0.3127, 0.3290};
+
+// The grey ramp of a custom target: level k shows min(1, (k/16)^2.2) of the white.
+sim::GreyRamp ramp_of(const sim::Chromaticity& white, double luminance) {
+  sim::GreyRamp ramp;
+  for (int k = 0; k < sim::kGreyLevels; ++k) {
+    ramp[k] = std::min(1.0, std::pow(k / 16.0, 2.2)) * sim::xyz_from_chromaticity(white, luminance);
+  }
+  return ramp;
+}
+
+// Largest dE*ab of the eight grey evaluation colours above black (positions 62..69), measured
+// without noise through an identity 3D LUT and the table, against `ramp` relative to its white.
+double largest_grey_error(uint32_t unit, const std::vector<sim::LutEntry>& table, const sim::GreyRamp& ramp) {
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(unit);
+  panel.luts.lut3d = sim::identity_lut3d();
+  panel.luts.white_balance = table;
+  sim::MeasurementNoise no_noise;
+  const std::vector<sim::Xyz> shown = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  double largest = 0.0;
+  for (int position = lutcore::kEvalBlackPosition + 1; position <= lutcore::kEvalWhitePosition; ++position) {
+    const int level = (position - lutcore::kEvalBlackPosition) * 2;  // greys (2, 2, 2) .. (16, 16, 16)
+    largest = std::max(largest, sim::delta_e_ab(shown[position], ramp[level], ramp[16]));
+  }
+  return largest;
+}
+
+void expect_monotone(const std::vector<sim::LutEntry>& table) {
+  ASSERT_EQ(table.size(), 1024u);
+  for (size_t j = 1; j < table.size(); ++j) {
+    for (int c = 0; c < 3; ++c) ASSERT_GE(table[j][c], table[j - 1][c]) << "entry " << j << " channel " << c;
+  }
+}
+
+TEST(WhiteBalance, GreysMatchTheTargetOnSeveralUnits) {
+  struct Case {
+    const char* what;
+    double luminance;
+  };
+  // The custom target's white at 120 cd/m2, and the standard tables' at 600 cd/m2.
+  for (const Case& target : {Case{"120 cd/m2", 120.0}, Case{"600 cd/m2", 600.0}}) {
+    const sim::GreyRamp ramp = ramp_of(kD65, target.luminance);
+    for (const uint32_t unit : {0u, 1u, 4u, 9u, 23u}) {
+      sim::MeasurementNoise no_noise;
+      const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(unit), ramp, no_noise);
+      const std::string where = std::string(target.what) + ", unit " + std::to_string(unit);
+      expect_monotone(result.table);
+      EXPECT_FALSE(result.white_lowered || result.white_colour_clipped) << where;
+      EXPECT_LT(largest_grey_error(unit, result.table, ramp), 0.5) << where;
+      EXPECT_LT(result.measurements, 400) << where;
+      // The procedure's own check through the table agrees, and it reports what it cannot reach.
+      for (int k = 2; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << where << " level " << k;
+      EXPECT_FALSE(result.reached[0]) << where;  // the target black is 0: below the panel's black
+    }
+  }
+  // At 120 cd/m2, level 1 (0.27 cd/m2) lies below the panel's black (about 0.45 cd/m2).
+  sim::MeasurementNoise no_noise;
+  const sim::WhiteBalanceResult dim = sim::balance_white(sim::unit_panel(1), ramp_of(kD65, 120.0), no_noise);
+  EXPECT_FALSE(dim.reached[1]);
+  EXPECT_GT(dim.delta_e[1], sim::kReachedDeltaE);
+  // Below the levels it can show, every channel still rises from black: a channel held at 0
+  // there (to tint greys against the bluish black) would leave the 3D LUT a range of codes in
+  // which that channel does nothing.
+  for (int c = 0; c < 3; ++c) {
+    for (int j = 0; j < 128; ++j) ASSERT_GT(dim.table[j + 16][c], dim.table[j][c]) << c << " at " << j;
+  }
+}
+
+TEST(WhiteBalance, WithNoiseGreysStayWithinTheInstrumentsReach) {
+  const sim::GreyRamp ramp = ramp_of(kD65, 120.0);
+  for (const uint32_t unit : {1u, 2u, 21u}) {
+    sim::MeasurementNoise noise = sim::make_noise(5, unit);
+    const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(unit), ramp, noise);
+    expect_monotone(result.table);
+    EXPECT_LT(largest_grey_error(unit, result.table, ramp), 0.5) << "unit " << unit;
+    for (int k = 2; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << "unit " << unit << " level " << k;
+    // The noise depends on the seed, the unit and the order of the patches only.
+    sim::MeasurementNoise again = sim::make_noise(5, unit);
+    EXPECT_EQ(sim::balance_white(sim::unit_panel(unit), ramp, again).table, result.table);
+  }
+}
+
+TEST(WhiteBalance, TooBrightAWhiteIsLoweredKeepingItsColourAndCurve) {
+  const sim::GreyRamp ramp = ramp_of(kD65, 900.0);  // the panel's native white is about 760
+  sim::MeasurementNoise no_noise;
+  const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(3), ramp, no_noise);
+  EXPECT_TRUE(result.white_lowered);
+  EXPECT_FALSE(result.white_colour_clipped);
+  const double scale = result.ramp[16].Y / ramp[16].Y;
+  EXPECT_GT(scale, 0.6);
+  EXPECT_LT(scale, 0.9);
+  for (int k = 0; k < sim::kGreyLevels; ++k) EXPECT_NEAR(result.ramp[k].Z, scale * ramp[k].Z, 1e-9) << k;
+  // The lowered white is the brightest of its colour: one channel is at (or next to) full drive.
+  const sim::LutEntry& top = result.table.back();
+  EXPECT_GE(std::max({top[0], top[1], top[2]}), 4080);
+  EXPECT_LT(largest_grey_error(3, result.table, result.ramp), 0.5);
+}
+
+TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {
+  // (0.10, 0.60) lies outside the panel's triangle (green corner about (0.25, 0.70)).
+  const sim::Chromaticity asked{0.10, 0.60};
+  sim::MeasurementNoise no_noise;
+  const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(1), ramp_of(asked, 100.0), no_noise);
+  EXPECT_TRUE(result.white_colour_clipped);
+  EXPECT_TRUE(result.reached[16]);
+  // On the line from the panel's white (full drive) to the colour asked, part of the way.
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(1);
+  const sim::Chromaticity native = sim::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
+  const sim::Chromaticity got = sim::chromaticity_of(result.ramp[16]);
+  const double cross = (got.x - native.x) * (asked.y - native.y) - (got.y - native.y) * (asked.x - native.x);
+  EXPECT_NEAR(cross, 0.0, 1e-9);
+  const double along = (got.x - native.x) / (asked.x - native.x);
+  EXPECT_GT(along, 0.3);
+  EXPECT_LT(along, 1.0);
+  expect_monotone(result.table);
+}
+
+TEST(WhiteBalance, RefusesARampWithoutAUsableWhite) {
+  sim::GreyRamp ramp = ramp_of(kD65, 120.0);
+  struct Case {
+    const char* what;
+    int level;
+    sim::Xyz colour;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"black white", 16, {0, 0, 0}, "the target white (16, 16, 16) needs positive X, Y and Z"},
+      {"negative Z", 16, {100, 100, -1}, "needs positive X, Y and Z"},
+      {"not a number", 5, {std::nan(""), 1, 1}, "grey level 5 is not a finite colour"},
+  };
+  for (const Case& c : cases) {
+    sim::GreyRamp bad = ramp;
+    bad[c.level] = c.colour;
+    std::string error;
+    EXPECT_FALSE(sim::check_grey_ramp(bad, &error)) << c.what;
+    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
+    sim::MeasurementNoise no_noise;
+    EXPECT_THROW(sim::balance_white(sim::unit_panel(1), bad, no_noise), std::invalid_argument) << c.what;
+  }
+  std::string error;
+  EXPECT_TRUE(sim::check_grey_ramp(ramp, &error)) << error;
+  EXPECT_THROW(sim::grey_ramp_of(std::vector<sim::Xyz>(4912)), std::invalid_argument);
+}
+
+}  // namespace
