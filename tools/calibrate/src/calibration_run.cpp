@@ -50,7 +50,11 @@ class Run {
   RunRecord take() {
     write_target_request();
     generate_targets();
-    record_.evaluations.push_back(evaluate("uncalibrated", "", "MeasureJudgeColor_uncalibrated.csv"));
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kUncalibrated, "uncalibrated", "",
+                                           "MeasureJudgeColor_uncalibrated.csv"));
+    balance_white();
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance", "",
+                                           "MeasureJudgeColor_whitebalance.csv"));
     record_.passes = 1 + record_.options.retries;
     for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
     judge();
@@ -82,16 +86,25 @@ class Run {
         read_custom_tolerances(programs_.data_folder, &record_.tolerances, &record_.tolerance_problem);
   }
 
+  void balance_white() {
+    say("white balance", "balancing the grey ramp of Target3D.txt (vpanel balance)");
+    record_.white_balance = run_balance(programs_, *log_, "white balance", record_.folder,
+                                        record_.options.unit, next_noise_seed());
+    for (const std::string& line : record_.white_balance) say("white balance", line);
+    white_balanced_ = true;
+  }
+
   // Measures the 69 evaluation colours through `lut` (empty: identity), keeps a copy of the
   // measurement under `copy_name` and returns it with its differences.
-  Evaluation evaluate(const std::string& label, const std::string& lut, const std::string& copy_name) {
+  Evaluation evaluate(Evaluation::Stage stage, const std::string& label, const std::string& lut,
+                      const std::string& copy_name) {
     say(label, "measuring the 69 evaluation colours through " + (lut.empty() ? "the identity LUT" : lut));
     measure(label + ": measuring the evaluation colours", MeasureKind::kJudge, lut);
     const std::string measured = file("MeasureJudgeColor.csv");
     if (!platform::copy_file(measured, file(copy_name))) {
       throw StepFailed(label, "cannot copy MeasureJudgeColor.csv to " + copy_name);
     }
-    Evaluation e{label, copy_name, {}, {}};
+    Evaluation e{stage, label, copy_name, {}, {}};
     read_or_fail(label, file(copy_name), &e.measured);
     e.differences = colour_differences(e.measured, record_.targets);
     const Spread s = spread_without_black(e.differences.ab);
@@ -109,8 +122,8 @@ class Run {
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
     run_driver_expecting(programs_, *log_, label + ": LUT generation", 2, record_.folder,
                          {"1", std::to_string(count)});
-    record_.evaluations.push_back(
-        evaluate(label, kLut, "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, label, kLut,
+                                           "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
   }
 
   // Mode 3 judges "MeasureJudgeColor.csv", which still holds the last pass's measurement.
@@ -132,10 +145,17 @@ class Run {
     MeasureRequest request;
     request.kind = kind;
     request.lut = lut.empty() ? "" : file(lut);
+    request.white_balance = white_balanced_ ? file(kWhiteBalanceFile) : "";
     request.unit = record_.options.unit;
-    // A seed of its own for every measurement: repeated measurements of a patch differ.
-    if (record_.options.noise) request.noise_seed = ++noise_seeds_used_;
+    request.noise_seed = next_noise_seed();
     run_measure(programs_, *log_, step, record_.folder, request);
+  }
+
+  // A seed of its own for every use of the instrument, so that repeated measurements of a
+  // patch differ; none when the run has no noise.
+  std::optional<uint64_t> next_noise_seed() {
+    if (!record_.options.noise) return std::nullopt;
+    return ++noise_seeds_used_;
   }
 
   static void read_or_fail(const std::string& step, const std::string& path, EvalSet* set) {
@@ -148,9 +168,17 @@ class Run {
   RunRecord record_;
   std::optional<RunLog> log_;
   uint64_t noise_seeds_used_ = 0;
+  bool white_balanced_ = false;
 };
 
 }  // namespace
+
+const Evaluation* RunRecord::white_balanced() const {
+  for (const Evaluation& e : evaluations) {
+    if (e.stage == Evaluation::Stage::kWhiteBalanced) return &e;
+  }
+  return nullptr;
+}
 
 RunRecord run_calibration(const RunOptions& options, const Programs& programs,
                           std::ostream& progress) {

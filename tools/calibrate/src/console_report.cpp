@@ -48,7 +48,7 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
 
 double judge_disagreement(const RunRecord& record) {
   if (record.evaluations.empty()) return 0.0;
-  const EvalValues& mine = record.evaluations.back().differences.ab;
+  const EvalValues& mine = record.last().differences.ab;
   double largest = 0.0;
   for (size_t k = 0; k < mine.size(); ++k) {
     largest = std::max(largest, std::fabs(mine[k] - record.judge_delta_e[k]));
@@ -57,8 +57,8 @@ double judge_disagreement(const RunRecord& record) {
 }
 
 std::string summary_line(const RunRecord& record) {
-  const Spread first = spread_without_black(record.evaluations.front().differences.ab);
-  const Spread last = spread_without_black(record.evaluations.back().differences.ab);
+  const Spread first = spread_without_black(record.uncalibrated().differences.ab);
+  const Spread last = spread_without_black(record.last().differences.ab);
   char text[256];
   std::snprintf(text, sizeof text,
                 "calibration: %s passes=%d dEab mean %.2f -> %.2f max %.2f -> %.2f verdict %s",

@@ -86,6 +86,16 @@ std::string notes(const RunRecord& r) {
   return text;
 }
 
+std::string white_balance_section(const RunRecord& r) {
+  if (r.white_balance.empty()) return {};
+  std::string html = "<h2>White balance</h2>\n<p>The display's white-balance table (<code>" +
+                     std::string(kWhiteBalanceFile) +
+                     "</code>) was set to the target grey ramp before the 125 test colours were "
+                     "measured; every later measurement is taken through it.</p>\n<ul>\n";
+  for (const std::string& line : r.white_balance) html += "<li>" + escape_xml(line) + "</li>\n";
+  return html + "</ul>\n";
+}
+
 std::string pass_table(const RunRecord& r) {
   std::string html =
       "<table>\n<tr><th class=\"l\" rowspan=\"2\"></th><th colspan=\"3\">dE*ab</th>"
@@ -114,8 +124,8 @@ std::string xyY(const sim::Xyz& c) {
 }
 
 std::string colour_table(const RunRecord& r) {
-  const Evaluation& before = r.evaluations.front();
-  const Evaluation& after = r.evaluations.back();
+  const Evaluation& before = r.uncalibrated();
+  const Evaluation& after = r.last();
   std::string html =
       "<table>\n<tr><th rowspan=\"2\">#</th><th rowspan=\"2\">grid<br>(r, g, b)</th>"
       "<th colspan=\"3\">target</th><th>uncalibrated</th><th colspan=\"5\">after " +
@@ -144,11 +154,12 @@ std::string html_report(const RunRecord& r) {
                      "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   html += "<h1>Calibration report</h1>\n<p><code>" + escape_xml(summary_line(r)) + "</code></p>\n";
   html += run_facts(r) + notes(r);
+  html += white_balance_section(r);
   html += "<h2>Colour differences per pass</h2>\n<p>At the 69 evaluation colours, CIELAB relative to "
           "the target white; black (colour 61) is left out of the figures, as the verdict leaves it "
           "out.</p>\n" + pass_table(r);
   html += "<h2>Chromaticities (CIE 1931 xy)</h2>\n" + chromaticity_chart(r);
-  html += "<h2>dE*ab per evaluation colour after " + escape_xml(r.evaluations.back().label) + "</h2>\n" +
+  html += "<h2>dE*ab per evaluation colour after " + escape_xml(r.last().label) + "</h2>\n" +
           delta_e_chart(r);
   html += "<h2>Grey ramp</h2>\n" + grey_ramp_chart(r);
   html += "<h2>Every evaluation colour</h2>\n" + colour_table(r);

@@ -15,6 +15,7 @@ constexpr char kTargetColour[] = "#222";
 constexpr char kBeforeColour[] = "#999";
 constexpr char kAfterColour[] = "#1f6fd1";
 constexpr char kNativeColour[] = "#e08a00";
+constexpr char kBalancedColour[] = "#8e44ad";
 constexpr char kOverColour[] = "#c62828";
 constexpr char kWithinColour[] = "#2e7d32";
 
@@ -90,8 +91,8 @@ std::string chromaticity_chart(const RunRecord& record) {
                 std::string("fill:none;stroke:") + kTargetColour + ";stroke-dasharray:5 4", true);
   plot.polyline(triangle(record.targets),
                 std::string("fill:none;stroke:") + kTargetColour + ";stroke-width:1.5", true);
-  const Evaluation& before = record.evaluations.front();
-  const Evaluation& after = record.evaluations.back();
+  const Evaluation& before = record.uncalibrated();
+  const Evaluation& after = record.last();
   plot.polyline(triangle(before.measured),
                 std::string("fill:none;stroke:") + kNativeColour + ";stroke-width:1.5", true);
   const Corners c = full_drive_positions();
@@ -111,7 +112,7 @@ std::string chromaticity_chart(const RunRecord& record) {
 }
 
 std::string delta_e_chart(const RunRecord& record) {
-  const Evaluation& after = record.evaluations.back();
+  const Evaluation& after = record.last();
   double top = 0.0;
   for (size_t k = 0; k < after.differences.ab.size(); ++k) {
     top = std::max(top, after.differences.ab[k]);
@@ -144,8 +145,8 @@ std::string delta_e_chart(const RunRecord& record) {
 }
 
 std::string grey_ramp_chart(const RunRecord& record) {
-  const Evaluation& before = record.evaluations.front();
-  const Evaluation& after = record.evaluations.back();
+  const Evaluation& before = record.uncalibrated();
+  const Evaluation& after = record.last();
   const double white = record.targets[lutcore::kEvalWhitePosition].Y;
   double top = white;
   for (int k = lutcore::kEvalBlackPosition; k <= lutcore::kEvalWhitePosition; ++k) {
@@ -170,20 +171,26 @@ std::string grey_ramp_chart(const RunRecord& record) {
   if (gamma_differs) {
     plot.polyline(asked, std::string("fill:none;stroke:") + kTargetColour + ";stroke-dasharray:5 4");
   }
+  const Evaluation* balanced = record.white_balanced();
   for (int k = lutcore::kEvalBlackPosition; k <= lutcore::kEvalWhitePosition; ++k) {
     const double s = grey_signal(k);
     plot.circle({s, record.targets[k].Y}, 4.5, std::string("fill:none;stroke:") + kTargetColour);
     if (before.measured[k].Y <= top) {
       plot.cross({s, before.measured[k].Y}, 3.0, std::string("stroke:") + kBeforeColour + ";stroke-width:1.5");
     }
+    if (balanced != nullptr && balanced->measured[k].Y <= top) {
+      plot.cross({s, balanced->measured[k].Y}, 3.0, std::string("stroke:") + kBalancedColour + ";stroke-width:1.5");
+    }
     plot.circle({s, after.measured[k].Y}, 2.5, std::string("fill:") + kAfterColour);
   }
   char gamma_text[96];
   std::snprintf(gamma_text, sizeof gamma_text, "target tone curve, gamma %.2f%s", gamma,
                 gamma_differs ? " (dashed: gamma asked)" : "");
-  plot.legend({{kTargetColour, gamma_text},
-               {kBeforeColour, "uncalibrated (within the chart)"},
-               {kAfterColour, "after " + after.label}});
+  std::vector<std::pair<std::string, std::string>> legend = {
+      {kTargetColour, gamma_text}, {kBeforeColour, "uncalibrated (where within the chart)"}};
+  if (balanced != nullptr) legend.push_back({kBalancedColour, "white balance only"});
+  legend.push_back({kAfterColour, "after " + after.label});
+  plot.legend(legend);
   return plot.str();
 }
 

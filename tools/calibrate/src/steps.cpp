@@ -34,8 +34,8 @@ std::string abnormal_end(const ChildResult& r) {
 const char* vpanel_status_meaning(int status) {
   switch (status) {
     case 2: return "bad command line";
-    case 3: return "a LUT or white-balance file cannot be read or is malformed";
-    case 4: return "the measurement file cannot be written";
+    case 3: return "an input file (LUT, white-balance table, Target3D.txt) cannot be read or is malformed";
+    case 4: return "its output file cannot be written";
     default: return "unexpected exit status";
   }
 }
@@ -119,15 +119,12 @@ int run_driver_expecting(const Programs& programs, RunLog& log, const std::strin
                              std::to_string(code) + ": " + describe_driver_code(mode, code));
 }
 
-void run_measure(const Programs& programs, RunLog& log, const std::string& step,
-                 const std::string& folder, const MeasureRequest& request) {
-  std::vector<std::string> args{"measure", "--folder", folder, "--kind",
-                                request.kind == MeasureKind::kAdjust ? "adjust" : "judge",
-                                "--unit", std::to_string(request.unit)};
-  if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
-  if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
-  if (request.noise_seed) args.insert(args.end(), {"--noise-seed", std::to_string(*request.noise_seed)});
-  const ChildResult r = run_child(programs.vpanel, args);
+namespace {
+
+// Runs vpanel with `args`; anything but exit status 0 fails the step with vpanel's own message.
+ChildResult run_vpanel(const Programs& programs, RunLog& log, const std::string& step,
+                       const std::vector<std::string>& args) {
+  ChildResult r = run_child(programs.vpanel, args);
   log.record(command_text("vpanel", args), r);
   const std::string abnormal = abnormal_end(r);
   if (!abnormal.empty()) throw StepFailed(step, "vpanel " + abnormal);
@@ -136,6 +133,42 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                                vpanel_status_meaning(r.exit_status) + ")" +
                                (r.err.empty() ? "" : ": " + last_line(r.err)));
   }
+  return r;
+}
+
+void add_unit_and_noise(std::vector<std::string>* args, uint32_t unit,
+                        std::optional<uint64_t> noise_seed) {
+  args->insert(args->end(), {"--unit", std::to_string(unit)});
+  if (noise_seed) args->insert(args->end(), {"--noise-seed", std::to_string(*noise_seed)});
+}
+
+}  // namespace
+
+void run_measure(const Programs& programs, RunLog& log, const std::string& step,
+                 const std::string& folder, const MeasureRequest& request) {
+  std::vector<std::string> args{"measure", "--folder", folder, "--kind",
+                                request.kind == MeasureKind::kAdjust ? "adjust" : "judge"};
+  if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
+  if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
+  add_unit_and_noise(&args, request.unit, request.noise_seed);
+  run_vpanel(programs, log, step, args);
+}
+
+std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
+                                     const std::string& folder, uint32_t unit,
+                                     std::optional<uint64_t> noise_seed) {
+  std::vector<std::string> args{"balance", "--folder", folder, "--out", kWhiteBalanceFile};
+  add_unit_and_noise(&args, unit, noise_seed);
+  const ChildResult r = run_vpanel(programs, log, step, args);
+  std::vector<std::string> lines;
+  std::istringstream out(r.out);
+  std::string line;
+  const std::string prefix = "vpanel: ";
+  while (std::getline(out, line)) {
+    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace calibrate

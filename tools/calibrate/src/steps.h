@@ -71,4 +71,13 @@ struct MeasureRequest {
 void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                  const std::string& folder, const MeasureRequest& request);
 
+inline constexpr char kWhiteBalanceFile[] = "PanelWB.csv";
+
+// Runs `vpanel balance` on "Target3D.txt" of `folder`, which writes the white-balance table
+// "PanelWB.csv" there, and returns vpanel's account of it (one line each, "vpanel: " removed).
+// Throws StepFailed when vpanel does not exit with 0.
+std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
+                                     const std::string& folder, uint32_t unit,
+                                     std::optional<uint64_t> noise_seed);
+
 }  // namespace calibrate

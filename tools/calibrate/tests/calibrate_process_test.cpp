@@ -24,27 +24,31 @@ std::string last_line(const std::string& text) {
   return text.substr(start + 1, end - start);
 }
 
-TEST(CalibrateRun, ShortCalibrationBringsTheDisplayCloseToItsTarget) {
+// At 600 cd/m2, the luminance of the data folder's tables, the chain brings every unit within
+// its tolerances after one retry with a wide margin (largest dE*ab about 0.6 against 3 and 4).
+TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r = run_calibrate({"--retries", "1", "--unit", "3", "--folder", folder});
-  ASSERT_TRUE(r.exit_status == 0 || r.exit_status == 1) << r.err << r.out;
+  const calibrate::ChildResult r =
+      run_calibrate({"--luminance", "600", "--retries", "1", "--unit", "1", "--folder", folder});
+  EXPECT_EQ(r.exit_status, 0) << r.err << r.out;
 
   const std::string summary = last_line(r.out);
   calibrate_test::Summary sum;
   ASSERT_TRUE(calibrate_test::parse_summary(summary, &sum)) << summary;
   EXPECT_EQ(sum.target, "srgb");
   EXPECT_EQ(sum.passes, 2);
-  EXPECT_LT(sum.mean_after, sum.mean_before / 5.0) << summary;
-  EXPECT_EQ(r.exit_status == 0, sum.verdict == "PASS");
+  EXPECT_LT(sum.mean_after, sum.mean_before / 10.0) << summary;
+  EXPECT_EQ(sum.verdict, "PASS");
   EXPECT_NE(r.out.find("within 0.000000"), std::string::npos)  // mode 3 agrees with the table
       << r.out;
 
   // Every pass's files stay: the driver's count-numbered copies and the run's own.
   for (const char* name :
-       {"TargetInfomation.txt", "Target3D.txt", "TargetEva.txt", "MeasureAdjustColor_initial.csv",
-        "MeasureAdjustColor_Count2.csv", "3DLUT01_count1.csv", "3DLUT01_count2.csv",
-        "Option3DLUT00.bin", "MeasureJudgeColor_uncalibrated.csv", "MeasureJudgeColor_pass1.csv",
+       {"TargetInfomation.txt", "Target3D.txt", "TargetEva.txt", "PanelWB.csv",
+        "MeasureAdjustColor_initial.csv", "MeasureAdjustColor_Count2.csv", "3DLUT01_count1.csv",
+        "3DLUT01_count2.csv", "Option3DLUT00.bin", "MeasureJudgeColor_uncalibrated.csv",
+        "MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass1.csv",
         "MeasureJudgeColor_pass2.csv", "MeasureJudgeColor_count2.csv", "JudgeResult_count2.csv",
         "CalibrationReport.html", "calibrate.log"}) {
     EXPECT_TRUE(file_exists(folder + "/" + name)) << name;

@@ -27,8 +27,10 @@ EvalSet targets_with_gamma(double gamma) {
   return set;
 }
 
-calibrate::Evaluation evaluation(const std::string& label, const EvalSet& targets, double scale) {
+calibrate::Evaluation evaluation(calibrate::Evaluation::Stage stage, const std::string& label,
+                                 const EvalSet& targets, double scale) {
   calibrate::Evaluation e;
+  e.stage = stage;
   e.label = label;
   e.file = "MeasureJudgeColor_" + label + ".csv";
   for (size_t k = 0; k < targets.size(); ++k) {
@@ -44,12 +46,16 @@ RunRecord made_up_run() {
   r.targets = targets_with_gamma(2.4);
   r.has_tolerances = true;
   r.tolerances.fill(4.0);
-  r.evaluations = {evaluation("uncalibrated", r.targets, 1.5), evaluation("pass 1", r.targets, 1.02),
-                   evaluation("pass 2", r.targets, 1.01)};
+  using Stage = calibrate::Evaluation::Stage;
+  r.evaluations = {evaluation(Stage::kUncalibrated, "uncalibrated", r.targets, 1.5),
+                   evaluation(Stage::kWhiteBalanced, "white balance", r.targets, 1.1),
+                   evaluation(Stage::kPass, "pass 1", r.targets, 1.02),
+                   evaluation(Stage::kPass, "pass 2", r.targets, 1.01)};
+  r.white_balance = {"white 100.00 cd/m2 at x 0.3127, y 0.3290", "a <tagged> line"};
   r.passes = 2;
   r.verdict_pass = true;
   r.judge_file = "JudgeResult_count2.csv";
-  r.judge_delta_e = r.evaluations.back().differences.ab;
+  r.judge_delta_e = r.last().differences.ab;
   r.judge_delta_e[5] += 0.25;
   return r;
 }
@@ -62,7 +68,7 @@ TEST(Report, SummaryLineHasItsFixedForm) {
   EXPECT_EQ(sum.target, "srgb");
   EXPECT_EQ(sum.passes, 2);
   EXPECT_EQ(sum.verdict, "PASS");
-  const calibrate::Spread first = calibrate::spread_without_black(r.evaluations.front().differences.ab);
+  const calibrate::Spread first = calibrate::spread_without_black(r.uncalibrated().differences.ab);
   char mean[32];
   std::snprintf(mean, sizeof mean, "mean %.2f ->", first.mean);
   EXPECT_NE(line.find(mean), std::string::npos) << line;
@@ -73,7 +79,7 @@ TEST(Report, ConsoleTableHasARowPerEvaluationAndTheVerdict) {
   std::ostringstream out;
   calibrate::print_pass_table(made_up_run(), out);
   const std::string text = out.str();
-  for (const char* row : {"\nuncalibrated ", "\npass 1 ", "\npass 2 "}) {
+  for (const char* row : {"\nuncalibrated ", "\nwhite balance ", "\npass 1 ", "\npass 2 "}) {
     EXPECT_NE(text.find(row), std::string::npos) << row;
   }
   EXPECT_NE(text.find("(JudgeResult_count2.csv): PASS"), std::string::npos) << text;
@@ -97,6 +103,7 @@ TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {
   EXPECT_NE(html.find("<polygon"), std::string::npos);      // the spectral locus
   EXPECT_NE(html.find("/tmp/run &lt;1&gt;"), std::string::npos);  // text is escaped
   EXPECT_EQ(html.find("/tmp/run <1>"), std::string::npos);
+  EXPECT_NE(html.find("<li>a &lt;tagged&gt; line</li>"), std::string::npos);
   EXPECT_NE(html.find(calibrate::escape_xml(calibrate::summary_line(r))), std::string::npos);
   // The targets follow gamma 2.4 while the run asked 2.2: the report says so.
   EXPECT_NE(html.find("tone curve of gamma 2.40"), std::string::npos);

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <filesystem>
 #include <string>
 
 #include "child_process.h"
 #include "result_codes.h"
 #include "steps.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
@@ -76,6 +79,74 @@ TEST(ResultCodes, EveryCodeOfTheRunHasAMeaning) {
     const std::string text = calibrate::describe_driver_code(c.mode, c.code);
     EXPECT_NE(text.find(c.meaning), std::string::npos) << c.mode << " " << c.code << ": " << text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Stand-ins for the driver and vpanel: shell scripts that print what the real ones would.
+class FakePrograms : public testing::Test {
+ protected:
+  calibrate::Programs programs(const std::string& zentrup_script, const std::string& vpanel_script) {
+    return {script("zentrup", zentrup_script), script("vpanel", vpanel_script), dir_.path() + "/dat/"};
+  }
+  std::string script(const std::string& name, const std::string& body) {
+    const std::string path = dir_.write(name, "#!/bin/sh\n" + body + "\n");
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+  }
+  testsupport::TempDir dir_;
+  calibrate::RunLog log_{dir_.file("calibrate.log")};
+};
+
+std::string failure_of(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const calibrate::StepFailed& f) {
+    return f.what();
+  }
+  return "no failure";
+}
+
+TEST_F(FakePrograms, DriverCodesAreCheckedAndExplained) {
+  const calibrate::Programs p = programs("echo 'progress 3'; printf '\\nResultCode\\n-20011\\n'", "");
+  EXPECT_EQ(calibrate::run_driver(p, log_, "pass 2", 2, "/f", {"1", "1"}), -20011);
+  EXPECT_EQ(failure_of([&] { calibrate::run_driver_expecting(p, log_, "pass 2", 2, "/f", {"1", "1"}); }),
+            "pass 2: zentrup mode 2 result code -20011: \"MeasureAdjustColor.csv\" cannot be read");
+  EXPECT_EQ(calibrate::run_driver_expecting(p, log_, "judge", 3, "/f", {"2"}, {0, -20011}), -20011);
+
+  const calibrate::Programs silent = programs("echo 'out of memory' >&2; exit 0", "");
+  EXPECT_EQ(failure_of([&] { calibrate::run_driver(silent, log_, "targets", 1, "/f", {}); }),
+            "targets: zentrup printed no result code (exit status 0): out of memory");
+  // The log holds every command with what it printed.
+  const std::string log = testsupport::read_file(dir_.file("calibrate.log"));
+  EXPECT_NE(log.find("$ zentrup 2 /f 1 1\nprogress 3\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[standard error]\nout of memory\n[exit status 0]"), std::string::npos) << log;
+}
+
+TEST_F(FakePrograms, VpanelFailuresCarryItsMessage) {
+  const calibrate::Programs p =
+      programs("", "echo \"vpanel: $*\"; echo 'vpanel: no folder /x' >&2; exit 4");
+  calibrate::MeasureRequest request;
+  request.kind = calibrate::MeasureKind::kJudge;
+  request.lut = "/f/3DLUT01.csv";
+  request.white_balance = "/f/PanelWB.csv";
+  request.unit = 7;
+  request.noise_seed = 3;
+  EXPECT_EQ(failure_of([&] { calibrate::run_measure(p, log_, "pass 1", "/f", request); }),
+            "pass 1: vpanel exit status 4 (its output file cannot be written): vpanel: no folder /x");
+  const std::string log = testsupport::read_file(dir_.file("calibrate.log"));
+  EXPECT_NE(log.find("vpanel: measure --folder /f --kind judge --lut /f/3DLUT01.csv --wb "
+                     "/f/PanelWB.csv --unit 7 --noise-seed 3\n"),
+            std::string::npos)
+      << log;
+
+  const calibrate::Programs balanced = programs(
+      "", "echo \"vpanel: $*\"; echo 'vpanel: white 120.00 cd/m2'; echo; echo 'plain line'");
+  EXPECT_EQ(calibrate::run_balance(balanced, log_, "white balance", "/f", 2, std::nullopt),
+            (std::vector<std::string>{"balance --folder /f --out PanelWB.csv --unit 2",
+                                      "white 120.00 cd/m2", "plain line"}));
 }
 
 }  // namespace
