@@ -1,12 +1,14 @@
 #include "calibration_run.h"
 
-#include <cstdio>
+#include <cmath>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
 #include "target_info.h"
+#include "text_format.h"
 
 namespace calibrate {
 namespace {
@@ -14,12 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kLut[] = "3DLUT01.csv";  // the LUT the display shows (LUT 1 of the pass)
-
-std::string two_decimals(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
 
 // The working folder as an absolute path: created when missing, refused when it holds anything.
 std::string prepare_working_folder(const std::string& folder) {
@@ -45,6 +41,7 @@ class Run {
     record_.options = options;
     record_.folder = prepare_working_folder(options.folder);
     log_.emplace(file(kLogFile));
+    if (!log_->is_open()) throw StepFailed("working folder", "cannot write " + file(kLogFile));
   }
 
   RunRecord take() {
@@ -64,8 +61,11 @@ class Run {
  private:
   std::string file(const std::string& name) const { return record_.folder + "/" + name; }
 
+  // Progress on the console, and the same line in the log between the commands.
   void say(const std::string& stage, const std::string& text) {
-    progress_ << "[" << stage << "] " << text << std::endl;
+    const std::string line = "[" + stage + "] " + text;
+    progress_ << line << std::endl;
+    log_->note(line);
   }
 
   void write_target_request() {
@@ -82,6 +82,12 @@ class Run {
     say("target", "target generation (zentrup mode 1)");
     run_driver_expecting(programs_, *log_, "target generation", 1, record_.folder, {});
     read_or_fail("target generation", file("TargetEva.txt"), &record_.targets);
+    if (gamma_differs_from_targets(record_.options, record_.targets)) {
+      say("target", "note: the targets follow a tone curve of gamma " +
+                        fixed(target_gamma(record_.targets), 2) +
+                        ", not the " + fixed(record_.options.gamma, 2) +
+                        " asked (kept in TargetInfomation.txt for the display's 1D tone stage)");
+    }
     record_.has_tolerances =
         read_custom_tolerances(programs_.data_folder, &record_.tolerances, &record_.tolerance_problem);
   }
@@ -98,7 +104,7 @@ class Run {
   // measurement under `copy_name` and returns it with its differences.
   Evaluation evaluate(Evaluation::Stage stage, const std::string& label, const std::string& lut,
                       const std::string& copy_name) {
-    say(label, "measuring the 69 evaluation colours through " + (lut.empty() ? "the identity LUT" : lut));
+    say(label, "measuring the 69 evaluation colours through " + shown_through(lut));
     measure(label + ": measuring the evaluation colours", MeasureKind::kJudge, lut);
     const std::string measured = file("MeasureJudgeColor.csv");
     if (!platform::copy_file(measured, file(copy_name))) {
@@ -108,7 +114,7 @@ class Run {
     read_or_fail(label, file(copy_name), &e.measured);
     e.differences = colour_differences(e.measured, record_.targets);
     const Spread s = spread_without_black(e.differences.ab);
-    say(label, "dE*ab mean " + two_decimals(s.mean) + ", max " + two_decimals(s.max));
+    say(label, "dE*ab mean " + fixed(s.mean, 2) + ", max " + fixed(s.max, 2));
     return e;
   }
 
@@ -116,7 +122,7 @@ class Run {
     const std::string label = "pass " + std::to_string(pass);
     const int count = pass - 1;
     const std::string lut = pass == 1 ? "" : kLut;
-    say(label, "measuring the 125 test colours through " + (lut.empty() ? "the identity LUT" : lut));
+    say(label, "measuring the 125 test colours through " + shown_through(lut));
     measure(label + ": measuring the test colours", MeasureKind::kAdjust, lut);
     say(label, "LUT generation (zentrup mode 2, count " + std::to_string(count) + ")");
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
@@ -139,6 +145,12 @@ class Run {
       throw StepFailed("judgement", error);
     }
     say("judge", std::string("verdict ") + (record_.verdict_pass ? "PASS" : "FAIL"));
+  }
+
+  // What a measurement is taken through, for the progress lines.
+  std::string shown_through(const std::string& lut) const {
+    return (lut.empty() ? std::string("the identity LUT") : lut) +
+           (white_balanced_ ? std::string(" and ") + kWhiteBalanceFile : "");
   }
 
   void measure(const std::string& step, MeasureKind kind, const std::string& lut) {
@@ -172,6 +184,12 @@ class Run {
 };
 
 }  // namespace
+
+bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& targets) {
+  constexpr double kSlack = 0.005;  // a gamma that rounds to the one asked is the one asked
+  return options.hdr == HdrCurve::kNone &&
+         std::fabs(target_gamma(targets) - options.gamma) > kSlack;
+}
 
 const Evaluation* RunRecord::white_balanced() const {
   for (const Evaluation& e : evaluations) {

@@ -59,6 +59,10 @@ struct RunRecord {
 
 inline constexpr char kLogFile[] = "calibrate.log";
 
+// True when the run asks for a gamma (no HDR curve) that the targets' tone curve does not
+// follow (the library's custom targets always follow 2.2).
+bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& targets);
+
 // Runs every step in order, reporting progress as it goes. A failing step throws StepFailed
 // and leaves the working folder as it is.
 RunRecord run_calibration(const RunOptions& options, const Programs& programs,

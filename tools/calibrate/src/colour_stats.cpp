@@ -49,4 +49,17 @@ WithinCount count_within(const EvalValues& delta_e, const EvalValues& tolerances
   return c;
 }
 
+double target_gamma(const EvalSet& targets) {
+  const double white = targets[lutcore::kEvalWhitePosition].Y;
+  double sxy = 0.0, sxx = 0.0;
+  for (int k = lutcore::kEvalBlackPosition + 1; k < lutcore::kEvalWhitePosition; ++k) {
+    const double y = targets[k].Y / white;
+    if (!(y > 0.0)) continue;
+    const double ls = std::log(lutcore::node_levels(lutcore::kEvalGridList[k]).r / 16.0);
+    sxy += ls * std::log(y);
+    sxx += ls * ls;
+  }
+  return sxx > 0.0 ? sxy / sxx : 0.0;
+}
+
 }  // namespace calibrate

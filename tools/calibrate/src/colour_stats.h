@@ -33,4 +33,8 @@ struct WithinCount {
 };
 WithinCount count_within(const EvalValues& delta_e, const EvalValues& tolerances);
 
+// The exponent of the targets' tone curve, fitted to their grey ramp (evaluation colours 62 to
+// 68 against white; log-log least squares through the origin).
+double target_gamma(const EvalSet& targets);
+
 }  // namespace calibrate

@@ -4,24 +4,21 @@
 #include <cmath>
 #include <cstdio>
 
+#include "text_format.h"
+
 namespace calibrate {
 namespace {
 
-std::string format(const char* pattern, double a, double b, double c) {
-  char text[64];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
-  return text;
+// Mean, 95th percentile and maximum, in columns of 7.
+std::string columns(const Spread& s) {
+  return right_aligned(fixed(s.mean, 2), 7) + right_aligned(fixed(s.p95, 2), 7) +
+         right_aligned(fixed(s.max, 2), 7);
 }
 
 std::string within_text(const RunRecord& record, const Evaluation& e) {
   if (!record.has_tolerances) return "-";
   const WithinCount c = count_within(e.differences.ab, record.tolerances);
   return std::to_string(c.within) + "/" + std::to_string(c.counted);
-}
-
-std::string padded(std::string text, size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
-  return text;
 }
 
 }  // namespace
@@ -34,16 +31,13 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
   for (const Evaluation& e : record.evaluations) {
     const Spread ab = spread_without_black(e.differences.ab);
     const Spread de = spread_without_black(e.differences.de2000);
-    out << padded(e.label, 14) << format("%7.2f%7.2f%7.2f", ab.mean, ab.p95, ab.max) << "  "
-        << format("%7.2f%7.2f%7.2f", de.mean, de.p95, de.max) << "   "
+    out << left_aligned(e.label, 14) << columns(ab) << "  " << columns(de) << "   "
         << within_text(record, e) << "\n";
   }
   if (!record.has_tolerances) out << "(no tolerances: " << record.tolerance_problem << ")\n";
-  char agreement[96];
-  std::snprintf(agreement, sizeof agreement, "; its dE*ab agree with the table's within %.6f",
-                judge_disagreement(record));
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
-      << (record.verdict_pass ? "PASS" : "FAIL") << agreement << "\n\n";
+      << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "
+      << fixed(judge_disagreement(record), 6) << "\n\n";
 }
 
 double judge_disagreement(const RunRecord& record) {

@@ -1,12 +1,12 @@
 #include "html_report.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "console_report.h"
 #include "lutcore/eval_grid.h"
 #include "report_charts.h"
 #include "svg.h"
+#include "text_format.h"
 
 namespace calibrate {
 namespace {
@@ -19,12 +19,6 @@ constexpr char kStyle[] =
     ".pass{color:#2e7d32;font-weight:bold}.fail{color:#c62828;font-weight:bold}"
     ".over{background:#fde0e0}.note{background:#fff6d8;padding:6px 10px}"
     "code{background:#f4f4f4;padding:1px 4px}";
-
-std::string fixed(double v, int decimals) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
 
 std::string cell(const std::string& text, const std::string& cls = "") {
   return (cls.empty() ? "<td>" : "<td class=\"" + cls + "\">") + text + "</td>";
@@ -69,7 +63,7 @@ std::string run_facts(const RunRecord& r) {
 std::string notes(const RunRecord& r) {
   std::string text;
   const double gamma = target_gamma(r.targets);
-  if (r.options.hdr == HdrCurve::kNone && std::fabs(r.options.gamma - gamma) > 0.005) {
+  if (gamma_differs_from_targets(r.options, r.targets)) {
     text += "<p class=\"note\">The library's targets follow a tone curve of gamma " +
             fixed(gamma, 2) + "; the gamma asked (" + fixed(r.options.gamma, 2) +
             ") is recorded in <code>TargetInfomation.txt</code> for the display's 1D tone stage, "

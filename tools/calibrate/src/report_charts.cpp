@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "colour_stats.h"
 #include "lutcore/eval_grid.h"
 #include "spectral_locus.h"
 #include "svg.h"
@@ -60,19 +61,6 @@ double grey_signal(int position) {
 }
 
 }  // namespace
-
-double target_gamma(const EvalSet& targets) {
-  const double white = targets[lutcore::kEvalWhitePosition].Y;
-  double sxy = 0.0, sxx = 0.0;
-  for (int k = lutcore::kEvalBlackPosition + 1; k < lutcore::kEvalWhitePosition; ++k) {
-    const double y = targets[k].Y / white;
-    if (!(y > 0.0)) continue;
-    const double ls = std::log(grey_signal(k));
-    sxy += ls * std::log(y);
-    sxx += ls * ls;
-  }
-  return sxx > 0.0 ? sxy / sxx : 0.0;
-}
 
 std::string chromaticity_chart(const RunRecord& record) {
   SvgPlot plot(620, 640, {0.0, 0.8}, {0.0, 0.9});
@@ -166,8 +154,7 @@ std::string grey_ramp_chart(const RunRecord& record) {
     asked.push_back({s, white * std::pow(s, record.options.gamma)});
   }
   plot.polyline(curve, std::string("fill:none;stroke:") + kTargetColour + ";stroke-width:1.2");
-  const bool gamma_differs = record.options.hdr == HdrCurve::kNone &&
-                             std::fabs(record.options.gamma - gamma) > 0.005;
+  const bool gamma_differs = gamma_differs_from_targets(record.options, record.targets);
   if (gamma_differs) {
     plot.polyline(asked, std::string("fill:none;stroke:") + kTargetColour + ";stroke-dasharray:5 4");
   }

@@ -17,8 +17,4 @@ std::string delta_e_chart(const RunRecord& record);
 // Luminance of the grey ramp (evaluation colours 61 to 69) against the target tone curve.
 std::string grey_ramp_chart(const RunRecord& record);
 
-// The exponent of the target tone curve, fitted to the target greys (log-log least squares
-// through the origin, over the greys between black and white).
-double target_gamma(const EvalSet& targets);
-
 }  // namespace calibrate

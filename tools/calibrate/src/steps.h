@@ -28,8 +28,9 @@ class StepFailed : public std::runtime_error {
 class RunLog {
  public:
   explicit RunLog(const std::string& path);
+  bool is_open() const { return out_.is_open(); }
   void record(const std::string& command, const ChildResult& result);
-  void note(const std::string& text);
+  void note(const std::string& text);  // a line "# <text>"
 
  private:
   std::ofstream out_;

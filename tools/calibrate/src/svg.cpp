@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+
+#include "text_format.h"
 
 namespace calibrate {
 namespace {
@@ -10,17 +11,7 @@ namespace {
 constexpr double kCharWidth = 6.2;  // mean width of a character at the 11 px font, for layout
 constexpr double kMarginLeft = 60.0, kMarginRight = 16.0, kMarginTop = 12.0, kMarginBottom = 44.0;
 
-std::string num(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", v);
-  return text;
-}
-
-std::string fixed(double v, int decimals) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
+std::string num(double v) { return fixed(v, 2); }
 
 std::string style_attribute(const std::string& style) {
   return style.empty() ? "" : " style=\"" + escape_xml(style) + "\"";
