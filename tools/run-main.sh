@@ -1,19 +1,17 @@
 #!/usr/bin/env bash
-# The main job: target generation (mode 1) for the sample request in samples/target-srgb
-# (custom primaries = sRGB, D65 white, 120 cd/m2), in a fresh working folder under the build.
-# Usage: run-main.sh <build folder>
-set -euo pipefail
+# The main job: a whole calibration of one virtual display unit in a fresh working folder under
+# the build, ending with its summary. calibrate's defaults are the run of `make run`: sRGB at
+# 120 cd/m2, gamma 2.2, unit 1, 2 retry passes, no instrument noise.
+# A run that completes succeeds whatever its verdict (the summary line gives it); a run that
+# breaks off (bad option, failing step) fails.
+# Usage: run-main.sh <build folder> [calibrate options other than --folder...]
+set -uo pipefail
 build=${1:-build}
-src=$(cd "$(dirname "$0")/.." && pwd)
-work="$build/run/target-srgb"
+shift || true
+work="$build/run/calibrate"
 rm -rf "$work"
-mkdir -p "$work"
-cp "$src/samples/target-srgb/TargetInfomation.txt" "$work/"
-echo "working folder: $work"
-out=$("$build/bin/zentrup" 1 "$(cd "$work" && pwd)")
-code=$(printf '%s\n' "$out" | awk 'found { print; exit } /^ResultCode$/ { found = 1 }')
-echo "zentrup mode 1 result: $code"
-for f in Target3D.txt TargetEva.txt; do
-  [ -f "$work/$f" ] && echo "wrote $f: $(wc -l < "$work/$f") lines, white = $(tail -n 1 "$work/$f")"
-done
-[ "$code" = "0" ]
+echo "working folder: $work (the report will be $work/CalibrationReport.html)"
+"$build/bin/calibrate" --folder "$work" "$@"
+status=$?
+# 0: verdict PASS, 1: verdict FAIL; both are a completed calibration.
+[ "$status" -le 1 ]

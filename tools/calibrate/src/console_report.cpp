@@ -1,0 +1,64 @@
+#include "console_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "text_format.h"
+
+namespace calibrate {
+namespace {
+
+// Mean, 95th percentile and maximum, in columns of 7.
+std::string columns(const Spread& s) {
+  return right_aligned(fixed(s.mean, 2), 7) + right_aligned(fixed(s.p95, 2), 7) +
+         right_aligned(fixed(s.max, 2), 7);
+}
+
+std::string within_text(const RunRecord& record, const Evaluation& e) {
+  if (!record.has_tolerances) return "-";
+  const WithinCount c = count_within(e.differences.ab, record.tolerances);
+  return std::to_string(c.within) + "/" + std::to_string(c.counted);
+}
+
+}  // namespace
+
+void print_pass_table(const RunRecord& record, std::ostream& out) {
+  out << "\nColour differences at the 69 evaluation colours (black left out), unit "
+      << record.options.unit << ", target " << record.options.target.name << ":\n"
+      << "                         dE*ab                 CIEDE2000        within\n"
+      << "                 mean    p95    max     mean    p95    max   tolerance\n";
+  for (const Evaluation& e : record.evaluations) {
+    const Spread ab = spread_without_black(e.differences.ab);
+    const Spread de = spread_without_black(e.differences.de2000);
+    out << left_aligned(e.label, 14) << columns(ab) << "  " << columns(de) << "   "
+        << within_text(record, e) << "\n";
+  }
+  if (!record.has_tolerances) out << "(no tolerances: " << record.tolerance_problem << ")\n";
+  out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
+      << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "
+      << fixed(judge_disagreement(record), 6) << "\n\n";
+}
+
+double judge_disagreement(const RunRecord& record) {
+  if (record.evaluations.empty()) return 0.0;
+  const EvalValues& mine = record.last().differences.ab;
+  double largest = 0.0;
+  for (size_t k = 0; k < mine.size(); ++k) {
+    largest = std::max(largest, std::fabs(mine[k] - record.judge_delta_e[k]));
+  }
+  return largest;
+}
+
+std::string summary_line(const RunRecord& record) {
+  const Spread first = spread_without_black(record.uncalibrated().differences.ab);
+  const Spread last = spread_without_black(record.last().differences.ab);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "calibration: %s passes=%d dEab mean %.2f -> %.2f max %.2f -> %.2f verdict %s",
+                record.options.target.name.c_str(), record.passes, first.mean, last.mean,
+                first.max, last.max, record.verdict_pass ? "PASS" : "FAIL");
+  return text;
+}
+
+}  // namespace calibrate

@@ -1,0 +1,163 @@
+#include "html_report.h"
+
+#include <cmath>
+
+#include "console_report.h"
+#include "lutcore/eval_grid.h"
+#include "report_charts.h"
+#include "svg.h"
+#include "text_format.h"
+
+namespace calibrate {
+namespace {
+
+constexpr char kStyle[] =
+    "body{font-family:sans-serif;margin:24px;color:#222;max-width:1000px}"
+    "table{border-collapse:collapse;margin:8px 0 16px}"
+    "td,th{border:1px solid #ccc;padding:2px 8px;text-align:right}"
+    "th{background:#f0f0f0}td.l,th.l{text-align:left}"
+    ".pass{color:#2e7d32;font-weight:bold}.fail{color:#c62828;font-weight:bold}"
+    ".over{background:#fde0e0}.note{background:#fff6d8;padding:6px 10px}"
+    "code{background:#f4f4f4;padding:1px 4px}";
+
+std::string cell(const std::string& text, const std::string& cls = "") {
+  return (cls.empty() ? "<td>" : "<td class=\"" + cls + "\">") + text + "</td>";
+}
+
+std::string verdict_html(bool pass) {
+  return pass ? "<span class=\"pass\">PASS</span>" : "<span class=\"fail\">FAIL</span>";
+}
+
+std::string tone_text(const RunOptions& o) {
+  if (o.hdr == HdrCurve::kPq) return "HDR curve PQ";
+  if (o.hdr == HdrCurve::kHlg) return "HDR curve HLG";
+  return "gamma " + fixed(o.gamma, 2);
+}
+
+std::string run_facts(const RunRecord& r) {
+  const RunOptions& o = r.options;
+  const TargetSpace& t = o.target;
+  std::string rows;
+  const auto row = [&rows](const std::string& name, const std::string& value) {
+    rows += "<tr><th class=\"l\">" + name + "</th><td class=\"l\">" + value + "</td></tr>\n";
+  };
+  row("target", escape_xml(t.title) + " (<code>" + escape_xml(t.name) + "</code>), colour-space code " +
+                    std::to_string(t.space_code));
+  row("primaries asked (x, y)", "R " + fixed(t.red.x, 4) + ", " + fixed(t.red.y, 4) + "; G " +
+                                    fixed(t.green.x, 4) + ", " + fixed(t.green.y, 4) + "; B " +
+                                    fixed(t.blue.x, 4) + ", " + fixed(t.blue.y, 4));
+  row("white asked (x, y)", fixed(t.white.x, 4) + ", " + fixed(t.white.y, 4) + " at " +
+                                std::to_string(o.luminance) + " cd/m2");
+  row("tone curve asked", tone_text(o));
+  row("display", "virtual panel, unit " + std::to_string(o.unit) +
+                     (o.noise ? ", with instrument noise" : ", no instrument noise"));
+  row("passes", std::to_string(r.passes) + " (the initial LUT and " + std::to_string(o.retries) +
+                    " retr" + (o.retries == 1 ? "y" : "ies") + ")");
+  row("verdict of the judgement", verdict_html(r.verdict_pass) + " (<code>" +
+                                      escape_xml(r.judge_file) + "</code>)");
+  row("working folder", "<code>" + escape_xml(r.folder) + "</code>, every command and its output in <code>" +
+                            kLogFile + "</code>");
+  return "<table>\n" + rows + "</table>\n";
+}
+
+std::string notes(const RunRecord& r) {
+  std::string text;
+  const double gamma = target_gamma(r.targets);
+  if (gamma_differs_from_targets(r.options, r.targets)) {
+    text += "<p class=\"note\">The library's targets follow a tone curve of gamma " +
+            fixed(gamma, 2) + "; the gamma asked (" + fixed(r.options.gamma, 2) +
+            ") is recorded in <code>TargetInfomation.txt</code> for the display's 1D tone stage, "
+            "which this run does not build. The judgement is against the library's targets.</p>\n";
+  }
+  if (r.options.hdr != HdrCurve::kNone) {
+    text += "<p class=\"note\">The HDR curve selects the family of option LUTs written with each "
+            "pass (<code>Option3DLUTnn.bin</code>); the 3D LUT itself is judged against the "
+            "library's targets, whose tone curve is gamma " + fixed(gamma, 2) + ".</p>\n";
+  }
+  if (!r.has_tolerances) {
+    text += "<p class=\"note\">No tolerances: " + escape_xml(r.tolerance_problem) + "</p>\n";
+  }
+  return text;
+}
+
+std::string white_balance_section(const RunRecord& r) {
+  if (r.white_balance.empty()) return {};
+  std::string html = "<h2>White balance</h2>\n<p>The display's white-balance table (<code>" +
+                     std::string(kWhiteBalanceFile) +
+                     "</code>) was set to the target grey ramp before the 125 test colours were "
+                     "measured; every later measurement is taken through it.</p>\n<ul>\n";
+  for (const std::string& line : r.white_balance) html += "<li>" + escape_xml(line) + "</li>\n";
+  return html + "</ul>\n";
+}
+
+std::string pass_table(const RunRecord& r) {
+  std::string html =
+      "<table>\n<tr><th class=\"l\" rowspan=\"2\"></th><th colspan=\"3\">dE*ab</th>"
+      "<th colspan=\"3\">CIEDE2000</th><th rowspan=\"2\">within<br>tolerance</th>"
+      "<th class=\"l\" rowspan=\"2\">measurement</th></tr>\n"
+      "<tr><th>mean</th><th>p95</th><th>max</th><th>mean</th><th>p95</th><th>max</th></tr>\n";
+  for (const Evaluation& e : r.evaluations) {
+    const Spread ab = spread_without_black(e.differences.ab);
+    const Spread de = spread_without_black(e.differences.de2000);
+    std::string within = "-";
+    if (r.has_tolerances) {
+      const WithinCount c = count_within(e.differences.ab, r.tolerances);
+      within = std::to_string(c.within) + " / " + std::to_string(c.counted);
+    }
+    html += "<tr>" + cell(escape_xml(e.label), "l") + cell(fixed(ab.mean, 2)) + cell(fixed(ab.p95, 2)) +
+            cell(fixed(ab.max, 2)) + cell(fixed(de.mean, 2)) + cell(fixed(de.p95, 2)) +
+            cell(fixed(de.max, 2)) + cell(within) + cell("<code>" + escape_xml(e.file) + "</code>", "l") +
+            "</tr>\n";
+  }
+  return html + "</table>\n";
+}
+
+std::string xyY(const sim::Xyz& c) {
+  const sim::Chromaticity ch = sim::chromaticity_of(c);
+  return cell(fixed(ch.x, 4)) + cell(fixed(ch.y, 4)) + cell(fixed(c.Y, 2));
+}
+
+std::string colour_table(const RunRecord& r) {
+  const Evaluation& before = r.uncalibrated();
+  const Evaluation& after = r.last();
+  std::string html =
+      "<table>\n<tr><th rowspan=\"2\">#</th><th rowspan=\"2\">grid<br>(r, g, b)</th>"
+      "<th colspan=\"3\">target</th><th>uncalibrated</th><th colspan=\"5\">after " +
+      escape_xml(after.label) + "</th><th rowspan=\"2\">tolerance</th></tr>\n"
+      "<tr><th>x</th><th>y</th><th>Y</th><th>dE*ab</th><th>x</th><th>y</th><th>Y</th>"
+      "<th>dE*ab</th><th>dE00</th></tr>\n";
+  for (size_t k = 0; k < r.targets.size(); ++k) {
+    const lutcore::Levels l = lutcore::node_levels(lutcore::kEvalGridList[k]);
+    const bool black = static_cast<int>(k) == lutcore::kEvalBlackPosition;
+    const bool over = r.has_tolerances && !black && after.differences.ab[k] > r.tolerances[k];
+    html += std::string(over ? "<tr class=\"over\">" : "<tr>") + cell(std::to_string(k + 1)) +
+            cell(std::to_string(l.r) + ", " + std::to_string(l.g) + ", " + std::to_string(l.b)) +
+            xyY(r.targets[k]) + cell(fixed(before.differences.ab[k], 2)) + xyY(after.measured[k]) +
+            cell(fixed(after.differences.ab[k], 2)) + cell(fixed(after.differences.de2000[k], 2)) +
+            cell(r.has_tolerances ? fixed(r.tolerances[k], 1) + (black ? " (not counted)" : "") : "-") +
+            "</tr>\n";
+  }
+  return html + "</table>\n";
+}
+
+}  // namespace
+
+std::string html_report(const RunRecord& r) {
+  std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Calibration report: " +
+                     escape_xml(r.options.target.name) + ", unit " + std::to_string(r.options.unit) +
+                     "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  html += "<h1>Calibration report</h1>\n<p><code>" + escape_xml(summary_line(r)) + "</code></p>\n";
+  html += run_facts(r) + notes(r);
+  html += white_balance_section(r);
+  html += "<h2>Colour differences per pass</h2>\n<p>At the 69 evaluation colours, CIELAB relative to "
+          "the target white; black (colour 61) is left out of the figures, as the verdict leaves it "
+          "out.</p>\n" + pass_table(r);
+  html += "<h2>Chromaticities (CIE 1931 xy)</h2>\n" + chromaticity_chart(r);
+  html += "<h2>dE*ab per evaluation colour after " + escape_xml(r.last().label) + "</h2>\n" +
+          delta_e_chart(r);
+  html += "<h2>Grey ramp</h2>\n" + grey_ramp_chart(r);
+  html += "<h2>Every evaluation colour</h2>\n" + colour_table(r);
+  return html + "</body>\n</html>\n";
+}
+
+}  // namespace calibrate

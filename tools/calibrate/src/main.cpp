@@ -1,0 +1,68 @@
+// calibrate: a whole calibration run of one virtual display unit, with its report.
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "calibration_run.h"
+#include "console_report.h"
+#include "html_report.h"
+#include "options.h"
+#include "platform/atomic_file.h"
+#include "steps.h"
+
+namespace {
+
+enum ExitCode { kExitPass = 0, kExitVerdictFail = 1, kExitUsage = 2, kExitStepFailed = 3 };
+
+std::string run_description(const calibrate::RunOptions& o) {
+  char tone[32];
+  if (o.hdr == calibrate::HdrCurve::kNone) {
+    std::snprintf(tone, sizeof tone, "gamma %.2f", o.gamma);
+  } else {
+    std::snprintf(tone, sizeof tone, "HDR %s", o.hdr == calibrate::HdrCurve::kPq ? "PQ" : "HLG");
+  }
+  return o.target.name + " (" + o.target.title + ") at " + std::to_string(o.luminance) +
+         " cd/m2, " + tone + ", unit " + std::to_string(o.unit) + ", " +
+         std::to_string(o.retries) + " retry passes, noise " + (o.noise ? "on" : "off");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  calibrate::ParsedOptions parsed;
+  std::string error;
+  if (!calibrate::parse_options(args, &parsed, &error)) {
+    std::cerr << "calibrate: " << error << "\nTry 'calibrate --help'.\n";
+    return kExitUsage;
+  }
+  if (parsed.help) {
+    std::cout << calibrate::usage_text();
+    return kExitPass;
+  }
+  const calibrate::RunOptions& options = parsed.run;
+  std::cout << "calibrate: " << run_description(options) << std::endl;
+  try {
+    const calibrate::RunRecord record =
+        calibrate::run_calibration(options, calibrate::programs_beside_this_program(), std::cout);
+    calibrate::print_pass_table(record, std::cout);
+    const std::string report = record.folder + "/" + calibrate::kReportFile;
+    if (!platform::write_file_atomically(report, calibrate::html_report(record), &error)) {
+      throw calibrate::StepFailed("report", error);
+    }
+    std::cout << "report: " << report << "\n" << calibrate::summary_line(record) << std::endl;
+    return record.verdict_pass ? kExitPass : kExitVerdictFail;
+  } catch (const calibrate::StepFailed& failure) {
+    std::cout.flush();
+    std::cerr << "calibrate: step failed: " << failure.step() << "\n  " << failure.detail()
+              << "\n  the working folder " << options.folder
+              << " is left as it was for inspection (every command's output is in "
+              << calibrate::kLogFile << ")\n";
+  } catch (const std::exception& e) {
+    std::cout.flush();
+    std::cerr << "calibrate: " << e.what() << "\n";
+  }
+  return kExitStepFailed;
+}

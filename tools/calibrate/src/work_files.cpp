@@ -1,0 +1,150 @@
+#include "work_files.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace calibrate {
+namespace {
+
+constexpr int kToleranceLine = 22;  // "calib.ini" line (from 0) of the custom-target tolerances
+
+bool read_text(const std::string& path, std::string* text, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot open " + path;
+    return false;
+  }
+  std::ostringstream content;
+  content << in.rdbuf();
+  if (in.bad()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  *text = content.str();
+  return true;
+}
+
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool parse_field(const std::string& field, double* value) {
+  const size_t first = field.find_first_not_of(" \t");
+  const size_t last = field.find_last_not_of(" \t");
+  if (first == std::string::npos) return false;
+  const std::string text = field.substr(first, last - first + 1);
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(text.c_str(), &end);
+  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+std::string where(const std::string& name, size_t line) {
+  return name + " line " + std::to_string(line + 1);
+}
+
+// At least `count` rows of at least `fields` numbers.
+bool require_rows(const std::vector<std::vector<double>>& rows, size_t count, size_t fields,
+                  const std::string& path, std::string* error) {
+  if (rows.size() < count) {
+    *error = path + " holds " + std::to_string(rows.size()) + " lines, " + std::to_string(count) +
+             " expected";
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (rows[i].size() < fields) {
+      *error = where(path, i) + ": " + std::to_string(fields) + " numbers expected";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_number_rows(const std::string& text, const std::string& name,
+                       std::vector<std::vector<double>>* rows, std::string* error) {
+  std::vector<std::vector<double>> result;
+  const std::vector<std::string> lines = split_lines(text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::vector<double> row;
+    size_t start = 0;
+    for (;;) {
+      const size_t comma = lines[i].find(',', start);
+      double v = 0.0;
+      if (!parse_field(lines[i].substr(start, comma - start), &v)) {
+        *error = where(name, i) + ": not a list of numbers: \"" + lines[i] + "\"";
+        return false;
+      }
+      row.push_back(v);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    result.push_back(std::move(row));
+  }
+  *rows = std::move(result);
+  return true;
+}
+
+bool read_number_rows(const std::string& path, std::vector<std::vector<double>>* rows,
+                      std::string* error) {
+  std::string text;
+  return read_text(path, &text, error) && parse_number_rows(text, path, rows, error);
+}
+
+bool read_eval_set(const std::string& path, EvalSet* set, std::string* error) {
+  std::vector<std::vector<double>> rows;
+  if (!read_number_rows(path, &rows, error) ||
+      !require_rows(rows, lutcore::kEvalColours, 3, path, error)) {
+    return false;
+  }
+  for (size_t k = 0; k < set->size(); ++k) (*set)[k] = {rows[k][0], rows[k][1], rows[k][2]};
+  return true;
+}
+
+bool read_judge_result(const std::string& path, EvalValues* delta_e, std::string* error) {
+  std::vector<std::vector<double>> rows;
+  if (!read_number_rows(path, &rows, error) ||
+      !require_rows(rows, lutcore::kEvalColours, 2, path, error)) {
+    return false;
+  }
+  for (size_t k = 0; k < delta_e->size(); ++k) {
+    if (rows[k][0] != static_cast<double>(k + 1)) {
+      *error = where(path, k) + ": colour number " + std::to_string(k + 1) + " expected";
+      return false;
+    }
+    (*delta_e)[k] = rows[k][1];
+  }
+  return true;
+}
+
+bool read_custom_tolerances(const std::string& data_folder, EvalValues* tolerances,
+                            std::string* error) {
+  std::string settings;
+  if (!read_text(data_folder + "calib.ini", &settings, error)) return false;
+  const std::vector<std::string> names = split_lines(settings);
+  if (names.size() <= kToleranceLine || names[kToleranceLine].empty()) {
+    *error = data_folder + "calib.ini names no tolerance file on line " + std::to_string(kToleranceLine);
+    return false;
+  }
+  const std::string path = data_folder + names[kToleranceLine];
+  std::vector<std::vector<double>> rows;
+  if (!read_number_rows(path, &rows, error)) return false;
+  tolerances->fill(0.0);
+  for (size_t k = 0; k < rows.size() && k < tolerances->size(); ++k) (*tolerances)[k] = rows[k][0];
+  return true;
+}
+
+}  // namespace calibrate

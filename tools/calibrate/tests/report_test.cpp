@@ -1,0 +1,114 @@
+// The console table, the summary line and the HTML report of a made-up run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "console_report.h"
+#include "html_report.h"
+#include "lutcore/eval_grid.h"
+#include "report_charts.h"
+#include "summary_line.h"
+#include "svg.h"
+
+namespace {
+
+using calibrate::EvalSet;
+using calibrate::RunRecord;
+
+// Targets on a gamma-2.4 grey ramp of a 100 cd/m2 white; colours elsewhere at mid grey.
+EvalSet targets_with_gamma(double gamma) {
+  EvalSet set;
+  for (int k = 0; k < lutcore::kEvalColours; ++k) {
+    const lutcore::Levels l = lutcore::node_levels(lutcore::kEvalGridList[k]);
+    const double y = 100.0 * std::pow(l.r / 16.0, gamma);
+    set[k] = {0.9505 * y, y, 1.089 * y};
+  }
+  return set;
+}
+
+calibrate::Evaluation evaluation(calibrate::Evaluation::Stage stage, const std::string& label,
+                                 const EvalSet& targets, double scale) {
+  calibrate::Evaluation e;
+  e.stage = stage;
+  e.label = label;
+  e.file = "MeasureJudgeColor_" + label + ".csv";
+  for (size_t k = 0; k < targets.size(); ++k) {
+    e.measured[k] = {targets[k].X * scale, targets[k].Y * scale, targets[k].Z};
+  }
+  e.differences = calibrate::colour_differences(e.measured, targets);
+  return e;
+}
+
+RunRecord made_up_run() {
+  RunRecord r;
+  r.folder = "/tmp/run <1>";
+  r.targets = targets_with_gamma(2.4);
+  r.has_tolerances = true;
+  r.tolerances.fill(4.0);
+  using Stage = calibrate::Evaluation::Stage;
+  r.evaluations = {evaluation(Stage::kUncalibrated, "uncalibrated", r.targets, 1.5),
+                   evaluation(Stage::kWhiteBalanced, "white balance", r.targets, 1.1),
+                   evaluation(Stage::kPass, "pass 1", r.targets, 1.02),
+                   evaluation(Stage::kPass, "pass 2", r.targets, 1.01)};
+  r.white_balance = {"white 100.00 cd/m2 at x 0.3127, y 0.3290", "a <tagged> line"};
+  r.passes = 2;
+  r.verdict_pass = true;
+  r.judge_file = "JudgeResult_count2.csv";
+  r.judge_delta_e = r.last().differences.ab;
+  r.judge_delta_e[5] += 0.25;
+  return r;
+}
+
+TEST(Report, SummaryLineHasItsFixedForm) {
+  const RunRecord r = made_up_run();
+  const std::string line = calibrate::summary_line(r);
+  calibrate_test::Summary sum;
+  ASSERT_TRUE(calibrate_test::parse_summary(line, &sum)) << line;
+  EXPECT_EQ(sum.target, "srgb");
+  EXPECT_EQ(sum.passes, 2);
+  EXPECT_EQ(sum.verdict, "PASS");
+  const calibrate::Spread first = calibrate::spread_without_black(r.uncalibrated().differences.ab);
+  char mean[32];
+  std::snprintf(mean, sizeof mean, "mean %.2f ->", first.mean);
+  EXPECT_NE(line.find(mean), std::string::npos) << line;
+  EXPECT_NEAR(calibrate::judge_disagreement(r), 0.25, 1e-12);
+}
+
+TEST(Report, ConsoleTableHasARowPerEvaluationAndTheVerdict) {
+  std::ostringstream out;
+  calibrate::print_pass_table(made_up_run(), out);
+  const std::string text = out.str();
+  for (const char* row : {"\nuncalibrated ", "\nwhite balance ", "\npass 1 ", "\npass 2 "}) {
+    EXPECT_NE(text.find(row), std::string::npos) << row;
+  }
+  EXPECT_NE(text.find("(JudgeResult_count2.csv): PASS"), std::string::npos) << text;
+  EXPECT_NE(text.find("within 0.250000"), std::string::npos) << text;
+}
+
+TEST(Report, TargetGammaIsFittedFromTheTargetGreys) {
+  EXPECT_NEAR(calibrate::target_gamma(targets_with_gamma(2.4)), 2.4, 1e-12);
+  EXPECT_NEAR(calibrate::target_gamma(targets_with_gamma(2.2)), 2.2, 1e-12);
+}
+
+TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {
+  RunRecord r = made_up_run();
+  const std::string html = calibrate::html_report(r);
+  for (const char* outside : {"http:", "https:", "src=", "<link", "<script", "@import", "url("}) {
+    EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+  }
+  size_t charts = 0;
+  for (size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1)) ++charts;
+  EXPECT_EQ(charts, 3u);
+  EXPECT_NE(html.find("<polygon"), std::string::npos);      // the spectral locus
+  EXPECT_NE(html.find("/tmp/run &lt;1&gt;"), std::string::npos);  // text is escaped
+  EXPECT_EQ(html.find("/tmp/run <1>"), std::string::npos);
+  EXPECT_NE(html.find("<li>a &lt;tagged&gt; line</li>"), std::string::npos);
+  EXPECT_NE(html.find(calibrate::escape_xml(calibrate::summary_line(r))), std::string::npos);
+  // The targets follow gamma 2.4 while the run asked 2.2: the report says so.
+  EXPECT_NE(html.find("tone curve of gamma 2.40"), std::string::npos);
+  r.options.gamma = 2.4;
+  EXPECT_EQ(calibrate::html_report(r).find("tone curve of gamma"), std::string::npos);
+}
+
+}  // namespace
