@@ -4,12 +4,12 @@
 #include <sstream>
 
 #include "mirrowax/mirrowax.h"
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
 using mirrowax::Rows;
-using mirrowax_test::TempDir;
+using testsupport::TempDir;
 
 std::string file_text(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -54,7 +54,7 @@ TEST(CsvRead, AppendsRowsAndReportsTheirShape) {
 
 TEST(CsvRead, MissingFileIsReportedOnStandardError) {
   TempDir dir;
-  const std::string path = dir.path("none.csv");
+  const std::string path = dir.file("none.csv");
   Rows rows;
   std::vector<int> dims;
   testing::internal::CaptureStderr();
@@ -66,7 +66,7 @@ TEST(CsvRead, MissingFileIsReportedOnStandardError) {
 
 TEST(CsvWrite, WritesFixedDecimalsAndReadsBack) {
   TempDir dir;
-  const std::string path = dir.path("out.csv");
+  const std::string path = dir.file("out.csv");
   EXPECT_EQ(csvwrite(path, {{0.5, 1}, {}, {2}}, 3), 0);
   EXPECT_EQ(file_text(path), "0.500,1.000\n2.000\n");
 
@@ -79,7 +79,7 @@ TEST(CsvWrite, WritesFixedDecimalsAndReadsBack) {
   EXPECT_EQ(dims, (std::vector<int>{2, 1}));
 
   EXPECT_EQ(csvwrite(path, {{1.0 / 3}}, 4000000000u), 0);  // decimals beyond a double's: capped
-  EXPECT_EQ(csvwrite(dir.path("no/such/folder.csv"), values, 6), -1);
+  EXPECT_EQ(csvwrite(dir.file("no/such/folder.csv"), values, 6), -1);
 }
 
 TEST(CsvWrite, FullDeviceIsAFailure) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cube_text.h"
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace mirrowax {
 namespace {
@@ -12,7 +12,7 @@ using mirrowax_test::cube_1d_rows;
 using mirrowax_test::identity_3d_cube;
 using mirrowax_test::identity_3d_rows;
 using mirrowax_test::row_text;
-using mirrowax_test::TempDir;
+using testsupport::TempDir;
 using Triple = std::array<double, 3>;
 
 constexpr double kNo = kNotGiven;
@@ -130,7 +130,7 @@ TEST(AnalyzeCubeFile, ReportsTablesOrTheFirstHeaderFault) {
   }
   Flags flags;
   std::string message;
-  EXPECT_EQ(Analyze_CubeFile(dir.path("missing.cube"), flags, message), -2);
+  EXPECT_EQ(Analyze_CubeFile(dir.file("missing.cube"), flags, message), -2);
 }
 
 struct Loaded {
@@ -250,10 +250,10 @@ TEST(AnalyzeGetCubeFile2, TakesEachTableFromItsOwnFile) {
       {only_1d, only_3d, 0, 2, 8, ""},
       {only_3d, "", -27, 0, 0, "ERROR: Cube(1D-LUT)ファイルに1D-LUTデータが入っていません\n"},
       {only_1d, only_1d, -53, 2, 0, "ERROR: Cube(3D-LUT)ファイルに3D-LUTデータが入っていません\n"},
-      {dir.path("none"), only_3d, -3, 0, 0,
-       "ERROR: ファイル(" + dir.path("none") + ")がないか、ファイルを開くことができません\n"},
-      {only_1d, dir.path("none"), -28, 2, 0,
-       "ERROR: ファイル(" + dir.path("none") + ")がないか、ファイルを開くことができません\n"},
+      {dir.file("none"), only_3d, -3, 0, 0,
+       "ERROR: ファイル(" + dir.file("none") + ")がないか、ファイルを開くことができません\n"},
+      {only_1d, dir.file("none"), -28, 2, 0,
+       "ERROR: ファイル(" + dir.file("none") + ")がないか、ファイルを開くことができません\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path_1d + " | " + c.path_3d);

@@ -9,7 +9,7 @@
 #include "hdr_curve.h"
 #include "interp.h"
 #include "mirrowax/mirrowax.h"
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace mirrowax {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using mirrowax_test::cube_1d_rows;
 using mirrowax_test::identity_3d_cube;
 using mirrowax_test::row_text;
-using mirrowax_test::TempDir;
+using testsupport::TempDir;
 
 constexpr HdrCurveSettings kNoHdr{-1, 100, 0, 1.0, 0};
 
@@ -229,7 +229,7 @@ TEST_F(CubeConvert, CheckResultsDefaultToASingleZero) {
 
 TEST_F(CubeConvert, FailuresCarryTheCodeOfTheFailingStep) {
   const std::string cube = dir_.write("id.cube", identity_3d_cube(2));
-  const std::string missing = dir_.path("missing.cube");
+  const std::string missing = dir_.file("missing.cube");
   const std::string cannot_open =
       "ERROR: ファイル(" + missing + ")がないか、ファイルを開くことができません\n";
   struct Case {

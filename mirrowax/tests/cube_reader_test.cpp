@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "cube_text.h"
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace mirrowax {
 namespace {
 
-using mirrowax_test::TempDir;
+using testsupport::TempDir;
 
 struct ReadResult {
   int code;
@@ -161,7 +161,7 @@ TEST(CubeReader, RefusesShortDataLinesOnlyWhenReadingData) {
 
 TEST(CubeReader, MissingFileOrFolderCannotBeOpened) {
   TempDir dir;
-  for (const std::string& path : {dir.path("none.cube"), dir.path("")}) {
+  for (const std::string& path : {dir.file("none.cube"), dir.file("")}) {
     CubeInfo info;
     Flags flags{9, 9};
     Rows rows;

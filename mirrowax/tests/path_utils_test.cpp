@@ -5,12 +5,12 @@
 #include <filesystem>
 
 #include "mirrowax/mirrowax.h"
-#include "temp_dir.h"
+#include "testsupport/temp_dir.h"
 
 namespace mirrowax {
 namespace {
 
-using mirrowax_test::TempDir;
+using testsupport::TempDir;
 
 TEST(GetPathAndFile, SplitsFolderNameAndExtension) {
   struct Case {
@@ -46,24 +46,24 @@ TEST(Mkdir2, WorksThroughEveryPrefixOfThePath) {
   EXPECT_EQ(directory_chain(""), Chain{});
 
   TempDir dir;
-  std::filesystem::create_directory(dir.path("x"));
+  std::filesystem::create_directory(dir.file("x"));
   const std::string marker = dir.write("x/keep", "kept");
-  mkdir2(dir.path("x\\y/z\\"));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path("x/y/z")));
+  mkdir2(dir.file("x\\y/z\\"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("x/y/z")));
   EXPECT_TRUE(std::filesystem::exists(marker));  // an existing folder is left alone
 
   // A file in the way stops the chain without harm.
   dir.write("f", "");
-  mkdir2(dir.path("f/g"));
-  EXPECT_FALSE(std::filesystem::exists(dir.path("f/g")));
+  mkdir2(dir.file("f/g"));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("f/g")));
 }
 
 TEST(CheckFileExistence, OnlyReadableFilesExist) {
   TempDir dir;
   EXPECT_EQ(checkFileExistence(dir.write("a.txt", "x")), 1);
   EXPECT_EQ(checkFileExistence(dir.write("empty", "")), 1);
-  EXPECT_EQ(checkFileExistence(dir.path("missing")), 0);
-  EXPECT_EQ(checkFileExistence(dir.path("")), 0);  // a folder
+  EXPECT_EQ(checkFileExistence(dir.file("missing")), 0);
+  EXPECT_EQ(checkFileExistence(dir.file("")), 0);  // a folder
   EXPECT_EQ(checkFileExistence(""), 0);
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testsupport/temp_dir.h"
+
 namespace flowtest {
 
 struct Display {
@@ -44,20 +46,7 @@ inline uint16_t (*rows(Lut& t))[3] { return reinterpret_cast<uint16_t(*)[3]>(t.d
 // Writes the table as a Base3D file ("X,Y,Z" per line).
 std::string base3d_text(const Table& t);
 
-// A folder of its own, removed with everything in it at the end of the scope.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  // Writes `text` to a file of the folder and returns its path.
-  std::string write(const std::string& name, const std::string& text) const;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempDir = testsupport::TempDir;
 
 // Captures standard output (the run's console log) from construction to text().
 class CapturedLog {
