@@ -26,9 +26,9 @@ std::string format_backlight_level(double level) {
 std::string format_backlight(double level) { return format_backlight_level(level) + "\n"; }
 
 bool parse_backlight_level(std::string_view text, double* level, std::string* error) {
-  const bool plain = text.size() <= kMaxLevelChars && text.find_first_not_of("0123456789.") == std::string_view::npos &&
-                     text.find_first_of("0123456789") != std::string_view::npos &&
-                     std::count(text.begin(), text.end(), '.') <= 1;
+  constexpr auto npos = std::string_view::npos;
+  const bool plain = text.size() <= kMaxLevelChars && text.find_first_not_of("0123456789.") == npos &&
+                     text.find_first_of("0123456789") != npos && std::count(text.begin(), text.end(), '.') <= 1;
   const double value = plain ? std::strtod(std::string(text).c_str(), nullptr) : 0.0;
   if (!(value > 0.0 && value <= 1.0)) {
     *error = "expected a backlight level above 0 and at most 1 (for instance 0.1765), found " + quoted(text);
@@ -45,7 +45,8 @@ bool parse_backlight_file(std::string_view bytes, double* level, std::string* er
   }
   const size_t end = bytes.find('\n');
   const std::string_view first = text_table::trim(bytes.substr(0, end));
-  if (end != std::string_view::npos && bytes.substr(end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos) {
+  constexpr auto npos = std::string_view::npos;
+  if (end != npos && bytes.substr(end + 1).find_first_not_of(" \t\r\n") != npos) {
     *error = "more than one line: expected the backlight level alone";
     return false;
   }

@@ -17,7 +17,7 @@ namespace {
 constexpr double kMaxCode = lutcore::kMaxCode;
 constexpr int kWhiteLevel = kGreyLevels - 1;
 constexpr double kWhiteMargin = 0.998;     // a lowered white stays this far below the limit
-constexpr double kBacklightHeadroom = 1.02;  // the brightest white over the target white at a dimmed backlight
+constexpr double kBacklightHeadroom = 1.02;  // brightest white / target white, backlight dimmed
 constexpr int kClipBisections = 6;         // a clipped white colour lands within 1/64 of the way
 
 // Input codes solved for: the 17 grid levels and, where the drives bend fastest (near black),

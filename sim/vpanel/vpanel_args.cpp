@@ -35,7 +35,7 @@ const char kUsage[] =
     "the grey ramp (nodes k,k,k) of \"Target3D.txt\" in DIR, measures the unit with identity\n"
     "LUTs until every grey shows its target (white point, luminance, tone curve), and writes\n"
     "the white-balance table (1024 lines R,G,B) and the backlight level it was found at (one\n"
-    "line, four decimals) into DIR; both are written beside, then renamed, and neither is\n"
+    "line, a decimal number) into DIR; both are written beside, then renamed, and neither is\n"
     "written on failure. The backlight is dimmed so that the brightest white of the target's\n"
     "colour is 2 % above the target white, or left at 1 for a brighter target; a white\n"
     "brighter than the panel shows is lowered, a white colour it cannot show at all is moved\n"
@@ -201,7 +201,9 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
 
 bool make_balance_args(const std::map<std::string, std::string>& given, BalanceArgs* b, std::string* error) {
   b->folder = value_of(given, "--folder");
-  for (const auto& [option, name] : {std::pair{"--out", &b->out_name}, std::pair{"--backlight-out", &b->backlight_out_name}}) {
+  const std::pair<const char*, std::string*> names[] = {{"--out", &b->out_name},
+                                                         {"--backlight-out", &b->backlight_out_name}};
+  for (const auto& [option, name] : names) {
     if (const auto it = given.find(option); it != given.end()) {
       if (!is_plain_file_name(it->second)) {
         *error = std::string(option) + " needs a file name in the folder, not \"" + it->second + "\"";

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/backlight.h"
+
 namespace vpanel {
 
 enum class Command { kMeasure, kBalance };
@@ -25,7 +27,7 @@ struct MeasureArgs {
 struct BalanceArgs {
   std::string folder;
   std::string out_name = "PanelWB.csv";
-  std::string backlight_out_name = "PanelBacklight.txt";
+  std::string backlight_out_name = sim::kBacklightFile;
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
 };

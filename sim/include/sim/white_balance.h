@@ -14,21 +14,22 @@
 //   is reached by dimming the backlight (everything the panel emits, black included, scales
 //   with it) until the brightest white of the target's colour is 2 % above the target, rather
 //   than by lowering the drives: the table then spans nearly the whole digital range, the
-//   panel's black stays as far below the white as at full light, and the panel is driven as
-//   it is at full light. 2 % keeps the white's drives off their limit (the Newton steps need
-//   room on both sides) and covers many times the instrument's repeatability (0.1 %) in the
-//   reading of the brightest white; it costs the saturated colours 2 % of luminance. The level
-//   is rounded up to the control's step (kBacklightSteps).
+//   panel's black stays as far below the white as at full light, and the drives follow the
+//   curves they follow at full light, which the panel type's reference model describes.
+//   2 % keeps the white's drives off their limit (the Newton steps need room on both sides)
+//   and covers many times the instrument's repeatability (0.1 %) in the reading of the
+//   brightest white; it costs the saturated colours 2 % of luminance. The level is rounded up
+//   to the control's step (kBacklightSteps).
 // - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
 //   panel's own black cannot be shown; raising the drives would only lift and tint it.
 // - A level whose target the panel cannot show (darker than its black, or a colour outside its
 //   gamut) gets the nearest colour it can show in CIE 1976 dE*ab, and is reported as not
 //   reached. Drives are then capped from white downwards so that the table stays monotone.
-// - A target white brighter than the panel can show in the target's colour (at full backlight) is lowered to the
-//   brightest white of that colour (a small margin below it) and the whole ramp with it, so
-//   the white point and the tone curve are kept. A white whose colour the panel cannot show
-//   at all is moved towards the panel's own white to the last colour it shows (and lowered
-//   as needed). Both are reported, with the ramp balanced to.
+// - A target white brighter than the panel can show in the target's colour at full backlight
+//   is lowered to the brightest white of that colour (a small margin below it) and the whole
+//   ramp with it, so the white point and the tone curve are kept. A white whose colour the
+//   panel cannot show at all is moved towards the panel's own white to the last colour it
+//   shows (then dimmed or lowered as needed). Both are reported, with the ramp balanced to.
 #include <array>
 #include <string>
 #include <vector>

@@ -100,7 +100,9 @@ class Run {
     for (const std::string& line : record_.white_balance) say("white balance", line);
     double level = 1.0;
     std::string error;
-    if (!sim::read_backlight_file(file(kBacklightFile), &level, &error)) throw StepFailed("white balance", error);
+    if (!sim::read_backlight_file(file(kBacklightFile), &level, &error)) {
+      throw StepFailed("white balance", error);
+    }
     record_.backlight = level;
   }
 
@@ -155,7 +157,8 @@ class Run {
   std::string shown_through(const std::string& lut) const {
     std::string text = lut.empty() ? std::string("the identity LUT") : lut;
     if (record_.backlight) {
-      text += std::string(" and ") + kWhiteBalanceFile + " at backlight " + sim::format_backlight_level(*record_.backlight);
+      text += std::string(" and ") + kWhiteBalanceFile + " at backlight " +
+              sim::format_backlight_level(*record_.backlight);
     }
     return text;
   }

@@ -37,8 +37,9 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
   }
   if (!record.has_tolerances) out << "(no tolerances: " << record.tolerance_problem << ")\n";
   if (record.backlight) {
-    out << "White balance: " << kWhiteBalanceFile << " at backlight " << sim::format_backlight_level(*record.backlight)
-        << " (" << kBacklightFile << "), every row after the first measured through it\n";
+    out << "White balance: " << kWhiteBalanceFile << " at backlight "
+        << sim::format_backlight_level(*record.backlight) << " (" << kBacklightFile
+        << "), every row after the first measured through it\n";
   }
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
       << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "

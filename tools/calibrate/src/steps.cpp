@@ -151,7 +151,9 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                                 request.kind == MeasureKind::kAdjust ? "adjust" : "judge"};
   if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
   if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
-  if (request.backlight) args.insert(args.end(), {"--backlight", sim::format_backlight_level(*request.backlight)});
+  if (request.backlight) {
+    args.insert(args.end(), {"--backlight", sim::format_backlight_level(*request.backlight)});
+  }
   add_unit_and_noise(&args, request.unit, request.noise_seed);
   run_vpanel(programs, log, step, args);
 }

@@ -146,7 +146,8 @@ TEST_F(FakePrograms, VpanelFailuresCarryItsMessage) {
   const calibrate::Programs balanced = programs(
       "", "echo \"vpanel: $*\"; echo 'vpanel: white 120.00 cd/m2'; echo; echo 'plain line'");
   EXPECT_EQ(calibrate::run_balance(balanced, log_, "white balance", "/f", 2, std::nullopt),
-            (std::vector<std::string>{"balance --folder /f --out PanelWB.csv --backlight-out PanelBacklight.txt --unit 2",
+            (std::vector<std::string>{
+                "balance --folder /f --out PanelWB.csv --backlight-out PanelBacklight.txt --unit 2",
                                       "white 120.00 cd/m2", "plain line"}));
 }
 
