@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "lutcore/eval_grid.h"
 #include "display_states.h"
+#include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "panel_inverse.h"
 #include "sim/measurement.h"
