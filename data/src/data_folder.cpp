@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "display_states.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "panel_inverse.h"
@@ -33,10 +34,10 @@ void append(std::string* text, const char* format, Args... args) {
   *text += line;
 }
 
-// The nominal panel at every node, identity LUTs: the reference model of the panel type.
+// The nominal panel at every node as the factory leaves it (white-balanced to D65 along 2.2 at
+// its brightest D65 white, identity LUTs): the reference model of the panel type.
 std::string base3d_content() {
-  sim::VirtualPanel panel;
-  panel.params = sim::nominal_panel();
+  const sim::VirtualPanel panel = factory_display(sim::nominal_panel());
   std::vector<sim::Xyz> colours;
   for (int n = 0; n < lutcore::kNodes; ++n) {
     const lutcore::Levels l = lutcore::node_levels(n);
@@ -47,14 +48,17 @@ std::string base3d_content() {
   return sim::format_xyz_lines(colours);
 }
 
-// Lines of tolerance, X, Y, Z at the evaluation positions.
+// Lines of tolerance, X, Y, Z at the evaluation positions. What cannot be reached is judged on
+// the nominal panel white-balanced to the space's own grey ramp, as a calibration to the space
+// leaves it: the table and the backlight narrow what the native panel shows.
 std::string eval_content(const StandardSpace& s, const std::vector<sim::Xyz>& targets) {
   const sim::PanelParams panel = sim::nominal_panel();
+  const DriveRange range = drive_range(balanced_display(panel, targets));
   const sim::Xyz white = space_white(s);
   std::string text;
   for (int k = 0; k < lutcore::kEvalColours; ++k) {
     const sim::Xyz& t = targets[lutcore::kEvalGridList[k]];
-    const double tolerance = evaluation_tolerance(k, invert_panel(panel, t, white).delta_e);
+    const double tolerance = evaluation_tolerance(k, invert_panel(panel, t, white, range).delta_e);
     append(&text, "%f,%f,%f,%f\n", tolerance, t.X, t.Y, t.Z);
   }
   return text;
@@ -81,20 +85,25 @@ std::string param_content(const std::string& what) {
          "deltaCoefRetry3 0.0\n";
 }
 
-// Per node, the codes of the nominal panel's LUT for the reference space (direct inversion of
-// the panel model) minus the identity codes: added to an identity LUT it gives that LUT.
+// Per node, the codes of the LUT for the reference space on the nominal panel as the factory
+// leaves it (the Base3D model; direct inversion of the panel model within what its
+// white-balance table reaches, then the table's input codes for those drives) minus the
+// identity codes: added to an identity LUT it gives that LUT.
 std::string diff_table_content() {
   const StandardSpace& s = space(kReferenceSpace);
   const std::vector<sim::Xyz> targets = target_table(s);
-  const sim::PanelParams panel = sim::nominal_panel();
+  const sim::VirtualPanel factory = factory_display(sim::nominal_panel());
+  const DriveRange range = drive_range(factory);
   const sim::Xyz white = space_white(s);
   std::string text;
   for (int n = 0; n < lutcore::kNodes; ++n) {
-    const PanelInversion inv = invert_panel(panel, targets[n], white);
+    const PanelInversion inv = invert_panel(factory.params, targets[n], white, range);
     const lutcore::Levels l = lutcore::node_levels(n);
     const int identity[3] = {lutcore::level_code(l.r), lutcore::level_code(l.g), lutcore::level_code(l.b)};
     long diff[3];
-    for (int c = 0; c < 3; ++c) diff[c] = std::lround(inv.drive[c] * lutcore::kMaxCode) - identity[c];
+    for (int c = 0; c < 3; ++c) {
+      diff[c] = std::lround(table_input_for(factory.luts.white_balance, c, inv.drive[c])) - identity[c];
+    }
     append(&text, "%ld,%ld,%ld\n", diff[0], diff[1], diff[2]);
   }
   return text;

@@ -14,9 +14,13 @@ struct Residual {
   double cost() const { return r[0] * r[0] + r[1] * r[1] + r[2] * r[2]; }
 };
 
-Residual residual(const sim::PanelParams& panel, const double v[3], const sim::Lab& wanted,
-                  const sim::Xyz& white) {
-  const sim::Lab lab = sim::lab_from_xyz(sim::panel_emission(panel, v), white);
+sim::Xyz shown(const sim::PanelParams& panel, const DriveRange& range, const double v[3]) {
+  return range.backlight * sim::panel_emission(panel, v);
+}
+
+Residual residual(const sim::PanelParams& panel, const DriveRange& range, const double v[3],
+                  const sim::Lab& wanted, const sim::Xyz& white) {
+  const sim::Lab lab = sim::lab_from_xyz(shown(panel, range, v), white);
   return {{lab.L - wanted.L, lab.a - wanted.a, lab.b - wanted.b}};
 }
 
@@ -30,8 +34,9 @@ double inverse_tone(const sim::ToneResponse& tone, double t) {
   return 0.5 * (lo + hi);
 }
 
-// Start: solve the additive model (no crosstalk) for the wanted colour, drives limited to 0..1.
-void initial_drive(const sim::PanelParams& panel, const sim::Xyz& wanted, double v[3]) {
+// Start: solve the additive model (no crosstalk) for the wanted colour, drives within the range.
+void initial_drive(const sim::PanelParams& panel, const DriveRange& range, const sim::Xyz& wanted,
+                   double v[3]) {
   sim::Mat3 m;
   for (int c = 0; c < 3; ++c) {
     m.m[0][c] = panel.primary[c].X;
@@ -39,15 +44,17 @@ void initial_drive(const sim::PanelParams& panel, const sim::Xyz& wanted, double
     m.m[2][c] = panel.primary[c].Z;
   }
   sim::Mat3 inv;
-  const sim::Xyz above_black = wanted - panel.black;
+  const sim::Xyz above_black = (1.0 / range.backlight) * wanted - panel.black;
   const double target[3] = {above_black.X, above_black.Y, above_black.Z};
   if (!sim::invert(m, &inv)) {
-    v[0] = v[1] = v[2] = 0.5;
+    for (int c = 0; c < 3; ++c) v[c] = 0.5 * range.max_drive[c];
     return;
   }
   const sim::Xyz t = sim::multiply(inv, target);
   const double tone[3] = {t.X, t.Y, t.Z};
-  for (int c = 0; c < 3; ++c) v[c] = inverse_tone(panel.tone[c], std::clamp(tone[c], 0.0, 1.0));
+  for (int c = 0; c < 3; ++c) {
+    v[c] = std::min(inverse_tone(panel.tone[c], std::clamp(tone[c], 0.0, 1.0)), range.max_drive[c]);
+  }
 }
 
 // Solves (A + lambda * diag(A)) x = b for a symmetric 3x3 A; false when singular.
@@ -67,21 +74,22 @@ bool solve_damped(const double a[3][3], const double b[3], double lambda, double
 
 }  // namespace
 
-// Levenberg-Marquardt on the CIELAB difference, each step limited to the drive box 0..1.
+// Levenberg-Marquardt on the CIELAB difference, each step limited to the range's drive box.
 PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wanted,
-                            const sim::Xyz& white) {
+                            const sim::Xyz& white, const DriveRange& range) {
+  const double* top = range.max_drive;
   const sim::Lab wanted_lab = sim::lab_from_xyz(wanted, white);
   double v[3];
-  initial_drive(panel, wanted, v);
-  Residual res = residual(panel, v, wanted_lab, white);
+  initial_drive(panel, range, wanted, v);
+  Residual res = residual(panel, range, v, wanted_lab, white);
   double lambda = 1e-3;
   for (int it = 0; it < kMaxIterations && res.cost() > 1e-14; ++it) {
     double jac[3][3];  // d residual_i / d drive_j
     for (int j = 0; j < 3; ++j) {
       double probe[3] = {v[0], v[1], v[2]};
-      const double h = v[j] + kStep <= 1.0 ? kStep : -kStep;
+      const double h = v[j] + kStep <= top[j] ? kStep : -kStep;
       probe[j] += h;
-      const Residual moved = residual(panel, probe, wanted_lab, white);
+      const Residual moved = residual(panel, range, probe, wanted_lab, white);
       for (int i = 0; i < 3; ++i) jac[i][j] = (moved.r[i] - res.r[i]) / h;
     }
     double jtj[3][3], jtr[3];
@@ -95,7 +103,7 @@ PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wante
     }
     // A drive at a limit that the descent would push beyond stays there; the others move.
     for (int a = 0; a < 3; ++a) {
-      if ((v[a] <= 0.0 && jtr[a] < 0.0) || (v[a] >= 1.0 && jtr[a] > 0.0)) {
+      if ((v[a] <= 0.0 && jtr[a] < 0.0) || (v[a] >= top[a] && jtr[a] > 0.0)) {
         for (int b = 0; b < 3; ++b) jtj[a][b] = jtj[b][a] = 0.0;
         jtj[a][a] = 1.0;
         jtr[a] = 0.0;
@@ -106,10 +114,10 @@ PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wante
     double trial[3];
     double moved_by = 0.0;
     for (int c = 0; c < 3; ++c) {
-      trial[c] = std::clamp(v[c] + step[c], 0.0, 1.0);
+      trial[c] = std::clamp(v[c] + step[c], 0.0, top[c]);
       moved_by = std::max(moved_by, std::fabs(trial[c] - v[c]));
     }
-    const Residual trial_res = residual(panel, trial, wanted_lab, white);
+    const Residual trial_res = residual(panel, range, trial, wanted_lab, white);
     if (trial_res.cost() < res.cost()) {
       std::copy(trial, trial + 3, v);
       res = trial_res;
@@ -122,7 +130,7 @@ PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wante
   }
   PanelInversion out;
   std::copy(v, v + 3, out.drive);
-  out.shown = sim::panel_emission(panel, v);
+  out.shown = shown(panel, range, v);
   out.delta_e = std::sqrt(res.cost());
   return out;
 }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "data_folder.h"
+#include "display_states.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "sim/measurement.h"
@@ -73,14 +74,14 @@ TEST(PanelAgainstData, UncalibratedPanelMissesTheSrgbTargets) {
 }
 
 TEST(PanelAgainstData, UnitsMissTheBase3DModelBySmallAmounts) {
-  // Mean and largest colour difference over the 4913 nodes, identity LUTs, against the
-  // Base3D white; the README lists them for units 1 to 10.
+  // Mean and largest colour difference over the 4913 nodes, each unit as the factory leaves it
+  // (its own white balance, identity LUTs), against the Base3D white; the README lists them for
+  // units 1 to 10.
   const auto base3d = read_rows(datagen::settings_lines()[1]);
   ASSERT_EQ(base3d.size(), 4913u);
   const sim::Xyz white = xyz_of(base3d[4912], 0);
   for (uint32_t unit = 0; unit <= 20; ++unit) {
-    sim::VirtualPanel panel;
-    panel.params = sim::unit_panel(unit);
+    const sim::VirtualPanel panel = datagen::factory_display(sim::unit_panel(unit));
     std::vector<double> delta_e;
     for (int n = 0; n < lutcore::kNodes; ++n) {
       const lutcore::Levels l = lutcore::node_levels(n);
@@ -92,20 +93,22 @@ TEST(PanelAgainstData, UnitsMissTheBase3DModelBySmallAmounts) {
     if (unit == 0) {
       EXPECT_LT(largest, 1e-3);  // the nominal panel is the model, up to six decimals
     } else {
-      EXPECT_GT(mean(delta_e), 0.3) << "unit " << unit;
-      EXPECT_LT(mean(delta_e), 3.5) << "unit " << unit;
-      EXPECT_LT(largest, 8.0) << "unit " << unit;
+      // Each unit's own white balance absorbs most of its spread (white point, tone curves);
+      // what remains is its primaries, crosstalk, black and the luminance of its D65 white.
+      EXPECT_GT(mean(delta_e), 0.1) << "unit " << unit;
+      EXPECT_LT(mean(delta_e), 1.5) << "unit " << unit;
+      EXPECT_LT(largest, 4.0) << "unit " << unit;
     }
   }
 }
 
 TEST(PanelAgainstData, ReferenceDifferencesCalibrateTheNominalPanel) {
   // The identity LUT plus the stored differences shows the BT.2020 (600 cd/m2) evaluation
-  // colours on the nominal panel as closely as the panel can show them at all.
+  // colours on the nominal panel as the factory leaves it (the Base3D model) as closely as that
+  // display can show them at all.
   const auto diff = read_rows(datagen::settings_lines()[25]);
   ASSERT_EQ(diff.size(), 4913u);
-  sim::VirtualPanel panel;
-  panel.params = sim::nominal_panel();
+  sim::VirtualPanel panel = datagen::factory_display(sim::nominal_panel());
   panel.luts.lut3d = sim::identity_lut3d();
   for (int n = 0; n < lutcore::kNodes; ++n) {
     for (int c = 0; c < 3; ++c) {

@@ -7,6 +7,7 @@
 
 #include "base3d.h"
 #include "data_folder.h"
+#include "display_states.h"
 #include "lutcore/grid17.h"
 #include "settings_readers.h"
 #include "sim/measurement.h"
@@ -72,14 +73,15 @@ TEST_F(Readback, ReferenceConversionSetHasNoTargetsOfItsOwn) {
 
 TEST_F(Readback, WhiteGainsFoundOnTheBase3DBalanceThePanelsWhite) {
   // The library's white-point search on the generated Base3D, applied as the display's
-  // white-balance gains after the 3D LUT, brings the nominal panel's white to D65.
+  // white-balance gains after the 3D LUT, brings the nominal panel as the factory leaves it
+  // to D65; that is the factory's own white, so the gains stay near full.
   vornade::FileNames names;
   ASSERT_EQ(vornade::ReadFileNames(14, &names), 0);
   ASSERT_EQ(vornade::ReadBase3D(folder_ + names.base3d), 0);
   const vornade::Gains gains = vornade::FindWhiteGains(1281, 1348);  // D65 (0.3127, 0.3290)
-  sim::VirtualPanel panel;
-  panel.params = sim::nominal_panel();
+  sim::VirtualPanel panel = datagen::factory_display(sim::nominal_panel());
   panel.luts.gain = {gains.r, gains.g, gains.b};
+  EXPECT_GT(std::min({gains.r, gains.g, gains.b}), 0.98);
   const sim::Chromaticity white = sim::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
   EXPECT_NEAR(white.x, 0.3127, 0.001);
   EXPECT_NEAR(white.y, 0.3290, 0.001);

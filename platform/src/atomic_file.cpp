@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <vector>
 
 namespace platform {
@@ -66,11 +67,8 @@ bool fail(std::string* error, const std::string& what) {
   return false;
 }
 
-}  // namespace
-
-bool write_file_atomically(const std::string& path, std::string_view content,
-                           std::string* error) {
-  TempFile temp(path);
+// Writes, flushes and closes `content` in the temporary file beside `path`.
+bool stage(TempFile& temp, const std::string& path, std::string_view content, std::string* error) {
   if (!temp.opened()) return fail(error, "cannot create a file beside " + path);
   // mkostemp creates the file 0600; give it the mode an ordinary new file gets.
   const mode_t mask = ::umask(0);
@@ -79,10 +77,33 @@ bool write_file_atomically(const std::string& path, std::string_view content,
   if (!write_all(temp.fd(), content)) return fail(error, "cannot write " + temp.name());
   if (::fsync(temp.fd()) != 0) return fail(error, "cannot flush " + temp.name());
   if (!temp.close()) return fail(error, "cannot close " + temp.name());
+  return true;
+}
+
+bool commit(TempFile& temp, const std::string& path, std::string* error) {
   if (std::rename(temp.name().c_str(), path.c_str()) != 0) {
     return fail(error, "cannot rename " + temp.name() + " to " + path);
   }
   temp.mark_renamed();
+  return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, std::string_view content,
+                           std::string* error) {
+  return write_files_atomically({{path, content}}, error);
+}
+
+bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error) {
+  std::vector<std::unique_ptr<TempFile>> temps;
+  for (const FileToWrite& f : files) {
+    temps.push_back(std::make_unique<TempFile>(f.path));
+    if (!stage(*temps.back(), f.path, f.content, error)) return false;
+  }
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!commit(*temps[i], files[i].path, error)) return false;
+  }
   return true;
 }
 

@@ -59,4 +59,19 @@ TEST_F(AtomicFile, FailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_EQ(entries(), 1u);  // no temporary file left behind
 }
 
+TEST_F(AtomicFile, FilesThatBelongTogetherAreAllWrittenOrNoneIs) {
+  const fs::path table = dir_ / "table.csv", setting = dir_ / "setting.txt";
+  ASSERT_TRUE(platform::write_files_atomically({{table.string(), "old table\n"}, {setting.string(), "old\n"}}));
+  EXPECT_EQ(slurp(table), "old table\n");
+  EXPECT_EQ(slurp(setting), "old\n");
+
+  // The second file cannot be written: the first keeps its old content and nothing is left beside.
+  std::string error;
+  EXPECT_FALSE(platform::write_files_atomically(
+      {{table.string(), "new table\n"}, {(dir_ / "missing" / "setting.txt").string(), "new\n"}}, &error));
+  EXPECT_NE(error.find("cannot create"), std::string::npos) << error;
+  EXPECT_EQ(slurp(table), "old table\n");
+  EXPECT_EQ(entries(), 2u);
+}
+
 }  // namespace

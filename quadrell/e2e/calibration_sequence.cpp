@@ -28,6 +28,7 @@ SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& op
   if (options.white_balance) {
     result.balance = sim::balance_white(panel.params, sim::grey_ramp_of(in.targets), noise);
     panel.luts.white_balance = result.balance.table;
+    panel.backlight = result.balance.backlight;
   }
   const std::vector<sim::Xyz> meas125 = measure_test_colours(panel, noise);
   result.identity = judge_luts(panel, noise, in.targets);

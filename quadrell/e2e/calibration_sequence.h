@@ -23,8 +23,8 @@ struct SequenceOptions {
   // the same values to the generator as KWP.
   std::array<double, 3> gains{1.0, 1.0, 1.0};
   // Balance the display's white and grey tone to the targets' grey ramp first (the display's
-  // white-balance table, found by measuring greys with unity gains), and measure everything
-  // through it.
+  // backlight and white-balance table, found by measuring greys with unity gains), and measure
+  // everything through the table at that backlight.
   bool white_balance = false;
 };
 

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the table readers (3D LUT, 1D LUT, white-balance table, target
-// table): they must accept or reject, never crash.
+// table) and the backlight file reader: they must accept or reject, never crash.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/target_table.h"
 
@@ -26,5 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!std::isfinite(t.X) || !std::isfinite(t.Y) || !std::isfinite(t.Z)) __builtin_trap();
     }
   }
+  double level = 0.0;
+  if (sim::parse_backlight_file(bytes, &level, &error) && !(level > 0.0 && level <= 1.0)) __builtin_trap();
   return 0;
 }

@@ -24,6 +24,7 @@ class Instrument {
   }
 
   void load_white_balance(const std::vector<LutEntry>& table) { panel_.luts.white_balance = table; }
+  void set_backlight(double level) { panel_.backlight = level; }
   int count() const { return count_; }
 
  private:

@@ -1,6 +1,8 @@
 #include "sim/measurement.h"
 
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
@@ -40,10 +42,14 @@ std::vector<CodeTriple> judge_patches() {
 }
 
 Xyz measure(const VirtualPanel& panel, const CodeTriple& drive) {
+  if (!(panel.backlight >= 0.0 && panel.backlight <= 1.0)) {
+    throw std::invalid_argument("a backlight level lies in 0..1, not " + std::to_string(panel.backlight));
+  }
   const CodeTriple codes = panel_codes(panel.luts, drive);
   double v[3];
   for (int c = 0; c < 3; ++c) v[c] = codes[c] / lutcore::kMaxCode;
-  return panel_emission(panel.params, v);
+  // At backlight 1 the product is exact, so a display left at full light measures as before.
+  return panel.backlight * panel_emission(panel.params, v);
 }
 
 Xyz add_noise(MeasurementNoise& noise, const Xyz& xyz) {

@@ -9,6 +9,7 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
+#include "sim/backlight.h"
 
 namespace sim {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 constexpr double kMaxCode = lutcore::kMaxCode;
 constexpr int kWhiteLevel = kGreyLevels - 1;
 constexpr double kWhiteMargin = 0.998;     // a lowered white stays this far below the limit
+constexpr double kBacklightHeadroom = 1.02;  // brightest white / target white, backlight dimmed
 constexpr int kClipBisections = 6;         // a clipped white colour lands within 1/64 of the way
 
 // Input codes solved for: the 17 grid levels and, where the drives bend fastest (near black),
@@ -93,11 +95,31 @@ GreyRamp rescaled(const GreyRamp& ramp, const Xyz& white) {
   return out;
 }
 
-// Fills result->ramp with the ramp the unit can show and returns the drives of its white.
-// A white the panel reaches is kept. A white brighter than the panel shows in its colour is
-// lowered to the brightest of that colour (times kWhiteMargin). A colour the panel cannot
-// show at all is moved towards the panel's own white, by bisection, to the last colour it
-// still shows, and then lowered as needed.
+// The backlight level, in steps of the control, at which the brightest white of the target's
+// colour is kBacklightHeadroom times as bright as the target white; 1 when the target is
+// brighter than that.
+double backlight_for(double white_luminance, double brightest_luminance) {
+  const double level = kBacklightHeadroom * white_luminance / brightest_luminance;
+  if (!(level < 1.0)) return 1.0;
+  return std::ceil(level * kBacklightSteps) / kBacklightSteps;
+}
+
+// The drives from `brightest` that give `luminance` on a panel of tone curve 2.2: a start for
+// the white's solve.
+Drive scaled_towards(const Solution& brightest, double luminance) {
+  Drive start = brightest.drive;
+  for (double& d : start) d *= std::pow(luminance / brightest.colour.Y, 1 / 2.2);
+  return start;
+}
+
+// Sets the backlight, fills result->ramp with the ramp the unit can show and returns the drives
+// of its white. The colour of the white comes first: a colour the panel cannot show at all is
+// moved towards the panel's own white, by bisection, to the last colour it still shows. Then
+// its luminance: a white the panel shows with room to spare gets the backlight that leaves it
+// kBacklightHeadroom below the brightest white of its colour, so that the white needs nearly
+// the whole digital range, as it does at full light; a white brighter than that keeps the full
+// backlight, and one brighter than the panel shows in its colour is lowered to the brightest of
+// that colour (times kWhiteMargin).
 Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalanceResult* result) {
   result->ramp = target;
   const Xyz wanted = target[kWhiteLevel];
@@ -105,7 +127,6 @@ Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalan
   // Start from the drives that give the luminance on a panel of tone curve 2.2.
   const double guess = full.Y > 0.0 ? std::clamp(std::pow(wanted.Y / full.Y, 1 / 2.2), 0.0, 1.0) : 1.0;
   const Solution first = solve_grey(instrument, wanted, wanted, {guess, guess, guess});
-  if (first.delta_e <= kReachedDeltaE) return first;
 
   Xyz white = wanted;
   std::optional<Solution> brightest = brightest_white(instrument, white, first.drive);
@@ -127,14 +148,23 @@ Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalan
     if (shown == 0.0) white = recoloured(wanted, native);
     result->white_colour_clipped = true;
   }
+
+  const double backlight = backlight_for(white.Y, brightest->colour.Y);
+  if (backlight < 1.0) {
+    instrument.set_backlight(backlight);
+    result->backlight = backlight;
+    if (result->white_colour_clipped) result->ramp = rescaled(target, white);
+    return solve_grey(instrument, white, white, scaled_towards(*brightest, white.Y / backlight));
+  }
+  if (!result->white_colour_clipped && first.delta_e <= kReachedDeltaE) return first;
   const double scale = std::min(1.0, kWhiteMargin * brightest->colour.Y / white.Y);
   result->white_lowered = scale < 1.0;
-  // Neither: the white is not too bright but too dark (below the panel's black); it stays.
+  // Neither lowered nor clipped: a white within the headroom that the procedure did not reach;
+  // the closest it came stays.
   if (!result->white_lowered && !result->white_colour_clipped) return first;
   result->ramp = rescaled(target, scale * white);
-  Drive start = brightest->drive;
-  for (double& d : start) d *= std::pow(scale, 1 / 2.2);
-  return solve_grey(instrument, result->ramp[kWhiteLevel], result->ramp[kWhiteLevel], start);
+  return solve_grey(instrument, result->ramp[kWhiteLevel], result->ramp[kWhiteLevel],
+                    scaled_towards(*brightest, scale * brightest->colour.Y));
 }
 
 // The table through the solved drives: per channel a monotone cubic through (input code,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 
 #include "sim/measurement.h"
 
@@ -58,6 +59,29 @@ TEST(Measurement, NoiseIsSeededAndOfAnInstrumentsSize) {
   const double relative_spread = std::sqrt(sum_sq / static_cast<double>(ma.size())) / exact;
   EXPECT_GT(relative_spread, 0.0008);  // about 0.11 %: common and per-component parts
   EXPECT_LT(relative_spread, 0.0015);
+}
+
+TEST(Measurement, TheBacklightScalesEverythingThePanelEmitsBlackIncluded) {
+  sim::VirtualPanel full = panel_of(2);
+  full.luts.white_balance = std::vector<sim::LutEntry>(1024, sim::LutEntry{100, 2000, 4095});
+  sim::VirtualPanel dimmed = full;
+  dimmed.backlight = 0.25;
+  for (const sim::CodeTriple& patch : {sim::CodeTriple{0, 0, 0}, sim::CodeTriple{4095, 4095, 4095},
+                                       sim::CodeTriple{3000, 12.5, 700}}) {
+    const sim::Xyz a = sim::measure(full, patch), b = sim::measure(dimmed, patch);
+    EXPECT_GT(a.Y, 0.0);
+    EXPECT_DOUBLE_EQ(b.X, 0.25 * a.X);
+    EXPECT_DOUBLE_EQ(b.Y, 0.25 * a.Y);
+    EXPECT_DOUBLE_EQ(b.Z, 0.25 * a.Z);
+  }
+  // Full light is the default and measures the panel's own emission exactly.
+  const double drive[3] = {1.0, 1.0, 1.0};
+  EXPECT_EQ(sim::measure(panel_of(2), {4095, 4095, 4095}).Y, sim::panel_emission(sim::unit_panel(2), drive).Y);
+
+  for (const double level : {-0.01, 1.01, std::nan("")}) {
+    dimmed.backlight = level;
+    EXPECT_THROW(sim::measure(dimmed, {0, 0, 0}), std::invalid_argument) << level;
+  }
 }
 
 TEST(Measurement, MeasurementFileTextHasSixDecimals) {

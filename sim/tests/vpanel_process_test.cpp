@@ -9,6 +9,7 @@
 
 #include "lutcore/eval_grid.h"
 #include "lutcore/lut_image.h"
+#include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
 #include "sim/target_table.h"
@@ -91,6 +92,15 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
     EXPECT_EQ(out_file("MeasureAdjustColor.csv"), expected) << file;
   }
 
+  // At a dimmed backlight everything the panel emits scales with it.
+  panel.backlight = 0.3;
+  RunResult dimmed = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--lut", csv, "--gain",
+                          "1,0.5,0.25", "--backlight", "0.3"});
+  ASSERT_EQ(dimmed.exit_code, 0) << dimmed.err;
+  EXPECT_EQ(out_file("MeasureAdjustColor.csv"),
+            sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
+  panel.backlight = 1.0;
+
   // A 1D LUT holding every channel at code 0 leaves only the 3D LUT's black node: black.
   const std::string lut1d = write("1DLUT.csv", lut_text(std::vector<sim::LutEntry>(1024, sim::LutEntry{0, 0, 0})));
   const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "judge", "--lut1d", lut1d});
@@ -134,6 +144,10 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{"measure", "--folder", out, "--kind", "adjust", "--unit", "4294967296"}, 2, "--unit needs a whole number"},
       {{"measure", "--folder", out, "--kind", "adjust", "--gain", "1,1"}, 2, "--gain needs three numbers"},
       {{"measure", "--folder", out, "--kind", "adjust", "--gain", "1,1,1.5"}, 2, "--gain needs three numbers"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--backlight", "0"}, 2,
+       "--backlight: expected a backlight level above 0 and at most 1"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--backlight", "1.2"}, 2, "found \"1.2\""},
+      {{"measure", "--folder", out, "--kind", "adjust", "--backlight", "2e-1"}, 2, "found \"2e-1\""},
       {{"measure", "--folder", out, "--kind", "adjust", "--noise", "--noise-seed", "3"}, 2, "given twice"},
       {{"measure", "--folder", out, "--kind", "adjust", "--kind", "judge"}, 2, "--kind given twice"},
       {{"measure", "--folder", out, "--kind", "adjust", "--colour"}, 2, "unknown option \"--colour\""},
@@ -177,7 +191,9 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("vpanel: white 600.00 cd/m2 at x 0.3127, y 0.3290"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("max dE*ab 0.0"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("measurements; wrote " + folder + "/PanelWB.csv"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("measurements; wrote " + folder + "/PanelWB.csv and " + folder + "/PanelBacklight.txt"),
+            std::string::npos)
+      << r.out;
 
   // The table is the library's, for the grey ramp of the file.
   std::vector<sim::Xyz> targets;
@@ -187,9 +203,17 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   const sim::WhiteBalanceResult expected = sim::balance_white(sim::unit_panel(4), sim::grey_ramp_of(targets), no_noise);
   const std::string table = out_file("PanelWB.csv");
   EXPECT_EQ(table, sim::format_code_lines(expected.table));
+  // The backlight it was found at: dimmed from full light for 600 of about 700 cd/m2.
+  EXPECT_EQ(out_file("PanelBacklight.txt"), sim::format_backlight(expected.backlight));
+  EXPECT_GT(expected.backlight, 0.8);
+  EXPECT_LT(expected.backlight, 0.95);
+  EXPECT_NE(r.out.find("vpanel: backlight " + sim::format_backlight(expected.backlight)), std::string::npos) << r.out;
 
-  // Measured through it, the grey evaluation colours above black meet the standard's targets.
-  r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv"});
+  // Measured through it at that backlight, the grey evaluation colours above black meet the
+  // standard's targets.
+  const std::string level = sim::format_backlight_level(expected.backlight);
+  r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv",
+           "--backlight", level});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::vector<sim::Xyz> shown = xyz_rows(out_file("MeasureJudgeColor.csv"), 0);
   const std::vector<sim::Xyz> eval = xyz_rows(read_file(dat + "Eval_sRGB.csv"), 1);
@@ -200,7 +224,8 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   }
 
   // With noise: another table, still within reach of the targets.
-  r = run({"balance", "--folder", folder, "--unit", "4", "--noise", "--out", "Noisy.csv"});
+  r = run({"balance", "--folder", folder, "--unit", "4", "--noise", "--out", "Noisy.csv", "--backlight-out",
+           "NoisyBacklight.txt"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("balanced unit 4 (with noise)"), std::string::npos) << r.out;
   std::vector<sim::LutEntry> noisy;
@@ -209,11 +234,13 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(4);
   panel.luts.white_balance = noisy;
+  ASSERT_TRUE(sim::read_backlight_file(folder + "/NoisyBacklight.txt", &panel.backlight, &error)) << error;
   const std::vector<sim::Xyz> through_noisy = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
     EXPECT_LT(sim::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
   }
-  EXPECT_EQ(files_in_out(), 4u);  // Target3D.txt, PanelWB.csv, MeasureJudgeColor.csv, Noisy.csv
+  // Target3D.txt, PanelWB.csv, PanelBacklight.txt, MeasureJudgeColor.csv, Noisy.csv, NoisyBacklight.txt
+  EXPECT_EQ(files_in_out(), 6u);
 }
 
 TEST_F(Vpanel, BalanceReportsALoweredWhite) {
@@ -242,7 +269,8 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
   for (int n = 0; n < 4913; ++n) zeros += "0,0,0\n";
   write("zero/Target3D.txt", zeros);
   write("taken/Target3D.txt", read_file(std::string(PVS_BIN_DIR) + "/dat/Target_sRGB.csv"));
-  std::filesystem::create_directories(taken + "/PanelWB.csv");  // a folder where the table goes
+  // A folder where the table goes: the backlight level is not written without its table.
+  std::filesystem::create_directories(taken + "/PanelWB.csv");
   const std::string lut3d = write("3DLUT01.csv", lut_text(sim::identity_lut3d()));
   struct Case {
     std::vector<std::string> args;
@@ -256,6 +284,8 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
       {{"balance", "--folder", out, "--kind", "judge"}, 2, "unknown option \"--kind\" for balance", out, 0},
       {{"balance", "--folder", out, "--out", "../x.csv"}, 2, "--out needs a file name in the folder", out, 0},
       {{"balance", "--folder", out, "--out", ".."}, 2, "--out needs a file name", out, 0},
+      {{"balance", "--folder", out, "--backlight-out", "a/b.txt"}, 2, "--backlight-out needs a file name", out, 0},
+      {{"balance", "--folder", out, "--backlight-out", "PanelWB.csv"}, 2, "name the same file", out, 0},
       {{"balance", "--folder", out, "--noise", "--noise"}, 2, "--noise given twice", out, 0},
       {{"balance", "--folder", out}, 3, "cannot open " + out + "/Target3D.txt", out, 0},
       {{"balance", "--folder", bad}, 3, "Target3D.txt: 1 lines of numbers, expected 4913", bad, 1},
@@ -279,6 +309,7 @@ TEST_F(Vpanel, HelpDescribesTheCommand) {
   EXPECT_EQ(r.exit_code, 0);
   for (const char* text : {"--kind adjust", "MeasureJudgeColor.csv", "--lut FILE", "--unit N", "--noise",
                            "vpanel balance", "Target3D.txt", "--wb FILE", "--out NAME", "PanelWB.csv",
+                           "--backlight X", "--backlight-out NAME", "PanelBacklight.txt",
                            "Exit status"}) {
     EXPECT_NE(r.out.find(text), std::string::npos) << text;
   }

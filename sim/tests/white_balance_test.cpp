@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 #include "lutcore/eval_grid.h"
+#include "sim/backlight.h"
 #include "sim/white_balance.h"
 
 namespace {
@@ -21,12 +23,14 @@ sim::GreyRamp ramp_of(const sim::Chromaticity& white, double luminance) {
 }
 
 // Largest dE*ab of the eight grey evaluation colours above black (positions 62..69), measured
-// without noise through an identity 3D LUT and the table, against `ramp` relative to its white.
-double largest_grey_error(uint32_t unit, const std::vector<sim::LutEntry>& table, const sim::GreyRamp& ramp) {
+// without noise through an identity 3D LUT and the table at its backlight, against `ramp`
+// relative to its white.
+double largest_grey_error(uint32_t unit, const sim::WhiteBalanceResult& balance, const sim::GreyRamp& ramp) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(unit);
   panel.luts.lut3d = sim::identity_lut3d();
-  panel.luts.white_balance = table;
+  panel.luts.white_balance = balance.table;
+  panel.backlight = balance.backlight;
   sim::MeasurementNoise no_noise;
   const std::vector<sim::Xyz> shown = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   double largest = 0.0;
@@ -58,23 +62,66 @@ TEST(WhiteBalance, GreysMatchTheTargetOnSeveralUnits) {
       const std::string where = std::string(target.what) + ", unit " + std::to_string(unit);
       expect_monotone(result.table);
       EXPECT_FALSE(result.white_lowered || result.white_colour_clipped) << where;
-      EXPECT_LT(largest_grey_error(unit, result.table, ramp), 0.5) << where;
+      EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << where;
       EXPECT_LT(result.measurements, 400) << where;
-      // The procedure's own check through the table agrees, and it reports what it cannot reach.
-      for (int k = 2; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << where << " level " << k;
-      EXPECT_FALSE(result.reached[0]) << where;  // the target black is 0: below the panel's black
+      // The procedure's own check through the table agrees, and it reports what it cannot reach:
+      // the target black is 0, below the panel's black; level 1 (0.27 cd/m2 at 120) lies above
+      // it, since the backlight dims the black with the white.
+      for (int k = 1; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << where << " level " << k;
+      EXPECT_FALSE(result.reached[0]) << where;
     }
   }
-  // At 120 cd/m2, level 1 (0.27 cd/m2) lies below the panel's black (about 0.45 cd/m2).
   sim::MeasurementNoise no_noise;
   const sim::WhiteBalanceResult dim = sim::balance_white(sim::unit_panel(1), ramp_of(kD65, 120.0), no_noise);
-  EXPECT_FALSE(dim.reached[1]);
-  EXPECT_GT(dim.delta_e[1], sim::kReachedDeltaE);
-  // Below the levels it can show, every channel still rises from black: a channel held at 0
-  // there (to tint greys against the bluish black) would leave the 3D LUT a range of codes in
-  // which that channel does nothing.
+  // Near black every channel rises from drive 0: a channel held at 0 there (to tint greys against
+  // the bluish black) would leave the 3D LUT a range of codes in which that channel does nothing.
   for (int c = 0; c < 3; ++c) {
     for (int j = 0; j < 128; ++j) ASSERT_GT(dim.table[j + 16][c], dim.table[j][c]) << c << " at " << j;
+  }
+}
+
+TEST(WhiteBalance, TheBacklightCarriesTheLuminanceAndTheTableKeepsTheDigitalRange) {
+  const sim::PanelParams unit = sim::unit_panel(1);
+  sim::MeasurementNoise no_noise;
+  const sim::WhiteBalanceResult at_120 = sim::balance_white(unit, ramp_of(kD65, 120.0), no_noise);
+  // The brightest D65 white of the unit at full backlight, from the level chosen for 120 cd/m2
+  // (2 % above the target, rounded up to a step of the control).
+  const double brightest = 1.02 * 120.0 / at_120.backlight;
+  ASSERT_GT(brightest, 600.0);
+  ASSERT_LT(brightest, 760.0);  // below the native white: D65 needs one channel turned down
+
+  struct Case {
+    double luminance;
+    bool dimmed;
+    bool lowered;
+  };
+  const Case cases[] = {
+      {120.0, true, false},
+      {600.0, true, false},
+      {0.995 * brightest, false, false},  // within the headroom: full backlight, white reached
+      {900.0, false, true},                // brighter than the unit shows: lowered at full backlight
+  };
+  for (const Case& c : cases) {
+    const sim::GreyRamp ramp = ramp_of(kD65, c.luminance);
+    const sim::WhiteBalanceResult r = sim::balance_white(unit, ramp, no_noise);
+    const std::string where = std::to_string(c.luminance) + " cd/m2";
+    EXPECT_EQ(r.white_lowered, c.lowered) << where;
+    EXPECT_TRUE(r.reached[16]) << where;
+    EXPECT_LT(largest_grey_error(1, r, r.ramp), 0.5) << where;
+    const sim::LutEntry& top = r.table.back();
+    const int largest_drive = std::max({top[0], top[1], top[2]});
+    if (c.dimmed) {
+      // `brightest` is known to a step of the control at 120 cd/m2: 0.06 %.
+      const double expected = 1.02 * c.luminance / brightest;
+      EXPECT_NEAR(r.backlight, expected, 0.001 * expected + 1.0 / sim::kBacklightSteps) << where;
+      EXPECT_NEAR(r.backlight * sim::kBacklightSteps, std::round(r.backlight * sim::kBacklightSteps), 1e-6) << where;
+      // The white keeps nearly the whole digital range: 2 % of luminance below full drive.
+      EXPECT_GT(largest_drive, 4000) << where;
+      EXPECT_LT(largest_drive, 4090) << where;
+    } else {
+      EXPECT_EQ(r.backlight, 1.0) << where;
+      EXPECT_GT(largest_drive, 4050) << where;
+    }
   }
 }
 
@@ -84,7 +131,7 @@ TEST(WhiteBalance, WithNoiseGreysStayWithinTheInstrumentsReach) {
     sim::MeasurementNoise noise = sim::make_noise(5, unit);
     const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(unit), ramp, noise);
     expect_monotone(result.table);
-    EXPECT_LT(largest_grey_error(unit, result.table, ramp), 0.5) << "unit " << unit;
+    EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << "unit " << unit;
     for (int k = 2; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << "unit " << unit << " level " << k;
     // The noise depends on the seed, the unit and the order of the patches only.
     sim::MeasurementNoise again = sim::make_noise(5, unit);
@@ -98,6 +145,7 @@ TEST(WhiteBalance, TooBrightAWhiteIsLoweredKeepingItsColourAndCurve) {
   const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(3), ramp, no_noise);
   EXPECT_TRUE(result.white_lowered);
   EXPECT_FALSE(result.white_colour_clipped);
+  EXPECT_EQ(result.backlight, 1.0);
   const double scale = result.ramp[16].Y / ramp[16].Y;
   EXPECT_GT(scale, 0.6);
   EXPECT_LT(scale, 0.9);
@@ -105,7 +153,7 @@ TEST(WhiteBalance, TooBrightAWhiteIsLoweredKeepingItsColourAndCurve) {
   // The lowered white is the brightest of its colour: one channel is at (or next to) full drive.
   const sim::LutEntry& top = result.table.back();
   EXPECT_GE(std::max({top[0], top[1], top[2]}), 4080);
-  EXPECT_LT(largest_grey_error(3, result.table, result.ramp), 0.5);
+  EXPECT_LT(largest_grey_error(3, result, result.ramp), 0.5);
 }
 
 TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <utility>
+
+#include "sim/backlight.h"
 
 namespace vpanel {
 
@@ -24,14 +27,23 @@ const char kUsage[] =
     "  --wb FILE         white-balance table applied after the 3D LUT: 1024 lines R,G,B\n"
     "                    (as written by balance); default none\n"
     "  --gain R,G,B      white-balance gains after the table, each 0..1; default 1,1,1\n"
+    "  --backlight X     backlight level above 0 and at most 1, as balance writes it into\n"
+    "                    \"PanelBacklight.txt\" beside its table; everything the panel emits,\n"
+    "                    black included, scales with it; default 1\n"
     "\n"
     "balance: sets the display's white balance as a front end does with its instrument. Reads\n"
     "the grey ramp (nodes k,k,k) of \"Target3D.txt\" in DIR, measures the unit with identity\n"
     "LUTs until every grey shows its target (white point, luminance, tone curve), and writes\n"
-    "the white-balance table into DIR (1024 lines R,G,B; written beside, then renamed). A\n"
-    "white brighter than the panel shows is lowered, a white colour it cannot show at all is\n"
-    "moved towards the panel's own white; both are reported.\n"
-    "  --out NAME        file name of the table in DIR; default \"PanelWB.csv\"\n"
+    "the white-balance table (1024 lines R,G,B) and the backlight level it was found at (one\n"
+    "line, a decimal number) into DIR; both are written beside, then renamed, and neither is\n"
+    "written on failure. The backlight is dimmed so that the brightest white of the target's\n"
+    "colour is 2 % above the target white, or left at 1 for a brighter target; a white\n"
+    "brighter than the panel shows is lowered, a white colour it cannot show at all is moved\n"
+    "towards the panel's own white; both are reported. Measure through the table with\n"
+    "--wb and --backlight.\n"
+    "  --out NAME            file name of the table in DIR; default \"PanelWB.csv\"\n"
+    "  --backlight-out NAME  file name of the backlight level in DIR; default\n"
+    "                        \"PanelBacklight.txt\"\n"
     "\n"
     "Both commands:\n"
     "  --unit N          simulated unit 0..4294967295 (0 is the nominal panel); default 1\n"
@@ -48,11 +60,12 @@ struct OptionSpec {
   bool takes_value;
 };
 
-const OptionSpec kMeasureOptions[] = {{"--folder", true}, {"--kind", true},  {"--lut", true},
-                                      {"--lut1d", true},  {"--wb", true},    {"--gain", true},
+const OptionSpec kMeasureOptions[] = {{"--folder", true},    {"--kind", true},  {"--lut", true},
+                                      {"--lut1d", true},     {"--wb", true},    {"--gain", true},
+                                      {"--backlight", true}, {"--unit", true},  {"--noise", false},
+                                      {"--noise-seed", true}};
+const OptionSpec kBalanceOptions[] = {{"--folder", true}, {"--out", true},      {"--backlight-out", true},
                                       {"--unit", true},   {"--noise", false}, {"--noise-seed", true}};
-const OptionSpec kBalanceOptions[] = {{"--folder", true}, {"--out", true},  {"--unit", true},
-                                      {"--noise", false}, {"--noise-seed", true}};
 
 bool parse_unsigned(const std::string& text, uint64_t max, uint64_t* value) {
   if (text.empty() || text.size() > 20) return false;
@@ -142,6 +155,10 @@ bool parse_unit_and_noise(const std::map<std::string, std::string>& given, uint3
   return true;
 }
 
+bool is_plain_file_name(const std::string& name) {
+  return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
 std::string value_of(const std::map<std::string, std::string>& given, const std::string& key) {
   const auto it = given.find(key);
   return it == given.end() ? std::string() : it->second;
@@ -163,6 +180,13 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     *error = "--gain needs three numbers 0..1 as R,G,B, not \"" + it->second + "\"";
     return false;
   }
+  if (const auto it = given.find("--backlight"); it != given.end()) {
+    std::string why;
+    if (!sim::parse_backlight_level(it->second, &m->backlight, &why)) {
+      *error = "--backlight: " + why;
+      return false;
+    }
+  }
   if (!parse_unit_and_noise(given, &m->unit, &m->noise_seed, error)) return false;
   if (m->folder.empty()) {
     *error = "--folder is required";
@@ -177,12 +201,20 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
 
 bool make_balance_args(const std::map<std::string, std::string>& given, BalanceArgs* b, std::string* error) {
   b->folder = value_of(given, "--folder");
-  if (const auto it = given.find("--out"); it != given.end()) {
-    if (it->second.find('/') != std::string::npos || it->second == "." || it->second == "..") {
-      *error = "--out needs a file name in the folder, not \"" + it->second + "\"";
-      return false;
+  const std::pair<const char*, std::string*> names[] = {{"--out", &b->out_name},
+                                                         {"--backlight-out", &b->backlight_out_name}};
+  for (const auto& [option, name] : names) {
+    if (const auto it = given.find(option); it != given.end()) {
+      if (!is_plain_file_name(it->second)) {
+        *error = std::string(option) + " needs a file name in the folder, not \"" + it->second + "\"";
+        return false;
+      }
+      *name = it->second;
     }
-    b->out_name = it->second;
+  }
+  if (b->out_name == b->backlight_out_name) {
+    *error = "--out and --backlight-out name the same file \"" + b->out_name + "\"";
+    return false;
   }
   if (!parse_unit_and_noise(given, &b->unit, &b->noise_seed, error)) return false;
   if (b->folder.empty()) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/backlight.h"
+
 namespace vpanel {
 
 enum class Command { kMeasure, kBalance };
@@ -17,6 +19,7 @@ struct MeasureArgs {
   std::string lut1d_path;  // empty: no 1D LUT
   std::string wb_path;     // empty: no white-balance table
   double gain[3] = {1.0, 1.0, 1.0};
+  double backlight = 1.0;  // above 0, at most 1
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
 };
@@ -24,6 +27,7 @@ struct MeasureArgs {
 struct BalanceArgs {
   std::string folder;
   std::string out_name = "PanelWB.csv";
+  std::string backlight_out_name = sim::kBacklightFile;
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
 };

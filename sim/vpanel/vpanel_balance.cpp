@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "platform/atomic_file.h"
+#include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
@@ -28,6 +29,7 @@ void print_summary(const sim::GreyRamp& target, const sim::WhiteBalanceResult& r
   const sim::Xyz& asked = target[sim::kGreyLevels - 1];
   const sim::Xyz& white = result.ramp[sim::kGreyLevels - 1];
   std::cout << "vpanel: white " << describe_white(white) << "\n";
+  std::cout << "vpanel: backlight " << sim::format_backlight_level(result.backlight) << "\n";
   if (result.white_colour_clipped || result.white_lowered) {
     std::cout << "vpanel: the target white, " << describe_white(asked) << ", is "
               << (result.white_colour_clipped ? "a colour the panel cannot show" : "brighter than the panel shows")
@@ -67,14 +69,18 @@ int run_balance(const BalanceArgs& args) {
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
   const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(args.unit), target, noise);
 
-  const std::string out_path = args.folder + "/" + args.out_name;
-  if (!platform::write_file_atomically(out_path, sim::format_code_lines(result.table), &error)) {
+  const std::string table_path = args.folder + "/" + args.out_name;
+  const std::string backlight_path = args.folder + "/" + args.backlight_out_name;
+  const std::string table_text = sim::format_code_lines(result.table);
+  const std::string backlight_text = sim::format_backlight(result.backlight);
+  if (!platform::write_files_atomically({{table_path, table_text}, {backlight_path, backlight_text}}, &error)) {
     return fail(kExitCannotWrite, error);
   }
   std::cout << "vpanel: balanced unit " << args.unit << (args.noise_seed ? " (with noise)" : "")
             << " to the grey ramp of " << target_path << "\n";
   print_summary(target, result);
-  std::cout << "vpanel: " << result.measurements << " measurements; wrote " << out_path << "\n";
+  std::cout << "vpanel: " << result.measurements << " measurements; wrote " << table_path << " and "
+            << backlight_path << "\n";
   return kExitOk;
 }
 

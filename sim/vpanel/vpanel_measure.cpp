@@ -23,6 +23,7 @@ int run_measure(const MeasureArgs& args) {
     return fail(kExitBadInput, error);
   }
   for (int c = 0; c < 3; ++c) panel.luts.gain[c] = args.gain[c];
+  panel.backlight = args.backlight;
   if (!is_directory(args.folder)) return fail(kExitCannotWrite, "no folder " + args.folder);
 
   const bool adjust = args.kind == Kind::kAdjust;

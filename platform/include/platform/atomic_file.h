@@ -2,6 +2,7 @@
 // Writing a whole file so that a reader never sees it half written.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -10,5 +11,16 @@ namespace platform {
 // what failed, and the result is false.
 bool write_file_atomically(const std::string& path, std::string_view content,
                            std::string* error = nullptr);
+
+struct FileToWrite {
+  std::string path;
+  std::string_view content;
+};
+
+// Writes files that belong together (a table and its setting): every file is written in full
+// beside its path and flushed before the first is renamed into place, so a failure while
+// writing (no folder, no permission, no space) leaves every path as it held. The renames then
+// follow in order; one that fails leaves the files before it in place.
+bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error = nullptr);
 
 }  // namespace platform

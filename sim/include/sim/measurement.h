@@ -13,9 +13,14 @@
 
 namespace sim {
 
+// A display: the unit's panel, the LUT stages in front of it and its backlight level. The
+// backlight (0..1 of the panel's full light) scales everything the panel emits, black included,
+// as an LCD's backlight does: dimming it lowers the white without narrowing the digital range
+// or changing the contrast.
 struct VirtualPanel {
   PanelParams params;
   PanelLuts luts;
+  double backlight = 1.0;
 };
 
 // Instrument noise of a spectrophotometer's short-term repeatability: a common luminance
@@ -34,7 +39,8 @@ std::vector<CodeTriple> adjust_patches();
 // The 69 evaluation colours in evaluation order.
 std::vector<CodeTriple> judge_patches();
 
-// The colour the panel shows for a drive code triple, through its LUTs and gains.
+// The colour the panel shows for a drive code triple, through its LUTs and gains, at its
+// backlight. A backlight outside 0..1 is the caller's fault: std::invalid_argument.
 Xyz measure(const VirtualPanel& panel, const CodeTriple& drive);
 
 // Every patch in order; noise, when enabled, is drawn patch by patch.

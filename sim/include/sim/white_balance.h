@@ -2,23 +2,34 @@
 // Setting the display's white-balance table as a front end does it with an instrument.
 //
 // The procedure shows drive triples on the unit (every LUT stage at identity) and reads them
-// with the instrument; it never looks at the unit's model. For each of the 17 grey levels, and
+// with the instrument; it never looks at the unit's model. It first sets the backlight so that
+// the target white is just within reach (below), then, for each of the 17 grey levels, and
 // for more levels near black where the drives bend fastest, it finds the three drives that show
 // the target grey (white point, luminance and tone curve) by Newton steps on a measured local
 // Jacobian of CIELAB against the drives, then joins the solved levels with monotone cubic
 // curves into the 1024-entry table.
 //
 // Settled choices:
+// - The backlight carries the luminance. A target white that the panel shows with room to spare
+//   is reached by dimming the backlight (everything the panel emits, black included, scales
+//   with it) until the brightest white of the target's colour is 2 % above the target, rather
+//   than by lowering the drives: the table then spans nearly the whole digital range, the
+//   panel's black stays as far below the white as at full light, and the drives follow the
+//   curves they follow at full light, which the panel type's reference model describes.
+//   2 % keeps the white's drives off their limit (the Newton steps need room on both sides)
+//   and covers many times the instrument's repeatability (0.1 %) in the reading of the
+//   brightest white; it costs the saturated colours 2 % of luminance. The level is rounded up
+//   to the control's step (kBacklightSteps).
 // - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
 //   panel's own black cannot be shown; raising the drives would only lift and tint it.
 // - A level whose target the panel cannot show (darker than its black, or a colour outside its
 //   gamut) gets the nearest colour it can show in CIE 1976 dE*ab, and is reported as not
 //   reached. Drives are then capped from white downwards so that the table stays monotone.
-// - A target white brighter than the panel can show in the target's colour is lowered to the
-//   brightest white of that colour (a small margin below it) and the whole ramp with it, so
-//   the white point and the tone curve are kept. A white whose colour the panel cannot show
-//   at all is moved towards the panel's own white to the last colour it shows (and lowered
-//   as needed). Both are reported, with the ramp balanced to.
+// - A target white brighter than the panel can show in the target's colour at full backlight
+//   is lowered to the brightest white of that colour (a small margin below it) and the whole
+//   ramp with it, so the white point and the tone curve are kept. A white whose colour the
+//   panel cannot show at all is moved towards the panel's own white to the last colour it
+//   shows (then dimmed or lowered as needed). Both are reported, with the ramp balanced to.
 #include <array>
 #include <string>
 #include <vector>
@@ -47,6 +58,7 @@ inline constexpr double kReachedDeltaE = 0.5;
 
 struct WhiteBalanceResult {
   std::vector<LutEntry> table;  // 1024 entries, entry j for input code j * 4095 / 1023
+  double backlight = 1.0;       // the backlight level the table was found at, 0..1
   // The ramp balanced to: the target, or the target with its white lowered or its colour
   // clipped to what the panel shows.
   GreyRamp ramp{};

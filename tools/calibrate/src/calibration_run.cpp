@@ -7,6 +7,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
+#include "sim/backlight.h"
 #include "target_info.h"
 #include "text_format.h"
 
@@ -97,7 +98,12 @@ class Run {
     record_.white_balance = run_balance(programs_, *log_, "white balance", record_.folder,
                                         record_.options.unit, next_noise_seed());
     for (const std::string& line : record_.white_balance) say("white balance", line);
-    white_balanced_ = true;
+    double level = 1.0;
+    std::string error;
+    if (!sim::read_backlight_file(file(kBacklightFile), &level, &error)) {
+      throw StepFailed("white balance", error);
+    }
+    record_.backlight = level;
   }
 
   // Measures the 69 evaluation colours through `lut` (empty: identity), keeps a copy of the
@@ -149,15 +155,20 @@ class Run {
 
   // What a measurement is taken through, for the progress lines.
   std::string shown_through(const std::string& lut) const {
-    return (lut.empty() ? std::string("the identity LUT") : lut) +
-           (white_balanced_ ? std::string(" and ") + kWhiteBalanceFile : "");
+    std::string text = lut.empty() ? std::string("the identity LUT") : lut;
+    if (record_.backlight) {
+      text += std::string(" and ") + kWhiteBalanceFile + " at backlight " +
+              sim::format_backlight_level(*record_.backlight);
+    }
+    return text;
   }
 
   void measure(const std::string& step, MeasureKind kind, const std::string& lut) {
     MeasureRequest request;
     request.kind = kind;
     request.lut = lut.empty() ? "" : file(lut);
-    request.white_balance = white_balanced_ ? file(kWhiteBalanceFile) : "";
+    request.white_balance = record_.backlight ? file(kWhiteBalanceFile) : "";
+    request.backlight = record_.backlight;
     request.unit = record_.options.unit;
     request.noise_seed = next_noise_seed();
     run_measure(programs_, *log_, step, record_.folder, request);
@@ -180,7 +191,6 @@ class Run {
   RunRecord record_;
   std::optional<RunLog> log_;
   uint64_t noise_seeds_used_ = 0;
-  bool white_balanced_ = false;
 };
 
 }  // namespace

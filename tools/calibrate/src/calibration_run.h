@@ -3,8 +3,9 @@
 //
 //   "TargetInfomation.txt" -> zentrup mode 1 (targets)
 //   measure the 69 evaluation colours uncalibrated (identity LUT, no white balance)
-//   vpanel balance: the white-balance table "PanelWB.csv" that gives the target grey ramp;
-//   from here on every measurement is taken through it
+//   vpanel balance: the white-balance table "PanelWB.csv" that gives the target grey ramp and
+//   the backlight level it was found at, "PanelBacklight.txt"; from here on every measurement
+//   is taken through the table at that backlight
 //   measure the 69 evaluation colours white-balanced (identity LUT)
 //   pass 1: measure the 125 test colours (identity LUT) -> zentrup mode 2, count 0
 //   pass k: measure them through "3DLUT01.csv"          -> zentrup mode 2, count k - 1
@@ -15,6 +16,7 @@
 // evaluation measurement ("MeasureJudgeColor_uncalibrated.csv",
 // "MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass<k>.csv"), the white-balance
 // table and "calibrate.log", every command with everything it printed.
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -43,6 +45,7 @@ struct RunRecord {
   EvalValues tolerances{};
   std::string tolerance_problem;       // why there are none
   std::vector<std::string> white_balance;  // vpanel's account of the white balance
+  std::optional<double> backlight;         // the backlight level of the white balance, once set
   std::vector<Evaluation> evaluations;     // uncalibrated, white-balanced, then one per pass
   int passes = 0;                      // LUT generation passes: the initial one and the retries
   bool verdict_pass = false;           // mode 3's verdict on the last pass

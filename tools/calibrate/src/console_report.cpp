@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sim/backlight.h"
 #include "text_format.h"
 
 namespace calibrate {
@@ -35,6 +36,11 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
         << within_text(record, e) << "\n";
   }
   if (!record.has_tolerances) out << "(no tolerances: " << record.tolerance_problem << ")\n";
+  if (record.backlight) {
+    out << "White balance: " << kWhiteBalanceFile << " at backlight "
+        << sim::format_backlight_level(*record.backlight) << " (" << kBacklightFile
+        << "), every row after the first measured through it\n";
+  }
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
       << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "
       << fixed(judge_disagreement(record), 6) << "\n\n";

@@ -5,6 +5,7 @@
 #include "console_report.h"
 #include "lutcore/eval_grid.h"
 #include "report_charts.h"
+#include "sim/backlight.h"
 #include "svg.h"
 #include "text_format.h"
 
@@ -51,6 +52,10 @@ std::string run_facts(const RunRecord& r) {
   row("tone curve asked", tone_text(o));
   row("display", "virtual panel, unit " + std::to_string(o.unit) +
                      (o.noise ? ", with instrument noise" : ", no instrument noise"));
+  if (r.backlight) {
+    row("white balance", "<code>" + std::string(kWhiteBalanceFile) + "</code> at backlight " +
+                             sim::format_backlight_level(*r.backlight) + " (<code>" + kBacklightFile + "</code>)");
+  }
   row("passes", std::to_string(r.passes) + " (the initial LUT and " + std::to_string(o.retries) +
                     " retr" + (o.retries == 1 ? "y" : "ies") + ")");
   row("verdict of the judgement", verdict_html(r.verdict_pass) + " (<code>" +
@@ -82,10 +87,11 @@ std::string notes(const RunRecord& r) {
 
 std::string white_balance_section(const RunRecord& r) {
   if (r.white_balance.empty()) return {};
-  std::string html = "<h2>White balance</h2>\n<p>The display's white-balance table (<code>" +
+  std::string html = "<h2>White balance</h2>\n<p>The display's backlight and white-balance table (<code>" +
                      std::string(kWhiteBalanceFile) +
-                     "</code>) was set to the target grey ramp before the 125 test colours were "
-                     "measured; every later measurement is taken through it.</p>\n<ul>\n";
+                     "</code>) were set to the target grey ramp before the 125 test colours were "
+                     "measured; every later measurement is taken through the table at that "
+                     "backlight.</p>\n<ul>\n";
   for (const std::string& line : r.white_balance) html += "<li>" + escape_xml(line) + "</li>\n";
   return html + "</ul>\n";
 }

@@ -7,6 +7,7 @@
 
 #include "platform/module_path.h"
 #include "result_codes.h"
+#include "sim/backlight.h"
 
 namespace calibrate {
 namespace {
@@ -150,6 +151,9 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                                 request.kind == MeasureKind::kAdjust ? "adjust" : "judge"};
   if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
   if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
+  if (request.backlight) {
+    args.insert(args.end(), {"--backlight", sim::format_backlight_level(*request.backlight)});
+  }
   add_unit_and_noise(&args, request.unit, request.noise_seed);
   run_vpanel(programs, log, step, args);
 }
@@ -157,7 +161,8 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
 std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
                                      const std::string& folder, uint32_t unit,
                                      std::optional<uint64_t> noise_seed) {
-  std::vector<std::string> args{"balance", "--folder", folder, "--out", kWhiteBalanceFile};
+  std::vector<std::string> args{"balance", "--folder", folder, "--out", kWhiteBalanceFile,
+                                "--backlight-out", kBacklightFile};
   add_unit_and_noise(&args, unit, noise_seed);
   const ChildResult r = run_vpanel(programs, log, step, args);
   std::vector<std::string> lines;

@@ -64,6 +64,7 @@ struct MeasureRequest {
   MeasureKind kind = MeasureKind::kAdjust;
   std::string lut;                     // 3D LUT file shown through; empty: identity
   std::string white_balance;           // white-balance table file; empty: none
+  std::optional<double> backlight;     // backlight level the table was found at; none: full light
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // none: no noise
 };
@@ -73,9 +74,11 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                  const std::string& folder, const MeasureRequest& request);
 
 inline constexpr char kWhiteBalanceFile[] = "PanelWB.csv";
+inline constexpr char kBacklightFile[] = "PanelBacklight.txt";
 
 // Runs `vpanel balance` on "Target3D.txt" of `folder`, which writes the white-balance table
-// "PanelWB.csv" there, and returns vpanel's account of it (one line each, "vpanel: " removed).
+// "PanelWB.csv" and the backlight level it was found at, "PanelBacklight.txt", there, and
+// returns vpanel's account of them (one line each, "vpanel: " removed).
 // Throws StepFailed when vpanel does not exit with 0.
 std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
                                      const std::string& folder, uint32_t unit,

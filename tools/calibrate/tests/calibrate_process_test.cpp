@@ -24,13 +24,13 @@ std::string last_line(const std::string& text) {
   return text.substr(start + 1, end - start);
 }
 
-// At 600 cd/m2, the luminance of the data folder's tables, the chain brings every unit within
-// its tolerances after one retry with a wide margin (largest dE*ab about 0.6 against 3 and 4).
+// The default target (sRGB at 120 cd/m2) on unit 1: with the backlight dimmed to the target
+// white and the factory-state Base3D model, the chain brings every colour within its tolerance
+// after one retry with a wide margin (largest dE*ab about 0.4 against 3 and 4).
 TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r =
-      run_calibrate({"--luminance", "600", "--retries", "1", "--unit", "1", "--folder", folder});
+  const calibrate::ChildResult r = run_calibrate({"--retries", "1", "--unit", "1", "--folder", folder});
   EXPECT_EQ(r.exit_status, 0) << r.err << r.out;
 
   const std::string summary = last_line(r.out);
@@ -42,10 +42,20 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   EXPECT_EQ(sum.verdict, "PASS");
   EXPECT_NE(r.out.find("within 0.000000"), std::string::npos)  // mode 3 agrees with the table
       << r.out;
+  // Every measurement after the white balance is taken at the backlight it was found at.
+  const std::string backlight = testsupport::read_file(folder + "/PanelBacklight.txt");
+  ASSERT_FALSE(backlight.empty());
+  const std::string level = backlight.substr(0, backlight.size() - 1);
+  EXPECT_NE(r.out.find("[white balance] backlight " + level + "\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("PanelWB.csv at backlight " + level), std::string::npos) << r.out;
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  EXPECT_NE(log.find("--kind adjust --lut " + folder + "/3DLUT01.csv --wb " + folder + "/PanelWB.csv --backlight " +
+                     level + " "),
+            std::string::npos);
 
   // Every pass's files stay: the driver's count-numbered copies and the run's own.
   for (const char* name :
-       {"TargetInfomation.txt", "Target3D.txt", "TargetEva.txt", "PanelWB.csv",
+       {"TargetInfomation.txt", "Target3D.txt", "TargetEva.txt", "PanelWB.csv", "PanelBacklight.txt",
         "MeasureAdjustColor_initial.csv", "MeasureAdjustColor_Count2.csv", "3DLUT01_count1.csv",
         "3DLUT01_count2.csv", "Option3DLUT00.bin", "MeasureJudgeColor_uncalibrated.csv",
         "MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass1.csv",

@@ -52,6 +52,7 @@ RunRecord made_up_run() {
                    evaluation(Stage::kPass, "pass 1", r.targets, 1.02),
                    evaluation(Stage::kPass, "pass 2", r.targets, 1.01)};
   r.white_balance = {"white 100.00 cd/m2 at x 0.3127, y 0.3290", "a <tagged> line"};
+  r.backlight = 0.1765;
   r.passes = 2;
   r.verdict_pass = true;
   r.judge_file = "JudgeResult_count2.csv";
@@ -84,6 +85,7 @@ TEST(Report, ConsoleTableHasARowPerEvaluationAndTheVerdict) {
   }
   EXPECT_NE(text.find("(JudgeResult_count2.csv): PASS"), std::string::npos) << text;
   EXPECT_NE(text.find("within 0.250000"), std::string::npos) << text;
+  EXPECT_NE(text.find("White balance: PanelWB.csv at backlight 0.1765"), std::string::npos) << text;
 }
 
 TEST(Report, TargetGammaIsFittedFromTheTargetGreys) {
@@ -104,6 +106,7 @@ TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {
   EXPECT_NE(html.find("/tmp/run &lt;1&gt;"), std::string::npos);  // text is escaped
   EXPECT_EQ(html.find("/tmp/run <1>"), std::string::npos);
   EXPECT_NE(html.find("<li>a &lt;tagged&gt; line</li>"), std::string::npos);
+  EXPECT_NE(html.find("<code>PanelWB.csv</code> at backlight 0.1765"), std::string::npos);
   EXPECT_NE(html.find(calibrate::escape_xml(calibrate::summary_line(r))), std::string::npos);
   // The targets follow gamma 2.4 while the run asked 2.2: the report says so.
   EXPECT_NE(html.find("tone curve of gamma 2.40"), std::string::npos);

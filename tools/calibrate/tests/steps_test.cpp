@@ -132,20 +132,22 @@ TEST_F(FakePrograms, VpanelFailuresCarryItsMessage) {
   request.kind = calibrate::MeasureKind::kJudge;
   request.lut = "/f/3DLUT01.csv";
   request.white_balance = "/f/PanelWB.csv";
+  request.backlight = 0.1765;
   request.unit = 7;
   request.noise_seed = 3;
   EXPECT_EQ(failure_of([&] { calibrate::run_measure(p, log_, "pass 1", "/f", request); }),
             "pass 1: vpanel exit status 4 (its output file cannot be written): vpanel: no folder /x");
   const std::string log = testsupport::read_file(dir_.file("calibrate.log"));
   EXPECT_NE(log.find("vpanel: measure --folder /f --kind judge --lut /f/3DLUT01.csv --wb "
-                     "/f/PanelWB.csv --unit 7 --noise-seed 3\n"),
+                     "/f/PanelWB.csv --backlight 0.1765 --unit 7 --noise-seed 3\n"),
             std::string::npos)
       << log;
 
   const calibrate::Programs balanced = programs(
       "", "echo \"vpanel: $*\"; echo 'vpanel: white 120.00 cd/m2'; echo; echo 'plain line'");
   EXPECT_EQ(calibrate::run_balance(balanced, log_, "white balance", "/f", 2, std::nullopt),
-            (std::vector<std::string>{"balance --folder /f --out PanelWB.csv --unit 2",
+            (std::vector<std::string>{
+                "balance --folder /f --out PanelWB.csv --backlight-out PanelBacklight.txt --unit 2",
                                       "white 120.00 cd/m2", "plain line"}));
 }
 
