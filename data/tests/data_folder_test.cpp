@@ -12,14 +12,15 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "standard_spaces.h"
-#include "support/test_support.h"
+#include "testsupport/run_process.h"
+#include "testsupport/temp_dir.h"
 #include "targets.h"
 #include "tolerances.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::read_file;
+using testsupport::read_file;
 
 const std::string kBuildDataFolder = std::string(PVS_BIN_DIR) + "/dat";
 
@@ -44,30 +45,30 @@ std::vector<std::vector<double>> numbers_by_line(const std::string& text) {
 }
 
 TEST(DataFolder, GeneratorWritesTheSameBytesEveryTime) {
-  test_support::TempFolder scratch("datagen_test");
+  testsupport::TempDir scratch;
   const std::string program = std::string(PVS_BIN_DIR) + "/pvs_datagen";
   for (const char* run : {"first", "second"}) {
-    const test_support::RunResult r = test_support::run_program(program, {scratch / run}, scratch);
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const testsupport::ProcessResult r = testsupport::run_process(program, {scratch.file(run)});
+    ASSERT_EQ(r.exit_status, 0) << r.err;
   }
-  const std::set<std::string> names = file_names(scratch / "first");
-  ASSERT_EQ(names, file_names(scratch / "second"));
+  const std::set<std::string> names = file_names(scratch.file("first"));
+  ASSERT_EQ(names, file_names(scratch.file("second")));
   ASSERT_EQ(names, file_names(kBuildDataFolder));  // the folder the build made
   for (const std::string& name : names) {
-    const std::string first = read_file(scratch / ("first/" + name));
-    EXPECT_EQ(first, read_file(scratch / ("second/" + name))) << name;
+    const std::string first = read_file(scratch.file(("first/" + name)));
+    EXPECT_EQ(first, read_file(scratch.file(("second/" + name)))) << name;
     EXPECT_EQ(first, read_file(kBuildDataFolder + "/" + name)) << name;
   }
 }
 
 TEST(DataFolder, GeneratorFailsClearly) {
-  test_support::TempFolder scratch("datagen_test");
+  testsupport::TempDir scratch;
   const std::string program = std::string(PVS_BIN_DIR) + "/pvs_datagen";
-  test_support::write_file(scratch / "a_file", "x");
-  const test_support::RunResult r = test_support::run_program(program, {scratch / "a_file/dat"}, scratch);
-  EXPECT_EQ(r.exit_code, 1);
+  testsupport::write_file(scratch.file("a_file"), "x");
+  const testsupport::ProcessResult r = testsupport::run_process(program, {scratch.file("a_file/dat")});
+  EXPECT_EQ(r.exit_status, 1);
   EXPECT_NE(r.err.find("pvs_datagen: cannot create"), std::string::npos) << r.err;
-  EXPECT_EQ(test_support::run_program(program, {}, scratch).exit_code, 1);
+  EXPECT_EQ(testsupport::run_process(program, {}).exit_status, 1);
 }
 
 TEST(DataFolder, SettingsFileNamesEveryFileAndOnlyThose) {

@@ -9,7 +9,8 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "sim/measurement.h"
-#include "support/test_support.h"
+#include "testsupport/run_process.h"
+#include "testsupport/temp_dir.h"
 #include "tolerances.h"
 
 namespace {
@@ -19,7 +20,7 @@ const std::string kFolder = std::string(PVS_BIN_DIR) + "/dat/";
 // Rows of comma-separated numbers.
 std::vector<std::vector<double>> read_rows(const std::string& name) {
   std::vector<std::vector<double>> rows;
-  std::istringstream lines(test_support::read_file(kFolder + name));
+  std::istringstream lines(testsupport::read_file(kFolder + name));
   std::string line;
   while (std::getline(lines, line)) {
     std::vector<double> row;

@@ -1,6 +1,7 @@
 // vpanel run as a real process on a temporary folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,29 +15,30 @@
 #include "sim/measurement.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
-#include "support/test_support.h"
+#include "testsupport/run_process.h"
+#include "testsupport/temp_dir.h"
 
 namespace {
 
-using test_support::read_file;
-using test_support::RunResult;
+using testsupport::read_file;
+using RunResult = testsupport::ProcessResult;
 
 class Vpanel : public testing::Test {
  protected:
-  Vpanel() { std::filesystem::create_directories(dir_.path() / "out"); }
+  Vpanel() { std::filesystem::create_directories(dir_.file("out")); }
 
   RunResult run(const std::vector<std::string>& args) const {
-    return test_support::run_program(std::string(PVS_BIN_DIR) + "/vpanel", args, dir_);
+    return testsupport::run_process(std::string(PVS_BIN_DIR) + "/vpanel", args);
   }
-  std::string out_folder() const { return dir_ / "out"; }
+  std::string out_folder() const { return dir_.file("out"); }
   std::string out_file(const std::string& name) const { return read_file(out_folder() + "/" + name); }
-  size_t files_in_out() const { return test_support::count_entries(out_folder()); }
+  size_t files_in_out() const { return testsupport::list_dir(out_folder()).size(); }
   std::string write(const std::string& name, const std::string& content) const {
-    test_support::write_file(dir_ / name, content);
-    return dir_ / name;
+    testsupport::write_file(dir_.file(name), content);
+    return dir_.file(name);
   }
 
-  test_support::TempFolder dir_{"vpanel_test"};
+  testsupport::TempDir dir_;
 };
 
 std::string lut_text(const std::vector<sim::LutEntry>& lut) {
@@ -57,7 +59,7 @@ std::vector<sim::LutEntry> halving_lut() {
 
 TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
   RunResult r = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--unit", "7"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(7);
   sim::MeasurementNoise no_noise;
@@ -65,7 +67,7 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
             sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
 
   r = run({"measure", "--kind", "judge", "--folder", out_folder(), "--unit", "7"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(out_file("MeasureJudgeColor.csv"),
             sim::format_xyz_lines(sim::measure_patches(panel, sim::judge_patches(), no_noise)));
   EXPECT_EQ(files_in_out(), 2u);
@@ -88,7 +90,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   for (const std::string& file : {csv, bin}) {
     const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--lut", file,
                              "--gain", "1,0.5,0.25"});
-    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(r.exit_status, 0) << r.err;
     EXPECT_EQ(out_file("MeasureAdjustColor.csv"), expected) << file;
   }
 
@@ -96,7 +98,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   panel.backlight = 0.3;
   RunResult dimmed = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--lut", csv, "--gain",
                           "1,0.5,0.25", "--backlight", "0.3"});
-  ASSERT_EQ(dimmed.exit_code, 0) << dimmed.err;
+  ASSERT_EQ(dimmed.exit_status, 0) << dimmed.err;
   EXPECT_EQ(out_file("MeasureAdjustColor.csv"),
             sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
   panel.backlight = 1.0;
@@ -104,7 +106,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   // A 1D LUT holding every channel at code 0 leaves only the 3D LUT's black node: black.
   const std::string lut1d = write("1DLUT.csv", lut_text(std::vector<sim::LutEntry>(1024, sim::LutEntry{0, 0, 0})));
   const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "judge", "--lut1d", lut1d});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   const std::string black = sim::format_xyz_lines({sim::measure(panel, {0, 0, 0})});
   const std::string judge = out_file("MeasureJudgeColor.csv");
   EXPECT_EQ(judge.substr(judge.rfind('\n', judge.size() - 2) + 1), black);
@@ -114,7 +116,7 @@ TEST_F(Vpanel, NoiseIsOptInAndSeeded) {
   const auto measure = [this](std::vector<std::string> extra) {
     std::vector<std::string> args = {"measure", "--folder", out_folder(), "--kind", "judge"};
     args.insert(args.end(), extra.begin(), extra.end());
-    EXPECT_EQ(run(args).exit_code, 0);
+    EXPECT_EQ(run(args).exit_status, 0);
     return out_file("MeasureJudgeColor.csv");
   };
   const std::string quiet = measure({});
@@ -153,15 +155,15 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{"measure", "--folder", out, "--kind", "adjust", "--colour"}, 2, "unknown option \"--colour\""},
       {{"measure", "--folder", "", "--kind", "adjust"}, 2, "--folder needs a non-empty value"},
       {{"measure", "--folder", out, "--kind", "adjust", "--lut", short_lut}, 3, "short.csv: 1 lines of codes, expected 4913"},
-      {{"measure", "--folder", out, "--kind", "adjust", "--lut", dir_ / "none.csv"}, 3, "cannot open"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--lut", dir_.file("none.csv")}, 3, "cannot open"},
       {{"measure", "--folder", out, "--kind", "adjust", "--lut1d", good_lut}, 3, "more than 1024 lines"},
-      {{"measure", "--folder", dir_ / "missing", "--kind", "adjust"}, 4, "no folder"},
+      {{"measure", "--folder", dir_.file("missing"), "--kind", "adjust"}, 4, "no folder"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args);
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(r.exit_code, c.exit_code) << shown << "\n" << r.err;
+    EXPECT_EQ(r.exit_status, c.exit_code) << shown << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
     EXPECT_EQ(files_in_out(), 0u) << shown;
@@ -188,7 +190,7 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   const std::string folder = out_folder();
   write("out/Target3D.txt", read_file(dat + "Target_sRGB.csv"));
   RunResult r = run({"balance", "--folder", folder, "--unit", "4"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("vpanel: white 600.00 cd/m2 at x 0.3127, y 0.3290"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("max dE*ab 0.0"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("measurements; wrote " + folder + "/PanelWB.csv and " + folder + "/PanelBacklight.txt"),
@@ -214,7 +216,7 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   const std::string level = sim::format_backlight_level(expected.backlight);
   r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv",
            "--backlight", level});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   const std::vector<sim::Xyz> shown = xyz_rows(out_file("MeasureJudgeColor.csv"), 0);
   const std::vector<sim::Xyz> eval = xyz_rows(read_file(dat + "Eval_sRGB.csv"), 1);
   ASSERT_EQ(shown.size(), 69u);
@@ -226,7 +228,7 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   // With noise: another table, still within reach of the targets.
   r = run({"balance", "--folder", folder, "--unit", "4", "--noise", "--out", "Noisy.csv", "--backlight-out",
            "NoisyBacklight.txt"});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("balanced unit 4 (with noise)"), std::string::npos) << r.out;
   std::vector<sim::LutEntry> noisy;
   ASSERT_TRUE(sim::parse_white_balance(out_file("Noisy.csv"), &noisy, &error)) << error;
@@ -254,7 +256,7 @@ TEST_F(Vpanel, BalanceReportsALoweredWhite) {
   }
   write("out/Target3D.txt", text);
   const RunResult r = run({"balance", "--folder", out_folder()});
-  ASSERT_EQ(r.exit_code, 0) << r.err;
+  ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("the target white, 900.00 cd/m2 at x 0.3127, y 0.3290, is brighter than the panel shows"),
             std::string::npos)
       << r.out;
@@ -262,7 +264,7 @@ TEST_F(Vpanel, BalanceReportsALoweredWhite) {
 
 TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
   const std::string out = out_folder();
-  const std::string bad = dir_ / "bad", zero = dir_ / "zero", taken = dir_ / "taken";
+  const std::string bad = dir_.file("bad"), zero = dir_.file("zero"), taken = dir_.file("taken");
   for (const std::string& f : {bad, zero, taken}) std::filesystem::create_directories(f);
   write("bad/Target3D.txt", "1,2,3\n");
   std::string zeros;
@@ -297,16 +299,16 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
     const RunResult r = run(c.args);
     std::string shown;
     for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(r.exit_code, c.exit_code) << shown << "\n" << r.err;
+    EXPECT_EQ(r.exit_status, c.exit_code) << shown << "\n" << r.err;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
     EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
-    EXPECT_EQ(test_support::count_entries(c.folder), c.files) << shown;
+    EXPECT_EQ(testsupport::list_dir(c.folder).size(), c.files) << shown;
   }
 }
 
 TEST_F(Vpanel, HelpDescribesTheCommand) {
   const RunResult r = run({"--help"});
-  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.exit_status, 0);
   for (const char* text : {"--kind adjust", "MeasureJudgeColor.csv", "--lut FILE", "--unit N", "--noise",
                            "vpanel balance", "Target3D.txt", "--wb FILE", "--out NAME", "PanelWB.csv",
                            "--backlight X", "--backlight-out NAME", "PanelBacklight.txt",

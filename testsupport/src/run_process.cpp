@@ -20,9 +20,18 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   for (auto& a : argv_text) argv.push_back(a.data());
   argv.push_back(nullptr);
 
+  // Standard error goes to an unlinked scratch file: read after the child ends, it cannot
+  // block the child the way a second pipe read after the first could.
+  char err_name[] = "/tmp/pvs-test-stderr-XXXXXX";
+  const int err_fd = ::mkstemp(err_name);
+  if (err_fd < 0) throw std::runtime_error("mkstemp failed");
+  ::unlink(err_name);
+
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    ::dup2(err_fd, STDERR_FILENO);
+    ::close(err_fd);
     ::dup2(pipe_fds[1], STDOUT_FILENO);
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
@@ -50,6 +59,16 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  ::lseek(err_fd, 0, SEEK_SET);
+  for (;;) {
+    const ssize_t n = ::read(err_fd, buffer, sizeof buffer);
+    if (n > 0) {
+      result.err.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      break;
+    }
+  }
+  ::close(err_fd);
   return result;
 }
 

@@ -39,6 +39,12 @@ std::string read_file(const std::string& path) {
   return text.str();
 }
 
+void write_file(const std::string& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
 bool file_exists(const std::string& path) { return fs::exists(path); }
 
 std::vector<std::string> list_dir(const std::string& path) {

@@ -6,8 +6,9 @@
 namespace testsupport {
 
 struct ProcessResult {
-  int exit_status = -1;  // exit code, or -1 when the program did not exit normally
+  int exit_status = -1;  // exit code, or -1 when the program did not start or exit normally
   std::string out;       // standard output
+  std::string err;       // standard error
 };
 
 struct ProcessOptions {
@@ -16,7 +17,8 @@ struct ProcessOptions {
   unsigned long file_size_limit = 0;
 };
 
-// Runs `program` with `args` (argv[1..]); standard error is left alone.
+// Runs `program` with `args` (argv[1..]) and collects what it writes to standard output and
+// standard error.
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options = {});
 

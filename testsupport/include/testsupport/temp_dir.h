@@ -25,6 +25,8 @@ class TempDir {
 
 // Whole contents of a file; empty when it cannot be read.
 std::string read_file(const std::string& path);
+// Writes `content` to `path`, replacing the file.
+void write_file(const std::string& path, const std::string& content);
 bool file_exists(const std::string& path);
 // Names of the entries of a folder, sorted.
 std::vector<std::string> list_dir(const std::string& path);
