@@ -91,18 +91,28 @@ bool commit(TempFile& temp, const std::string& path, std::string* error) {
 }  // namespace
 
 bool write_file_atomically(const std::string& path, std::string_view content,
-                           std::string* error) {
-  return write_files_atomically({{path, content}}, error);
+                           std::string* error, WriteFailure* failure) {
+  return write_files_atomically({{path, content}}, error, failure);
 }
 
-bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error) {
+bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error,
+                            WriteFailure* failure) {
+  const auto failed = [failure](WriteFailure kind) {
+    if (failure != nullptr) *failure = kind;
+    return false;
+  };
+  if (failure != nullptr) *failure = WriteFailure::kNone;
   std::vector<std::unique_ptr<TempFile>> temps;
   for (const FileToWrite& f : files) {
     temps.push_back(std::make_unique<TempFile>(f.path));
-    if (!stage(*temps.back(), f.path, f.content, error)) return false;
+    if (!temps.back()->opened()) {
+      fail(error, "cannot create a file beside " + f.path);
+      return failed(WriteFailure::kCreate);
+    }
+    if (!stage(*temps.back(), f.path, f.content, error)) return failed(WriteFailure::kWrite);
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!commit(*temps[i], files[i].path, error)) return false;
+    if (!commit(*temps[i], files[i].path, error)) return failed(WriteFailure::kCreate);
   }
   return true;
 }

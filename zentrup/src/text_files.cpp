@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "vornade/cm_params.h"
 
 namespace zentrup {
@@ -67,20 +68,29 @@ ReadStatus read_triples(const std::string& path, int lines, Store store) {
   return ReadStatus::kOk;
 }
 
-// Writes through a file beside `path`, renamed into place when every write succeeded.
-template <typename WriteBody>
-WriteStatus write_atomically(const std::string& path, const char* mode, WriteBody body) {
+// Writes `text` beside `path` and renames it into place once it is complete.
+WriteStatus write_atomically(const std::string& path, const std::string& text) {
   if (path.empty()) return WriteStatus::kCannotCreate;
-  const std::string partial = path + ".partial";
-  FILE* raw = std::fopen(partial.c_str(), mode);
-  if (raw == nullptr) return WriteStatus::kCannotCreate;
-  File file(raw);
-  bool ok = body(file.get());
-  ok = std::fflush(file.get()) == 0 && ok;
-  ok = std::fclose(file.release()) == 0 && ok;
-  if (ok && std::rename(partial.c_str(), path.c_str()) == 0) return WriteStatus::kOk;
-  std::remove(partial.c_str());
-  return WriteStatus::kWriteFailed;
+  platform::WriteFailure failure = platform::WriteFailure::kNone;
+  if (platform::write_file_atomically(path, text, nullptr, &failure)) return WriteStatus::kOk;
+  return failure == platform::WriteFailure::kCreate ? WriteStatus::kCannotCreate
+                                                    : WriteStatus::kWriteFailed;
+}
+
+// `lines` lines of `format` applied to the three values of each row (a uint16_t value reaches
+// the conversion promoted to int).
+template <typename T>
+std::string triple_lines(const char* format, int lines, const T (*rows)[3]) {
+  std::string text;
+  char line[128];
+  for (int i = 0; i < lines; ++i) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int n = std::snprintf(line, sizeof line, format, rows[i][0], rows[i][1], rows[i][2]);
+#pragma GCC diagnostic pop
+    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+  }
+  return text;
 }
 
 uint16_t low16(long value) { return static_cast<uint16_t>(static_cast<unsigned long>(value) & 0xFFFFu); }
@@ -146,30 +156,21 @@ ReadStatus read_int_table(const std::string& path, int lines, uint16_t (*rows)[3
 }
 
 WriteStatus write_real_table(const std::string& path, int lines, const double (*rows)[3]) {
-  return write_atomically(path, "w", [&](FILE* f) {
-    for (int i = 0; i < lines; ++i) {
-      if (std::fprintf(f, "%f,%f,%f\n", rows[i][0], rows[i][1], rows[i][2]) < 0) return false;
-    }
-    return true;
-  });
+  return write_atomically(path, triple_lines("%f,%f,%f\n", lines, rows));
 }
 
 WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (*rows)[3]) {
-  return write_atomically(path, "w", [&](FILE* f) {
-    for (int i = 0; i < lines; ++i) {
-      if (std::fprintf(f, "%d,%d,%d\n", rows[i][0], rows[i][1], rows[i][2]) < 0) return false;
-    }
-    return true;
-  });
+  return write_atomically(path, triple_lines("%d,%d,%d\n", lines, rows));  // promoted to int
 }
 
 WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
-  return write_atomically(path, "w", [&](FILE* f) {
-    for (int i = 0; i < 69; ++i) {
-      if (std::fprintf(f, "%d,%f\n", i + 1, delta_e[i]) < 0) return false;
-    }
-    return true;
-  });
+  std::string text;
+  char line[64];
+  for (int i = 0; i < 69; ++i) {
+    const int n = std::snprintf(line, sizeof line, "%d,%f\n", i + 1, delta_e[i]);
+    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+  }
+  return write_atomically(path, text);
 }
 
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
@@ -180,8 +181,7 @@ ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
 }
 
 WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size) {
-  return write_atomically(path, "wb",
-                          [&](FILE* f) { return std::fwrite(data, 1, size, f) == size; });
+  return write_atomically(path, std::string(reinterpret_cast<const char*>(data), size));
 }
 
 }  // namespace zentrup

@@ -74,8 +74,7 @@ TEST(Mode1, FailureCodes) {
   // Too little room on disk for the 4913 lines: the write fails and leaves no file behind.
   const auto r = driver.run({"1", driver.work().path()}, {/*file_size_limit=*/50000});
   EXPECT_EQ(r.result, "-10003");
-  EXPECT_FALSE(file_exists(driver.work().file("Target3D.txt")));
-  EXPECT_FALSE(file_exists(driver.work().file("Target3D.txt.partial")));
+  EXPECT_EQ(list_dir(driver.work().path()), std::vector<std::string>{"TargetInfomation.txt"});
   // An overlong working folder names no file.
   EXPECT_EQ(driver.run({"1", driver.work().path() + "/" + std::string(600, 'x')}).result, "-10001");
 }

@@ -6,11 +6,15 @@
 
 namespace platform {
 
+// What kept a file from being written: it could not be created (no folder, no permission, or
+// its path cannot take a file), or not written in full (no space, a size limit).
+enum class WriteFailure { kNone, kCreate, kWrite };
+
 // Writes `content` to a new file beside `path`, flushes it to disk and renames it over `path`.
 // On failure nothing is left behind, `path` keeps what it held, `*error` (when given) says
-// what failed, and the result is false.
+// what failed, `*failure` (when given) which kind of failure it was, and the result is false.
 bool write_file_atomically(const std::string& path, std::string_view content,
-                           std::string* error = nullptr);
+                           std::string* error = nullptr, WriteFailure* failure = nullptr);
 
 struct FileToWrite {
   std::string path;
@@ -21,6 +25,7 @@ struct FileToWrite {
 // beside its path and flushed before the first is renamed into place, so a failure while
 // writing (no folder, no permission, no space) leaves every path as it held. The renames then
 // follow in order; one that fails leaves the files before it in place.
-bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error = nullptr);
+bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error = nullptr,
+                            WriteFailure* failure = nullptr);
 
 }  // namespace platform
