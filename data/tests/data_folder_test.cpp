@@ -12,6 +12,7 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "standard_spaces.h"
+#include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 #include "targets.h"
@@ -28,20 +29,6 @@ std::set<std::string> file_names(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
-}
-
-std::vector<std::vector<double>> numbers_by_line(const std::string& text) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> row;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
-    rows.push_back(row);
-  }
-  return rows;
 }
 
 TEST(DataFolder, GeneratorWritesTheSameBytesEveryTime) {
@@ -90,8 +77,8 @@ TEST(DataFolder, TargetsAndEvaluationFilesAgree) {
   for (const datagen::StandardSpace& space : datagen::standard_spaces()) {
     const int target_line = space.number == 7 ? 23 : space.number + 1;
     const int eval_line = space.number == 7 ? 26 : space.number + 15;
-    const auto targets = numbers_by_line(read_file(kBuildDataFolder + "/" + lines[target_line]));
-    const auto evals = numbers_by_line(read_file(kBuildDataFolder + "/" + lines[eval_line]));
+    const auto targets = testsupport::number_rows(read_file(kBuildDataFolder + "/" + lines[target_line]));
+    const auto evals = testsupport::number_rows(read_file(kBuildDataFolder + "/" + lines[eval_line]));
     ASSERT_EQ(targets.size(), 4913u) << space.name;
     ASSERT_EQ(evals.size(), 69u) << space.name;
 

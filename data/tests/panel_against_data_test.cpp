@@ -9,6 +9,7 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "sim/measurement.h"
+#include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 #include "tolerances.h"
@@ -17,19 +18,9 @@ namespace {
 
 const std::string kFolder = std::string(PVS_BIN_DIR) + "/dat/";
 
-// Rows of comma-separated numbers.
+// Rows of comma-separated numbers of a data folder file.
 std::vector<std::vector<double>> read_rows(const std::string& name) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream lines(testsupport::read_file(kFolder + name));
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> row;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
-    rows.push_back(row);
-  }
-  return rows;
+  return testsupport::number_rows(testsupport::read_file(kFolder + name));
 }
 
 sim::Xyz xyz_of(const std::vector<double>& row, size_t first) { return {row[first], row[first + 1], row[first + 2]}; }

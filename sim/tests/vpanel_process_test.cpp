@@ -15,6 +15,7 @@
 #include "sim/measurement.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
+#include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 
@@ -173,13 +174,7 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
 // Rows of three numbers after `skip` leading fields ("X,Y,Z" files and evaluation files).
 std::vector<sim::Xyz> xyz_rows(const std::string& text, size_t skip) {
   std::vector<sim::Xyz> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> v;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, ',')) v.push_back(std::stod(field));
+  for (const std::vector<double>& v : testsupport::number_rows(text)) {
     rows.push_back({v.at(skip), v.at(skip + 1), v.at(skip + 2)});
   }
   return rows;
