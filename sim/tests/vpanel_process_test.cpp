@@ -39,6 +39,19 @@ class Vpanel : public testing::Test {
     return dir_.file(name);
   }
 
+  // Runs a command line that must be refused with `exit_code` and a message holding
+  // `message`; returns the command line as text for the caller's own expectations.
+  std::string expect_refused(const std::vector<std::string>& args, int exit_code,
+                             const std::string& message) const {
+    const RunResult r = run(args);
+    std::string shown;
+    for (const std::string& a : args) shown += a + " ";
+    EXPECT_EQ(r.exit_status, exit_code) << shown << "\n" << r.err;
+    EXPECT_NE(r.err.find(message), std::string::npos) << shown << "\n" << r.err;
+    EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
+    return shown;
+  }
+
   testsupport::TempDir dir_;
 };
 
@@ -161,12 +174,7 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{"measure", "--folder", dir_.file("missing"), "--kind", "adjust"}, 4, "no folder"},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(c.args);
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(r.exit_status, c.exit_code) << shown << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
-    EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
+    const std::string shown = expect_refused(c.args, c.exit_code, c.message);
     EXPECT_EQ(files_in_out(), 0u) << shown;
   }
 }
@@ -291,12 +299,7 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
       {{"measure", "--folder", out, "--kind", "judge", "--wb", lut3d}, 3, "more than 1024 lines", out, 0},
   };
   for (const Case& c : cases) {
-    const RunResult r = run(c.args);
-    std::string shown;
-    for (const std::string& a : c.args) shown += a + " ";
-    EXPECT_EQ(r.exit_status, c.exit_code) << shown << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << shown << "\n" << r.err;
-    EXPECT_EQ(r.err.rfind("vpanel: ", 0), 0u) << shown;
+    const std::string shown = expect_refused(c.args, c.exit_code, c.message);
     EXPECT_EQ(testsupport::list_dir(c.folder).size(), c.files) << shown;
   }
 }

@@ -49,6 +49,11 @@ class GenerationPass : public testing::Test {
     EXPECT_EQ(r, 0);
     return table;
   }
+  // The caller's target table (a single-LUT pass aims at it): standard space `space`'s.
+  void use_targets_of(int space) {
+    const std::vector<double> targets = standard_targets(space);
+    std::copy(targets.begin(), targets.end(), record.target3d.begin());
+  }
   int run(std::string* log = nullptr) {
     testing::internal::CaptureStdout();
     const int r = CM_GenL3D(&record.p);
@@ -100,8 +105,7 @@ TEST_F(GenerationPass, SingleLutWithAnSrgbLutAndDerivedLuts) {
   record.p.target_luminance = 300;
   record.p.hdr_curve = 2;
   record.p.hlg_gamma_x100 = 120;
-  const auto targets = standard_targets(1);
-  std::copy(targets.begin(), targets.end(), record.target3d.begin());
+  use_targets_of(1);
   for (int i = 0; i < 4; ++i) record.p.prim_x[i] = 1000, record.p.prim_y[i] = 1000;
   record.p.prim_x[3] = 1281, record.p.prim_y[3] = 1347;  // D65
   std::string log;
@@ -126,8 +130,7 @@ TEST_F(GenerationPass, SingleLutCodesWithoutSrgbLutAndFailureAfterTheFirstLut) {
   record.p.hdr_curve = 1;
   record.p.gamma_x100 = 220;
   record.p.clip_luminance = 1000;
-  const auto targets = standard_targets(1);
-  std::copy(targets.begin(), targets.end(), record.target3d.begin());
+  use_targets_of(1);
   for (int i = 0; i < 4; ++i) record.p.prim_x[i] = 1281, record.p.prim_y[i] = 1347;
   ASSERT_EQ(run(), 0);
   EXPECT_TRUE(lut_written(0));
