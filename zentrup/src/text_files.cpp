@@ -176,8 +176,12 @@ WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
   File file = open_for_reading(path, "rb");
   if (!file) return ReadStatus::kCannotOpen;
-  std::fread(buffer, 1, size, file.get());
-  return std::ferror(file.get()) ? ReadStatus::kMalformed : ReadStatus::kOk;
+  // One byte more than asked for tells a longer file from one of exactly the size.
+  std::vector<uint8_t> bytes(size + 1);
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get()) || read != size) return ReadStatus::kMalformed;
+  std::copy_n(bytes.begin(), size, buffer);
+  return ReadStatus::kOk;
 }
 
 WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size) {

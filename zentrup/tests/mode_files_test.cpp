@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "driver_fixture.h"
+#include "lutcore/lut_image.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -109,8 +110,36 @@ TEST(Mode6Files, DriverCodes) {
   EXPECT_EQ(d.mode(6), -60001);
   w.write("TargetInfomation.txt", srgb_target_info(20));
   EXPECT_EQ(d.mode(6), -60002);
-  w.write("Rec2020.bin", std::string(100, '\0'));
+  w.write("Rec2020.bin", std::string(lutcore::kImageBytes, '\0'));
   EXPECT_EQ(d.mode(6), -60003);
+}
+
+// An image of any other size than the display's is unreadable, as a missing one is: reading
+// what there is would hand the generator a LUT that is mostly black.
+TEST(Mode6Files, ImagesOfAnotherSizeAreRefused) {
+  Driver d;
+  const auto& w = d.work();
+  w.write("TargetInfomation.txt", srgb_target_info(20));
+  const std::string image(lutcore::kImageBytes, '\x10');
+  const struct {
+    const char* what;
+    std::string bytes;
+  } wrong[] = {
+      {"empty", ""},
+      {"one byte short", image.substr(1)},
+      {"one byte long", image + "x"},
+      {"twice the size", image + image},
+  };
+  for (const auto& c : wrong) {
+    w.write("Rec2020.bin", c.bytes);
+    w.write("sRGB.bin", image);
+    EXPECT_EQ(d.mode(6), -60002) << c.what;
+    w.write("Rec2020.bin", image);
+    w.write("sRGB.bin", c.bytes);
+    EXPECT_EQ(d.mode(6), -60003) << c.what;
+  }
+  EXPECT_EQ(testsupport::list_dir(w.path()),
+            (std::vector<std::string>{"Rec2020.bin", "TargetInfomation.txt", "sRGB.bin"}));
 }
 
 }  // namespace

@@ -151,15 +151,18 @@ TEST(Tables, WritingFormatsAndFailures) {
   EXPECT_EQ(testsupport::list_dir(dir.path()), (std::vector<std::string>{"j.csv", "r.csv"}));
 }
 
-TEST(Binary, ShortFilesFillTheStartOfTheBuffer) {
+TEST(Binary, OnlyFilesOfExactlyTheSizeAreRead) {
   TempDir dir;
   const uint8_t data[3] = {1, 2, 3};
   ASSERT_EQ(write_binary(dir.file("b.bin"), data, 3), WriteStatus::kOk);
-  uint8_t buffer[5] = {9, 9, 9, 9, 9};
-  ASSERT_EQ(read_binary(dir.file("b.bin"), buffer, 5), ReadStatus::kOk);
+  uint8_t buffer[3] = {9, 9, 9};
+  ASSERT_EQ(read_binary(dir.file("b.bin"), buffer, 3), ReadStatus::kOk);
   EXPECT_EQ(buffer[2], 3);
-  EXPECT_EQ(buffer[3], 9);
-  EXPECT_EQ(read_binary(dir.file("none.bin"), buffer, 5), ReadStatus::kCannotOpen);
+  uint8_t other[4] = {9, 9, 9, 9};
+  EXPECT_EQ(read_binary(dir.file("b.bin"), other, 4), ReadStatus::kMalformed);  // short
+  EXPECT_EQ(read_binary(dir.file("b.bin"), other, 2), ReadStatus::kMalformed);  // long
+  EXPECT_EQ(other[0], 9) << "a refused file changes nothing";
+  EXPECT_EQ(read_binary(dir.file("none.bin"), buffer, 3), ReadStatus::kCannotOpen);
 }
 
 }  // namespace

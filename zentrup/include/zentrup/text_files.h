@@ -33,7 +33,8 @@ WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (
 // Judge result: 69 lines "n,dE" with n = 1..69.
 WriteStatus write_judge_result(const std::string& path, const double* delta_e);
 
-// Raw bytes. Reading takes at most `size` bytes; a shorter file leaves the rest as it was.
+// Raw bytes. A file to read must hold exactly `size` bytes: a shorter or longer one is refused
+// (kMalformed) and leaves the buffer as it was.
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size);
 WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size);
 
