@@ -1,25 +1,13 @@
 #include "platform/file_copy.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 
 namespace platform {
 
 bool copy_file(const std::string& from, const std::string& to) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) return false;
-  const std::string partial = to + ".partial";
-  if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec)) {
-    fs::remove(partial, ec);
-    return false;
-  }
-  if (std::rename(partial.c_str(), to.c_str()) != 0) {
-    fs::remove(partial, ec);
-    return false;
-  }
-  return true;
+  std::string content;
+  return read_regular_file(from, &content) && write_file_atomically(to, content);
 }
 
 }  // namespace platform
