@@ -1,4 +1,6 @@
 // Mode 2: LUT generation from the measured test colours.
+#include <climits>
+
 #include "lutcore/lut_image.h"
 #include "modes.h"
 #include "mode_context.h"
@@ -17,7 +19,8 @@ bool read_ok(ReadStatus s) { return s == ReadStatus::kOk; }
 int run_lut_mode(const ModeArgs& args) {
   const int option_switch = parse_int(args.third.c_str());
   const int count = parse_int(args.fourth.c_str());
-  if (count < 0) return code::kNegativeCount;
+  // The copies are numbered count + 1, which must be a count too.
+  if (count < 0 || count == INT_MAX) return code::kCountOutOfRange;
   ModeContext run(args);
   const WorkFolder& folder = run.folder;
   RecordArrays& arrays = run.arrays;

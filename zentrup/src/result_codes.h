@@ -22,7 +22,7 @@ inline constexpr int kTargetInfoMode2 = -20004;
 inline constexpr int kImageCreate = -20005;
 inline constexpr int kLutCsvCreate = -20006;
 inline constexpr int kLutCsvWrite = -20007;
-inline constexpr int kNegativeCount = -20009;
+inline constexpr int kCountOutOfRange = -20009;  // negative, or its copies cannot be numbered
 inline constexpr int kMeasureCurrentOpen = -20011;
 // Mode 3
 inline constexpr int kJudgeVerdictFail = -1;

@@ -38,7 +38,20 @@ TEST(Mode2, DriverCodesInFileOrder) {
   EXPECT_EQ(d.mode(2, {"0", "2"}), -20003);
   w.write("3DLUT03.csv", lut_lines(4913));
   EXPECT_EQ(d.mode(2, {"0", "2"}), -20004);
-  EXPECT_EQ(d.mode(2, {"0", "-1"}), -20009);  // a negative count is refused
+}
+
+// The copies are numbered count + 1: a count whose copy names cannot be formed is refused
+// before any file is touched.
+TEST(Mode2, CountsOutsideTheNumberableRangeAreRefused) {
+  Driver d;
+  const auto& w = d.work();
+  w.write("MeasureAdjustColor.csv", xyz_lines(125, 1, 2, 3));
+  for (const char* count : {"-1", "2147483647", "99999999999"}) {
+    EXPECT_EQ(d.mode(2, {"0", count}), -20009) << count;
+  }
+  EXPECT_EQ(testsupport::list_dir(w.path()), std::vector<std::string>{"MeasureAdjustColor.csv"});
+  EXPECT_EQ(d.mode(2, {"0", "2147483646"}), -20001);  // the largest count that can be numbered
+  EXPECT_TRUE(file_exists(w.file("MeasureAdjustColor_Count2147483647.csv")));
 }
 
 TEST(Mode2, EntryCheckCodesReachTheResult) {
