@@ -5,9 +5,17 @@
 
 namespace platform {
 
-bool copy_file(const std::string& from, const std::string& to) {
+bool copy_file(const std::string& from, const std::string& to, CopyFailure* failure) {
+  CopyFailure result = CopyFailure::kNone;
   std::string content;
-  return read_regular_file(from, &content) && write_file_atomically(to, content);
+  WriteFailure write = WriteFailure::kNone;
+  if (!read_regular_file(from, &content)) {
+    result = CopyFailure::kSource;
+  } else if (!write_file_atomically(to, content, nullptr, &write)) {
+    result = write == WriteFailure::kCreate ? CopyFailure::kCreate : CopyFailure::kWrite;
+  }
+  if (failure != nullptr) *failure = result;
+  return result == CopyFailure::kNone;
 }
 
 }  // namespace platform

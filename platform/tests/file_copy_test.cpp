@@ -31,13 +31,19 @@ TEST(FileCopy, WritesThroughNoLink) {
   EXPECT_EQ(read_file(victim), "keep me\n");
 }
 
-TEST(FileCopy, ASourceThatIsNoRegularFileCopiesNothing) {
+TEST(FileCopy, FailuresSayWhichSideFailed) {
   TempDir dir;
   const std::string to = dir.write("to.csv", "old\n");
+  platform::CopyFailure failure = platform::CopyFailure::kNone;
   for (const std::string& from : {dir.file("missing.csv"), dir.path(), std::string("/dev/zero")}) {
-    EXPECT_FALSE(platform::copy_file(from, to)) << from;
+    EXPECT_FALSE(platform::copy_file(from, to, &failure)) << from;
+    EXPECT_EQ(failure, platform::CopyFailure::kSource) << from;
   }
   EXPECT_EQ(read_file(to), "old\n");
+  EXPECT_FALSE(platform::copy_file(to, dir.file("no/folder.csv"), &failure));
+  EXPECT_EQ(failure, platform::CopyFailure::kCreate);
+  EXPECT_TRUE(platform::copy_file(to, dir.file("copy.csv"), &failure));
+  EXPECT_EQ(failure, platform::CopyFailure::kNone);
 }
 
 }  // namespace

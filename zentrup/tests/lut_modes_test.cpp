@@ -2,6 +2,7 @@
 // unit: the files each writes and the copies each keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -82,6 +83,16 @@ TEST_F(LutModes, SingleLutInitialThenRetryPass) {
   EXPECT_EQ(read_file(d.work().file("3DLUT01_count2.csv")), read_file(d.work().file("3DLUT01.csv")));
   EXPECT_EQ(read_file(d.work().file("3DLUT01_count1.csv")), first);
   EXPECT_NE(read_file(d.work().file("3DLUT01.csv")), first);  // the retry corrected it
+}
+
+TEST_F(LutModes, ALutCopyThatCannotBeMadeFailsThePass) {
+  target_info(14);
+  ASSERT_EQ(d.mode(1), 0);
+  measure();
+  std::filesystem::create_directory(d.work().file("3DLUT02_count1.csv"));  // no file can go there
+  EXPECT_EQ(d.mode(2, {"-1", "0"}), -20006);
+  EXPECT_TRUE(file_exists(d.work().file("3DLUT01_count1.csv")));  // the copies before it stay
+  EXPECT_FALSE(file_exists(d.work().file("3DLUT03.csv")));
 }
 
 TEST_F(LutModes, ReferenceConversionWritesEighteenImages) {

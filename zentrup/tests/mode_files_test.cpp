@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "driver_fixture.h"
 #include "lutcore/lut_image.h"
 #include "testsupport/temp_dir.h"
@@ -38,6 +40,20 @@ TEST(Mode2, DriverCodesInFileOrder) {
   EXPECT_EQ(d.mode(2, {"0", "2"}), -20003);
   w.write("3DLUT03.csv", lut_lines(4913));
   EXPECT_EQ(d.mode(2, {"0", "2"}), -20004);
+}
+
+// The measurement a pass reads is its own copy of "MeasureAdjustColor.csv": when that copy
+// cannot be made, an older copy of another run must not stand in for it.
+TEST(Mode2, AMeasurementThatCannotBeCopiedFailsThePass) {
+  Driver d;
+  const auto& w = d.work();
+  w.write("MeasureAdjustColor_initial.csv", xyz_lines(125, 1, 2, 3));  // from an earlier run
+  w.write("TargetInfomation.txt", srgb_target_info(20));
+  EXPECT_EQ(d.mode(2, {"0", "0"}), -20001);  // no measurement
+  EXPECT_EQ(d.mode(2, {"0", "1"}), -20011);
+  std::filesystem::create_directory(w.file("MeasureAdjustColor.csv"));  // one that cannot be read
+  EXPECT_EQ(d.mode(2, {"0", "0"}), -20001);
+  EXPECT_EQ(read_file(w.file("MeasureAdjustColor_initial.csv")), xyz_lines(125, 1, 2, 3));
 }
 
 // The copies are numbered count + 1: a count whose copy names cannot be formed is refused
@@ -91,6 +107,18 @@ TEST_F(Mode3, VerdictDecidesTheResultAndTheFilesAreWritten) {
   w.write("MeasureJudgeColor.csv", xyz_lines(69, 90.0, 100.0, 108.0));
   EXPECT_EQ(d.mode(3, {"5"}), -1);
   EXPECT_TRUE(file_exists(w.file("JudgeResult_count5.csv")));
+}
+
+TEST_F(Mode3, ACopyThatCannotBeWrittenFailsTheMode) {
+  const auto& w = d.work();
+  // 2.8 kB of measurement: the judge result fits below the limit, its copy does not.
+  std::string measured;
+  for (int i = 0; i < 69; ++i) measured += "95.000000000,100.000000000,108.000000000\n";
+  w.write("MeasureJudgeColor.csv", measured);
+  const auto r = d.run({"3", w.path(), "4"}, {/*file_size_limit=*/2000});
+  EXPECT_EQ(r.result, "-30001");
+  EXPECT_TRUE(file_exists(w.file("JudgeResult_count4.csv")));
+  EXPECT_FALSE(file_exists(w.file("MeasureJudgeColor_count4.csv")));
 }
 
 TEST_F(Mode3, FailureCodes) {
