@@ -1,6 +1,7 @@
 #include "cube_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cube_text.h"
 #include "testsupport/temp_dir.h"
@@ -159,9 +160,13 @@ TEST(CubeReader, RefusesShortDataLinesOnlyWhenReadingData) {
   EXPECT_EQ(header.rows, (Rows{{0.0}}));
 }
 
-TEST(CubeReader, MissingFileOrFolderCannotBeOpened) {
+// Only regular files are read: a FIFO would block the open and a device may never end.
+TEST(CubeReader, AnythingButARegularFileCannotBeOpened) {
   TempDir dir;
-  for (const std::string& path : {dir.file("none.cube"), dir.file("")}) {
+  const std::string fifo = dir.file("fifo.cube");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("none.cube"), dir.file(""), std::string("/dev/null"),
+                                  fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
     CubeInfo info;
     Flags flags{9, 9};
     Rows rows;

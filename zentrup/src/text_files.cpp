@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/regular_file.h"
 #include "vornade/cm_params.h"
 
 namespace zentrup {
@@ -19,16 +19,8 @@ namespace {
 
 constexpr int kLineBuffer = 256;  // 255 characters and the terminating NUL
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-File open_for_reading(const std::string& path, const char* mode) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return File(std::fopen(path.c_str(), mode));
-}
+using platform::InputFile;
+using platform::open_regular_file;
 
 // True when `text` starts (after blanks) with a finite number the conversion takes.
 bool starts_with_number(const char* text) {
@@ -51,7 +43,7 @@ int split_fields(char* line, char* fields[], int max_fields) {
 // Reads `lines` lines of three numbers; `store(row, fields)` gets the three field texts.
 template <typename Store>
 ReadStatus read_triples(const std::string& path, int lines, Store store) {
-  File file = open_for_reading(path, "r");
+  InputFile file = open_regular_file(path);
   if (!file) return ReadStatus::kCannotOpen;
   std::vector<std::string> texts(static_cast<size_t>(lines) * 3);
   char buffer[kLineBuffer];
@@ -116,7 +108,7 @@ uint16_t chromaticity_to_12bit(double value) { return low16(truncate_to_int(valu
 uint16_t times_100(double value) { return low16(truncate_to_int(value * 100.0)); }
 
 ReadStatus read_target_info(const std::string& path, CM_Params* params) {
-  File file = open_for_reading(path, "r");
+  InputFile file = open_regular_file(path);
   if (!file) return ReadStatus::kCannotOpen;
   constexpr int kLines = 14;
   char lines[kLines][kLineBuffer];
@@ -174,7 +166,7 @@ WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
 }
 
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
-  File file = open_for_reading(path, "rb");
+  InputFile file = open_regular_file(path);
   if (!file) return ReadStatus::kCannotOpen;
   // One byte more than asked for tells a longer file from one of exactly the size.
   std::vector<uint8_t> bytes(size + 1);
