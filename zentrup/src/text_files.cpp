@@ -17,7 +17,7 @@
 namespace zentrup {
 namespace {
 
-constexpr int kLineBuffer = 256;  // 255 characters and the terminating NUL
+constexpr size_t kMaxLineLength = 255;  // characters of a line, its line end not counted
 
 using platform::InputFile;
 using platform::open_regular_file;
@@ -40,23 +40,42 @@ int split_fields(char* line, char* fields[], int max_fields) {
   return count;
 }
 
+// Reads the first `count` lines of `path`, each without its line end (LF or CR LF). A file
+// with fewer lines, or one of them longer than kMaxLineLength, is malformed: cut, a long line
+// would go on as the next line and shift every line after it. The rest of the file is not
+// looked at.
+ReadStatus read_lines(const std::string& path, int count, std::vector<std::string>* lines) {
+  InputFile file = open_regular_file(path);
+  if (!file) return ReadStatus::kCannotOpen;
+  lines->assign(static_cast<size_t>(count), std::string());
+  for (std::string& line : *lines) {
+    int c = 0;
+    while ((c = std::getc(file.get())) != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      if (line.size() > kMaxLineLength + 1) return ReadStatus::kMalformed;  // room for a CR
+    }
+    if (c == EOF && line.empty()) return ReadStatus::kMalformed;  // the file ended first
+    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineLength) return ReadStatus::kMalformed;
+  }
+  return std::ferror(file.get()) ? ReadStatus::kMalformed : ReadStatus::kOk;
+}
+
 // Reads `lines` lines of three numbers; `store(row, fields)` gets the three field texts.
 template <typename Store>
 ReadStatus read_triples(const std::string& path, int lines, Store store) {
-  InputFile file = open_regular_file(path);
-  if (!file) return ReadStatus::kCannotOpen;
-  std::vector<std::string> texts(static_cast<size_t>(lines) * 3);
-  char buffer[kLineBuffer];
+  std::vector<std::string> text;
+  if (const ReadStatus s = read_lines(path, lines, &text); s != ReadStatus::kOk) return s;
+  std::vector<std::string> fields_of_rows(static_cast<size_t>(lines) * 3);
   for (int row = 0; row < lines; ++row) {
-    if (std::fgets(buffer, sizeof buffer, file.get()) == nullptr) return ReadStatus::kMalformed;
     char* fields[3];
-    if (split_fields(buffer, fields, 3) < 3) return ReadStatus::kMalformed;
+    if (split_fields(text[row].data(), fields, 3) < 3) return ReadStatus::kMalformed;
     for (int c = 0; c < 3; ++c) {
       if (!starts_with_number(fields[c])) return ReadStatus::kMalformed;
-      texts[row * 3 + c] = fields[c];
+      fields_of_rows[row * 3 + c] = fields[c];
     }
   }
-  for (int row = 0; row < lines; ++row) store(row, &texts[row * 3]);
+  for (int row = 0; row < lines; ++row) store(row, &fields_of_rows[row * 3]);
   return ReadStatus::kOk;
 }
 
@@ -108,30 +127,27 @@ uint16_t chromaticity_to_12bit(double value) { return low16(truncate_to_int(valu
 uint16_t times_100(double value) { return low16(truncate_to_int(value * 100.0)); }
 
 ReadStatus read_target_info(const std::string& path, CM_Params* params) {
-  InputFile file = open_regular_file(path);
-  if (!file) return ReadStatus::kCannotOpen;
-  constexpr int kLines = 14;
-  char lines[kLines][kLineBuffer];
-  for (auto& line : lines) {
-    if (std::fgets(line, sizeof line, file.get()) == nullptr) return ReadStatus::kMalformed;
-    if (!starts_with_number(line)) return ReadStatus::kMalformed;
+  std::vector<std::string> lines;
+  if (const ReadStatus s = read_lines(path, 14, &lines); s != ReadStatus::kOk) return s;
+  for (const std::string& line : lines) {
+    if (!starts_with_number(line.c_str())) return ReadStatus::kMalformed;
   }
   CM_Params& p = *params;
   for (int i = 0; i < 4; ++i) {
-    p.prim_x[i] = chromaticity_to_12bit(parse_real(lines[2 * i]));
-    p.prim_y[i] = chromaticity_to_12bit(parse_real(lines[2 * i + 1]));
+    p.prim_x[i] = chromaticity_to_12bit(parse_real(lines[2 * i].c_str()));
+    p.prim_y[i] = chromaticity_to_12bit(parse_real(lines[2 * i + 1].c_str()));
   }
   for (uint16_t* v : {&p.prim_x[0], &p.prim_x[1], &p.prim_x[2], &p.prim_x[3], &p.prim_y[0],
                       &p.prim_y[1], &p.prim_y[2], &p.prim_y[3]}) {
     if (*v == 0) *v = 1;
     if (*v > 4095) *v = 4095;
   }
-  p.target_luminance = low16(parse_int(lines[8]));
-  p.clip_luminance = low16(parse_int(lines[9]));
-  p.gamma_x100 = times_100(parse_real(lines[10]));
-  p.hlg_gamma_x100 = times_100(parse_real(lines[11]));
-  p.hdr_curve = static_cast<uint8_t>(parse_int(lines[12]) & 0xFF);
-  p.space_code = static_cast<uint8_t>(parse_int(lines[13]) & 0xFF);
+  p.target_luminance = low16(parse_int(lines[8].c_str()));
+  p.clip_luminance = low16(parse_int(lines[9].c_str()));
+  p.gamma_x100 = times_100(parse_real(lines[10].c_str()));
+  p.hlg_gamma_x100 = times_100(parse_real(lines[11].c_str()));
+  p.hdr_curve = static_cast<uint8_t>(parse_int(lines[12].c_str()) & 0xFF);
+  p.space_code = static_cast<uint8_t>(parse_int(lines[13].c_str()) & 0xFF);
   return ReadStatus::kOk;
 }
 

@@ -115,13 +115,29 @@ TEST(Tables, RefusedInputs) {
   }
 }
 
-TEST(Tables, LongLinesContinueAsTheNextLine) {
+// A line is read with a limit of 255 characters: a longer one would be cut and its rest read
+// as the next row, shifting every later row, so it makes the whole file unreadable.
+TEST(Tables, ALineLongerThanTheLimitMakesTheFileUnreadable) {
   TempDir dir;
-  // 255 characters fill the first read; the rest of the line is read as the next line.
-  const std::string first = "1,2,3" + std::string(250, ' ');
+  const std::string longest = "1,2,3" + std::string(250, ' ');  // 255 characters
   double rows[2][3] = {};
-  ASSERT_EQ(read_real_table(dir.write("t.csv", first + "4,5,6\n"), 2, rows), ReadStatus::kOk);
+  ASSERT_EQ(read_real_table(dir.write("fits.csv", longest + "\n4,5,6\n"), 2, rows), ReadStatus::kOk);
   EXPECT_EQ(rows[1][0], 4.0);
+  ASSERT_EQ(read_real_table(dir.write("crlf.csv", longest + "\r\n4,5,6\r\n"), 2, rows), ReadStatus::kOk);
+  // Cut at 255 characters, this line would read as two rows, 1,2,3 and 7,8,9.
+  EXPECT_EQ(read_real_table(dir.write("long.csv", longest + "7,8,9\n4,5,6\n"), 2, rows),
+            ReadStatus::kMalformed);
+  // Lines after those the file is read for are not looked at.
+  EXPECT_EQ(read_real_table(dir.write("after.csv", "1,2,3\n" + longest + " \n"), 1, rows),
+            ReadStatus::kOk);
+
+  auto lines = kSrgb;
+  lines[10] = "2.2" + std::string(253, '0');  // 256 characters
+  CM_Params p{};
+  EXPECT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kMalformed);
+  lines[10].pop_back();
+  EXPECT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.gamma_x100, 220);
 }
 
 TEST(Tables, IntegersKeepValuesAbove4095AndRoundTrip) {

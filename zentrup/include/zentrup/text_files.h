@@ -1,11 +1,12 @@
 #pragma once
 // The text and binary files of a run's working folder, as the driver reads and writes them.
 //
-// Reading: lines of at most 255 characters (a longer line goes on as the next line); fields
-// split at commas, empty fields skipped; numbers converted like atof / atoi (leading blanks,
-// the number, anything after it ignored). A file with fewer lines than asked for, a line with
-// fewer fields, or a field that does not start with a finite number is refused: the read
-// fails as if the file could not be opened, and the caller's array is left as it was.
+// Reading: lines of at most 255 characters, ending in LF or CR LF; fields split at commas,
+// empty fields skipped; numbers converted like atof / atoi (leading blanks, the number,
+// anything after it ignored). A file with fewer lines than asked for, a longer line among
+// them (cut, it would shift every later row), a line with fewer fields, or a field that does
+// not start with a finite number is refused: the read fails as if the file could not be
+// opened, and the caller's array is left as it was. Lines after those asked for are not read.
 //
 // Writing: reals "%f", integers "%d", lines ending in a line feed. A file is written beside
 // its final name and renamed into place once complete, so a failed write never leaves a
