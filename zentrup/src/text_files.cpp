@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/atomic_file.h"
@@ -88,19 +89,27 @@ WriteStatus write_atomically(const std::string& path, const std::string& text) {
                                                     : WriteStatus::kWriteFailed;
 }
 
+// Appends `format` filled with `values` to `text`, whole however long the result (a "%f" of a
+// large value runs to hundreds of characters).
+template <typename... Values>
+void append_formatted(std::string& text, const char* format, Values... values) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  const int length = std::snprintf(nullptr, 0, format, values...);
+  if (length < 0) throw std::runtime_error(std::string("cannot format ") + format);
+  const size_t at = text.size();
+  text.resize(at + static_cast<size_t>(length) + 1);  // snprintf writes a terminating NUL
+  std::snprintf(&text[at], static_cast<size_t>(length) + 1, format, values...);
+#pragma GCC diagnostic pop
+  text.pop_back();
+}
+
 // `lines` lines of `format` applied to the three values of each row (a uint16_t value reaches
 // the conversion promoted to int).
 template <typename T>
 std::string triple_lines(const char* format, int lines, const T (*rows)[3]) {
   std::string text;
-  char line[128];
-  for (int i = 0; i < lines; ++i) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::snprintf(line, sizeof line, format, rows[i][0], rows[i][1], rows[i][2]);
-#pragma GCC diagnostic pop
-    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
-  }
+  for (int i = 0; i < lines; ++i) append_formatted(text, format, rows[i][0], rows[i][1], rows[i][2]);
   return text;
 }
 
@@ -173,11 +182,7 @@ WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (
 
 WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
   std::string text;
-  char line[64];
-  for (int i = 0; i < 69; ++i) {
-    const int n = std::snprintf(line, sizeof line, "%d,%f\n", i + 1, delta_e[i]);
-    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
-  }
+  for (int i = 0; i < 69; ++i) append_formatted(text, "%d,%f\n", i + 1, delta_e[i]);
   return write_atomically(path, text);
 }
 

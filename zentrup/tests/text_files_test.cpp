@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -165,6 +166,26 @@ TEST(Tables, WritingFormatsAndFailures) {
   EXPECT_EQ(write_real_table(dir.file("no/such/folder.csv"), 1, rows), WriteStatus::kCannotCreate);
   EXPECT_EQ(write_real_table("", 1, rows), WriteStatus::kCannotCreate);
   EXPECT_EQ(testsupport::list_dir(dir.path()), (std::vector<std::string>{"j.csv", "r.csv"}));
+}
+
+// "%f" of a large value is long: every line is written whole, line feed included.
+TEST(Tables, LongLinesAreWrittenWhole) {
+  TempDir dir;
+  const double rows[2][3] = {{3e38, 3e38, -3e38}, {1, 2, 3}};
+  ASSERT_EQ(write_real_table(dir.file("r.csv"), 2, rows), WriteStatus::kOk);
+  const std::string text = testsupport::read_file(dir.file("r.csv"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  double back[2][3] = {};
+  ASSERT_EQ(read_real_table(dir.file("r.csv"), 2, back), ReadStatus::kOk);
+  EXPECT_EQ(back[0][2], -3e38);
+  EXPECT_EQ(back[1][0], 1.0);
+
+  double delta_e[69] = {};
+  delta_e[0] = 1e200;
+  ASSERT_EQ(write_judge_result(dir.file("j.csv"), delta_e), WriteStatus::kOk);
+  const std::string judge = testsupport::read_file(dir.file("j.csv"));
+  EXPECT_EQ(std::count(judge.begin(), judge.end(), '\n'), 69);
+  EXPECT_EQ(judge.substr(judge.find('\n') + 1, 11), "2,0.000000\n");
 }
 
 TEST(Binary, OnlyFilesOfExactlyTheSizeAreRead) {
