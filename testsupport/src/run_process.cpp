@@ -2,7 +2,6 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,9 +35,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     if (options.file_size_limit != 0) {
+      // As `ulimit -f` sets it: a write past the limit raises SIGXFSZ, whose default ends the
+      // program unless the program itself ignores the signal.
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);

@@ -71,9 +71,12 @@ TEST(Mode1, FailureCodes) {
   driver.work().write("TargetInfomation.txt", zentrup_test::srgb_target_info(14));
   EXPECT_EQ(driver.mode(1), -144);  // standard space: the data folder has no settings file
   driver.work().write("TargetInfomation.txt", zentrup_test::srgb_target_info());
-  // Too little room on disk for the 4913 lines: the write fails and leaves no file behind.
+  // Too little room for the 4913 lines (a file-size limit, as `ulimit -f` sets): the write
+  // fails with the mode's code, the driver is not ended by the limit's signal, and no
+  // temporary file is left behind.
   const auto r = driver.run({"1", driver.work().path()}, {/*file_size_limit=*/50000});
   EXPECT_EQ(r.result, "-10003");
+  EXPECT_EQ(r.process.exit_status, 0);
   EXPECT_EQ(list_dir(driver.work().path()), std::vector<std::string>{"TargetInfomation.txt"});
   // An overlong working folder names no file.
   EXPECT_EQ(driver.run({"1", driver.work().path() + "/" + std::string(600, 'x')}).result, "-10001");

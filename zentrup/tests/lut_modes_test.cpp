@@ -117,6 +117,16 @@ TEST_F(LutModes, ReferenceConversionWritesEighteenImages) {
   EXPECT_EQ(read_file(d.work().file("3DLUT04.bin")), bytes);
   EXPECT_NE(read_file(d.work().file("3DLUT01.bin")), bytes);  // identity plus the differences
   EXPECT_TRUE(image("Option3DLUT15.bin"));
+
+  // A file-size limit below one image: the first image write fails with the mode's code.
+  testsupport::TempDir limited;
+  testsupport::write_file(limited.file("TargetInfomation.txt"), read_file(d.work().file("TargetInfomation.txt")));
+  testsupport::write_file(limited.file("Rec2020.bin"), bytes);
+  testsupport::write_file(limited.file("sRGB.bin"), bytes);
+  const auto r = d.run({"6", limited.path()}, {/*file_size_limit=*/20000});
+  EXPECT_EQ(r.result, "-60004");
+  EXPECT_EQ(testsupport::list_dir(limited.path()),
+            (std::vector<std::string>{"Rec2020.bin", "TargetInfomation.txt", "sRGB.bin"}));
 }
 
 }  // namespace

@@ -12,8 +12,9 @@ struct ProcessResult {
 };
 
 struct ProcessOptions {
-  // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE): a
-  // real way to make a program's file writes fail.
+  // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE, as
+  // `ulimit -f` sets it): a real way to make a program's file writes fail. SIGXFSZ keeps its
+  // default, so a program that does not ignore it is ended by a write past the limit.
   unsigned long file_size_limit = 0;
 };
 
