@@ -6,8 +6,10 @@ bool read_line(std::FILE* in, std::string& line) {
   line.clear();
   int c = 0;
   while ((c = getc_unlocked(in)) != EOF) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (c == '\n') return true;
+    if (c == '\r') {
+      const int next = getc_unlocked(in);
+      if (next != '\n' && next != EOF) ungetc(next, in);
       return true;
     }
     line.push_back(static_cast<char>(c));

@@ -13,9 +13,9 @@ inline platform::InputFile open_for_reading(const std::string& path) {
   return platform::open_regular_file(path);
 }
 
-// Reads the next line of `in` into `line` without its line feed, and without a carriage
-// return directly before that line feed. False at the end of the input (or on a read error,
-// which std::ferror then tells).
+// Reads the next line of `in` into `line` without its line end: LF, CR LF or a CR alone (so
+// files with the line ends of any system read alike). False at the end of the input (or on a
+// read error, which std::ferror then tells).
 bool read_line(std::FILE* in, std::string& line);
 
 }  // namespace mirrowax

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -119,6 +120,19 @@ TEST_F(Mode5, IdentityCubeAndGamma22GiveIdentityTables) {
   ASSERT_EQ(one_d.size(), lutcore::k1DImageBytes);
   EXPECT_EQ(static_cast<uint8_t>(one_d[2 * 1023]), 0xFF);  // red entry 1023 = 4095
   EXPECT_EQ(static_cast<uint8_t>(one_d[2 * 1023 + 1]), 0x0F);
+}
+
+TEST_F(Mode5, ACubeWithCarriageReturnLineEndsIsCheckedAndConvertedAsItsLineFeedForm) {
+  target_info(0);
+  std::string cr = kIdentity3D;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  const std::string lf_cube = d.work().write("lf.cube", kIdentity3D);
+  const std::string cr_cube = d.work().write("cr.cube", cr);
+  EXPECT_EQ(d.run({"4", "", cr_cube}).result, "0");
+  ASSERT_EQ(d.mode(5, {"", lf_cube}), 0);
+  const std::string from_lf = read_file(d.work().file("Cube3DLUT.bin"));
+  ASSERT_EQ(d.mode(5, {"", cr_cube}), 0);
+  EXPECT_EQ(read_file(d.work().file("Cube3DLUT.bin")), from_lf);
 }
 
 TEST_F(Mode5, HdrCurvesShapeTheTables) {
