@@ -1,6 +1,7 @@
 #include "zentrup/text_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -23,8 +24,13 @@ constexpr size_t kMaxLineLength = 255;  // characters of a line, its line end no
 using platform::InputFile;
 using platform::open_regular_file;
 
-// True when `text` starts (after blanks) with a finite number the conversion takes.
-bool starts_with_number(const char* text) {
+// True when the conversions take `text` as a value: a blank field (empty or only blanks, which
+// reads as 0) or one that starts, after blanks, with a finite number. Text that is not a
+// number and non-finite values are refused.
+bool convertible(const char* text) {
+  const char* at = text;
+  while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (*at == '\0') return true;
   char* end = nullptr;
   const double v = std::strtod(text, &end);
   return end != text && std::isfinite(v);
@@ -69,10 +75,13 @@ ReadStatus read_triples(const std::string& path, int lines, Store store) {
   if (const ReadStatus s = read_lines(path, lines, &text); s != ReadStatus::kOk) return s;
   std::vector<std::string> fields_of_rows(static_cast<size_t>(lines) * 3);
   for (int row = 0; row < lines; ++row) {
+    // Split with its line feed, as the format's reader has the line: a line that ends in a
+    // comma has a blank last field.
+    text[row] += '\n';
     char* fields[3];
     if (split_fields(text[row].data(), fields, 3) < 3) return ReadStatus::kMalformed;
     for (int c = 0; c < 3; ++c) {
-      if (!starts_with_number(fields[c])) return ReadStatus::kMalformed;
+      if (!convertible(fields[c])) return ReadStatus::kMalformed;
       fields_of_rows[row * 3 + c] = fields[c];
     }
   }
@@ -139,7 +148,7 @@ ReadStatus read_target_info(const std::string& path, CM_Params* params) {
   std::vector<std::string> lines;
   if (const ReadStatus s = read_lines(path, 14, &lines); s != ReadStatus::kOk) return s;
   for (const std::string& line : lines) {
-    if (!starts_with_number(line.c_str())) return ReadStatus::kMalformed;
+    if (!convertible(line.c_str())) return ReadStatus::kMalformed;
   }
   CM_Params& p = *params;
   for (int i = 0; i < 4; ++i) {

@@ -69,6 +69,24 @@ TEST(TargetInfo, ChromaticitiesAreLimitedTo1Through4095) {
   EXPECT_EQ(p.prim_x[1], 4095);  // wraps to a large unsigned value, then limited
 }
 
+// A front end may leave the lines it does not use empty: a blank line reads as 0.
+TEST(TargetInfo, BlankLinesReadAsZero) {
+  TempDir dir;
+  auto lines = kSrgb;
+  lines[9] = "";     // PQ clip luminance
+  lines[11] = " \t";  // HLG gamma
+  CM_Params p{};
+  p.clip_luminance = 77;
+  p.hlg_gamma_x100 = 77;
+  ASSERT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.clip_luminance, 0);
+  EXPECT_EQ(p.hlg_gamma_x100, 0);
+  EXPECT_EQ(p.gamma_x100, 229);
+  lines[0] = "";
+  ASSERT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.prim_x[0], 1);  // 0, limited to 1
+}
+
 TEST(TargetInfo, ShortOrNonNumericFilesAreRefusedAndChangeNothing) {
   TempDir dir;
   auto short_file = kSrgb;
@@ -86,9 +104,15 @@ TEST(TargetInfo, ShortOrNonNumericFilesAreRefusedAndChangeNothing) {
 
 TEST(Tables, FieldsSplitLikeStrtok) {
   TempDir dir;
-  double rows[3][3] = {};
-  const std::string text = "1.5,,2.5,3.5\n,4,5,6,7\n  8 , 9e0,10abc\n";
-  ASSERT_EQ(read_real_table(dir.write("m.csv", text), 3, rows), ReadStatus::kOk);
+  double rows[5][3] = {};
+  // Consecutive commas count as one; a blank field (only blanks, or the end of a line that
+  // ends in a comma) reads as 0.
+  const std::string text = "1.5,,2.5,3.5\n,4,5,6,7\n  8 , 9e0,10abc\n11, ,12\n13,14,\n";
+  ASSERT_EQ(read_real_table(dir.write("m.csv", text), 5, rows), ReadStatus::kOk);
+  EXPECT_EQ(rows[3][1], 0.0);
+  EXPECT_EQ(rows[3][2], 12.0);
+  EXPECT_EQ(rows[4][1], 14.0);
+  EXPECT_EQ(rows[4][2], 0.0);
   EXPECT_EQ(rows[0][0], 1.5);
   EXPECT_EQ(rows[0][1], 2.5);
   EXPECT_EQ(rows[0][2], 3.5);

@@ -1,12 +1,15 @@
 #pragma once
 // The text and binary files of a run's working folder, as the driver reads and writes them.
 //
-// Reading: lines of at most 255 characters, ending in LF or CR LF; fields split at commas,
-// empty fields skipped; numbers converted like atof / atoi (leading blanks, the number,
-// anything after it ignored). A file with fewer lines than asked for, a longer line among
-// them (cut, it would shift every later row), a line with fewer fields, or a field that does
-// not start with a finite number is refused: the read fails as if the file could not be
-// opened, and the caller's array is left as it was. Lines after those asked for are not read.
+// Reading: lines of at most 255 characters, ending in LF or CR LF; fields split at commas
+// like strtok (consecutive commas count as one; the line feed belongs to the last field, so a
+// line ending in a comma has a blank last field); numbers converted like atof / atoi (leading
+// blanks, the number, anything after it ignored), a blank field (empty or only blanks, such
+// as an empty line of "TargetInfomation.txt") as 0. A file with fewer lines than asked for, a
+// longer line among them (cut, it would shift every later row), a line with fewer fields, or
+// a field that is neither blank nor starts with a finite number is refused: the read fails as
+// if the file could not be opened, and the caller's array is left as it was. Lines after
+// those asked for are not read.
 //
 // Writing: reals "%f", integers "%d", lines ending in a line feed. A file is written beside
 // its final name and renamed into place once complete, so a failed write never leaves a
