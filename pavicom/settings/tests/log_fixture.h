@@ -1,6 +1,7 @@
 #pragma once
 // Temporary folders for the host program, the application data and the lock files, so that a
 // test of the library's files writes nothing beside the build's binaries or in /var/tmp.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,5 +30,15 @@ class LibraryFolders {
 
 // The lines of a log file, each without its CR LF (a line without CR LF keeps what it has).
 std::vector<std::string> log_lines(const std::string& path);
+
+// The parts of one log line "yyyy/mm/dd hh:mm:ss: <level>: [<program>-<pid>] <text>"; nothing
+// when the line does not have that shape.
+struct LogLine {
+  std::string level;
+  std::string program;
+  int pid = 0;
+  std::string text;
+};
+std::optional<LogLine> parse_log_line(const std::string& line);
 
 }  // namespace pavicom_test

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -22,13 +21,15 @@ namespace {
 using namespace std::chrono_literals;
 using pavicom::LogWriter;
 using pavicom_test::log_lines;
+using pavicom_test::parse_log_line;
 using testsupport::file_exists;
 using testsupport::read_file;
 
-// "<local time>: <level>: [pavicom_settings_tests-<pid>] <text>"
-std::regex line_pattern(const std::string& level, const std::string& text) {
-  return std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d: )" + level +
-                    R"(: \[pavicom_settings_tests-\d+\] )" + text);
+// Whether `line` is a line of this test program with that level and text.
+bool is_line(const std::string& line, const std::string& level, const std::string& text) {
+  const auto parts = parse_log_line(line);
+  return parts && parts->level == level && parts->program == "pavicom_settings_tests" &&
+         parts->pid == ::getpid() && parts->text == text;
 }
 
 TEST(LogLine, HasTheExactFormat) {
@@ -71,10 +72,9 @@ TEST_F(LogWriterTest, WithoutSettingsTheLogGoesBelowTheApplicationDataFolder) {
 
   const std::vector<std::string> lines = log_lines(default_log());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_TRUE(std::regex_match(lines[0], line_pattern("Trace", R"(Try to open COM3 \.\.\.)"))) << lines[0];
-  EXPECT_TRUE(std::regex_match(lines[1], line_pattern("ERROR", R"(Timeout\.\.\.)"))) << lines[1];
-  EXPECT_NE(lines[0].find("-" + std::to_string(::getpid()) + "] "), std::string::npos);
-  EXPECT_TRUE(std::regex_match(lines[2], line_pattern("Trace", R"(\[GetIF\] Found 0 interfaces\.)")));
+  EXPECT_TRUE(is_line(lines[0], "Trace", "Try to open COM3 ...")) << lines[0];
+  EXPECT_TRUE(is_line(lines[1], "ERROR", "Timeout...")) << lines[1];
+  EXPECT_TRUE(is_line(lines[2], "Trace", "[GetIF] Found 0 interfaces.")) << lines[2];
   EXPECT_FALSE(clock_.slept() > 0ms);  // the lock was free
 }
 
@@ -111,8 +111,8 @@ TEST_F(LogWriterTest, MaxSizeZeroKeepsOneLineAndTheOneBeforeIt) {
   const std::vector<std::string> old = log_lines(default_log() + ".old");
   ASSERT_EQ(current.size(), 1u);
   ASSERT_EQ(old.size(), 1u);
-  EXPECT_TRUE(std::regex_match(current[0], line_pattern("Trace", "third")));
-  EXPECT_TRUE(std::regex_match(old[0], line_pattern("Trace", "second")));
+  EXPECT_TRUE(is_line(current[0], "Trace", "third")) << current[0];
+  EXPECT_TRUE(is_line(old[0], "Trace", "second")) << old[0];
 }
 
 TEST_F(LogWriterTest, ExactlyTheLimitIsKeptOneByteMoreIsRotated) {
@@ -176,12 +176,16 @@ TEST_F(LogWriterTest, TwoProcessesWritingAtOnceLeaveWholeLines) {
 
   const std::vector<std::string> lines = log_lines(default_log());
   ASSERT_EQ(lines.size(), 2u * kLines);
-  const std::regex whole(R"(.*\] (a{400}|b{400}) (\d+))");
   int next[2] = {0, 0};  // each process's lines arrive whole and in its own order
   for (const std::string& line : lines) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, whole)) << line;
-    EXPECT_EQ(std::stoi(match[2]), next[match[1].str()[0] - 'a']++);
+    const auto parts = parse_log_line(line);
+    ASSERT_TRUE(parts) << line;
+    const std::string& text = parts->text;
+    ASSERT_GT(text.size(), 401u) << line;
+    const char mark = text[0];
+    ASSERT_TRUE(mark == 'a' || mark == 'b') << line;
+    EXPECT_EQ(text.substr(0, 401), std::string(400, mark) + " ") << line;
+    EXPECT_EQ(text.substr(401), std::to_string(next[mark - 'a']++)) << line;
   }
 }
 
