@@ -13,8 +13,8 @@ inline constexpr char kOldLogSuffix[] = ".old";
 inline constexpr char kDefaultLogFolder[] = "Norvale/Pavisto/Log";
 
 struct LogLocation {
-  std::string folder;  // empty: logging is off
-  std::string file;    // folder + "/Pavicom.log"
+  std::string folder;            // empty: logging is off
+  std::string file;              // folder + "/Pavicom.log"
   std::int64_t limit_bytes = 0;  // a file larger than this is rotated before the next line
 };
 

@@ -28,7 +28,7 @@ struct AllSettings {
     const pavicom::LinkSettings link = pavicom::read_link_settings();
     const pavicom::HandleSettings handle = pavicom::read_handle_settings();
     const pavicom::LogSettings log = pavicom::read_log_settings();
-    return {link.open_timeout, link.wait_timeout, link.baud_rate,   handle.reply_timeout,
+    return {link.open_timeout, link.wait_timeout, link.baud_rate,      handle.reply_timeout,
             handle.retry,      log.folder,        log.folder_relative, log.max_size_mib};
   }
   bool operator==(const AllSettings& o) const {
@@ -46,13 +46,15 @@ TEST_F(SettingsFile, ComKeysTakeCommonAsDefaultButBaudRateDoesNot) {
     AllSettings expected;
   } cases[] = {
       {"no file: the defaults", nullptr, {60, 20, 9600, 10, 3, "", 0, 5}},
-      {"Common alone", "[Common]\nOpenTimeout=5\nWaitTimeout=7\nBaudRate=115200\nTimeout=2\nRetry=9\n",
+      {"Common alone",
+       "[Common]\nOpenTimeout=5\nWaitTimeout=7\nBaudRate=115200\nTimeout=2\nRetry=9\n",
        {5, 7, 9600, 2, 9, "", 0, 5}},
       {"COM wins over Common",
        "[Common]\nOpenTimeout=5\nWaitTimeout=7\nTimeout=2\nRetry=9\n"
        "[COM]\nOpenTimeout=6\nWaitTimeout=8\nBaudRate=38400\nTimeout=4\nRetry=1\n",
        {6, 8, 38400, 4, 1, "", 0, 5}},
-      {"log keys", "[Log]\nFolder=\"logs here\"\nFolderRelative=2\nMaxSize=0\n",
+      {"log keys",
+       "[Log]\nFolder=\"logs here\"\nFolderRelative=2\nMaxSize=0\n",
        {60, 20, 9600, 10, 3, "logs here", 2, 0}},
   };
   for (const auto& c : cases) {
@@ -67,7 +69,8 @@ TEST_F(SettingsFile, ComKeysTakeCommonAsDefaultButBaudRateDoesNot) {
 
 TEST_F(SettingsFile, InputNamesComeFromTheirOwnFile) {
   EXPECT_EQ(pavicom::read_input_names().name(10), "");
-  host_.write("CommonASCIIinfo.ini", "[input]\nINPUT01=dvi_x\ninput10 = hdmi_a\nINPUT100=last\nINPUT5=x\n");
+  host_.write("CommonASCIIinfo.ini",
+              "[input]\nINPUT01=dvi_x\ninput10 = hdmi_a\nINPUT100=last\nINPUT5=x\n");
   const pavicom::InputNames names = pavicom::read_input_names();
   EXPECT_EQ(names.name(1), "dvi_x");
   EXPECT_EQ(names.name(10), "hdmi_a");
