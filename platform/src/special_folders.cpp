@@ -68,7 +68,8 @@ std::string host_program_folder() {
 }
 
 std::string host_program_file(std::string_view name) {
-  return host_program_folder() + "/" + std::string(name);
+  const std::string folder = host_program_folder();
+  return folder.empty() ? std::string() : folder + "/" + std::string(name);
 }
 
 std::string host_program_name() {
