@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <array>
 #include <cstdlib>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "sdk.h"
 #include "sim/display_state.h"
 #include "siltova/siltova.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -19,11 +21,9 @@ namespace {
 class AdapterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv(sim::kDisplayStateVariable, dir.path().c_str(), 1);
     i1pro3::reset_process_sdk();
     siltova::adapter_state() = siltova::AdapterState{};
   }
-  void TearDown() override { ::unsetenv(sim::kDisplayStateVariable); }
 
   void set_up_instrument(const std::string& text) { dir.write("Instrument.txt", text); }
 
@@ -64,6 +64,7 @@ class AdapterTest : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, dir.path()};
 };
 
 TEST_F(AdapterTest, ListingNoDeviceKeepsTheCurrentOneAndSeveralPicksTheFirst) {

@@ -17,6 +17,7 @@
 #include "siltova/siltova.h"
 #include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -81,9 +82,7 @@ class AdapterAndVpanel : public ::testing::Test {
     testsupport::write_file(files() + "/lut3d.bin", lut3d);
     testsupport::write_file(files() + "/lut1d.bin", lut1d);
     testsupport::write_file(files() + "/wb.csv", sim::format_code_lines(wb));
-    ::setenv(sim::kDisplayStateVariable, display().c_str(), 1);
   }
-  void TearDown() override { ::unsetenv(sim::kDisplayStateVariable); }
 
   std::string display() const { return dir.file("display"); }
   std::string files() const { return dir.file("files"); }
@@ -126,6 +125,7 @@ class AdapterAndVpanel : public ::testing::Test {
   }
 
   testsupport::TempDir dir;
+  testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, display()};
 };
 
 TEST_F(AdapterAndVpanel, ReadTheSameColoursWithoutNoise) {
