@@ -47,8 +47,8 @@ I1PRO3_Result Sdk::injected_fault(Call call, const InstrumentConfig& config) {
               std::string("fault set up in ") + kConfigFileName + " (Fail." + call_name(call) + ")");
 }
 
-I1PRO3_Result Sdk::begin(Call call, I1PRO3_DeviceHandle handle, bool must_be_open,
-                         InstrumentConfig* config, Device** device) {
+I1PRO3_Result Sdk::find_device(Call call, I1PRO3_DeviceHandle handle, bool must_be_open,
+                               InstrumentConfig* config, Device** device) {
   if (const I1PRO3_Result r = read_config(call, config)) return r;
   const uint64_t index = handle - kFirstHandle;  // wraps for handles below the first
   if (handle < kFirstHandle || index >= listed_.size()) {
@@ -60,6 +60,13 @@ I1PRO3_Result Sdk::begin(Call call, I1PRO3_DeviceHandle handle, bool must_be_ope
     return fail(call, I1PRO3_DEVICE_NOT_OPEN, "the device is not open");
   }
   return I1PRO3_OK;
+}
+
+I1PRO3_Result Sdk::enter(Call call, I1PRO3_DeviceHandle handle, bool must_be_open,
+                         Device** device) {
+  InstrumentConfig config;
+  if (const I1PRO3_Result r = find_device(call, handle, must_be_open, &config, device)) return r;
+  return injected_fault(call, config);
 }
 
 I1PRO3_Result Sdk::get_devices(I1PRO3_DeviceHandle** devices, uint32_t* count) {
@@ -77,32 +84,26 @@ I1PRO3_Result Sdk::get_devices(I1PRO3_DeviceHandle** devices, uint32_t* count) {
 }
 
 I1PRO3_Result Sdk::open_device(I1PRO3_DeviceHandle handle) {
-  InstrumentConfig config;
   Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kOpenDevice, handle, false, &config, &device)) return r;
-  if (const I1PRO3_Result r = injected_fault(Call::kOpenDevice, config)) return r;
+  if (const I1PRO3_Result r = enter(Call::kOpenDevice, handle, false, &device)) return r;
   device->open = true;
   device->noise.reset();  // a session's noise starts afresh, as vpanel's does per run
   return I1PRO3_OK;
 }
 
 I1PRO3_Result Sdk::close_device(I1PRO3_DeviceHandle handle) {
-  InstrumentConfig config;
   Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kCloseDevice, handle, true, &config, &device)) return r;
-  if (const I1PRO3_Result r = injected_fault(Call::kCloseDevice, config)) return r;
+  if (const I1PRO3_Result r = enter(Call::kCloseDevice, handle, true, &device)) return r;
   device->open = false;
   return I1PRO3_OK;
 }
 
 I1PRO3_Result Sdk::set_option(I1PRO3_DeviceHandle handle, const char* key, const char* value) {
-  InstrumentConfig config;
-  Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kSetOption, handle, true, &config, &device)) return r;
   if (is_null(key) || is_null(value)) {
     return fail(Call::kSetOption, I1PRO3_INVALID_ARGUMENT, "null key or value");
   }
-  if (const I1PRO3_Result r = injected_fault(Call::kSetOption, config)) return r;
+  Device* device = nullptr;
+  if (const I1PRO3_Result r = enter(Call::kSetOption, handle, true, &device)) return r;
   if (is_read_only_option(key)) {
     return fail(Call::kSetOption, I1PRO3_OPTION_NOT_ACCESSIBLE,
                 std::string("option \"") + key + "\" is read only");
@@ -138,13 +139,11 @@ std::string Sdk::read_only_option(const Device& device, I1PRO3_DeviceHandle hand
 
 I1PRO3_Result Sdk::get_option(I1PRO3_DeviceHandle handle, const char* key, char* buffer,
                               uint32_t* size) {
-  InstrumentConfig config;
-  Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kGetOption, handle, true, &config, &device)) return r;
   if (is_null(key) || size == nullptr) {
     return fail(Call::kGetOption, I1PRO3_INVALID_ARGUMENT, "null key or size");
   }
-  if (const I1PRO3_Result r = injected_fault(Call::kGetOption, config)) return r;
+  Device* device = nullptr;
+  if (const I1PRO3_Result r = enter(Call::kGetOption, handle, true, &device)) return r;
   std::string value;
   if (is_read_only_option(key)) {
     value = read_only_option(*device, handle, key);
@@ -163,7 +162,7 @@ I1PRO3_Result Sdk::get_option(I1PRO3_DeviceHandle handle, const char* key, char*
 I1PRO3_Result Sdk::calibrate(I1PRO3_DeviceHandle handle) {
   InstrumentConfig config;
   Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kCalibrate, handle, true, &config, &device)) return r;
+  if (const I1PRO3_Result r = find_device(Call::kCalibrate, handle, true, &config, &device)) return r;
   if (const I1PRO3_Result r = injected_fault(Call::kCalibrate, config)) return r;
   device->calibration = Calibration{device->options[kMeasurementMode],
                                     device->options[kPrecisionCalibration] == "1",
@@ -195,7 +194,7 @@ I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, sim::
 I1PRO3_Result Sdk::trigger_measurement(I1PRO3_DeviceHandle handle) {
   InstrumentConfig config;
   Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kTriggerMeasurement, handle, true, &config, &device)) {
+  if (const I1PRO3_Result r = find_device(Call::kTriggerMeasurement, handle, true, &config, &device)) {
     return r;
   }
   const Calibration* calibration = calibration_for_mode(*device);
@@ -216,13 +215,11 @@ I1PRO3_Result Sdk::trigger_measurement(I1PRO3_DeviceHandle handle) {
 }
 
 I1PRO3_Result Sdk::get_tristimulus(I1PRO3_DeviceHandle handle, float* tristimulus) {
-  InstrumentConfig config;
-  Device* device = nullptr;
-  if (const I1PRO3_Result r = begin(Call::kGetTriStimulus, handle, true, &config, &device)) return r;
   if (tristimulus == nullptr) {
     return fail(Call::kGetTriStimulus, I1PRO3_INVALID_ARGUMENT, "null result array");
   }
-  if (const I1PRO3_Result r = injected_fault(Call::kGetTriStimulus, config)) return r;
+  Device* device = nullptr;
+  if (const I1PRO3_Result r = enter(Call::kGetTriStimulus, handle, true, &device)) return r;
   if (!device->last) {
     return fail(Call::kGetTriStimulus, I1PRO3_NO_MEASUREMENT, "nothing measured yet");
   }

@@ -64,10 +64,13 @@ class Sdk {
     std::optional<NoiseStream> noise;  // from the first measurement after opening
   };
 
-  // What every device call does first: reads the set-up, finds the device and checks that it
-  // is open (when `must_be_open`). Non-zero: the failure, already recorded.
-  I1PRO3_Result begin(Call call, I1PRO3_DeviceHandle handle, bool must_be_open,
-                      InstrumentConfig* config, Device** device);
+  // Reads the set-up, finds the device and checks that it is open (when `must_be_open`).
+  // Non-zero: the failure, already recorded.
+  I1PRO3_Result find_device(Call call, I1PRO3_DeviceHandle handle, bool must_be_open,
+                            InstrumentConfig* config, Device** device);
+  // What a device call does once its arguments are checked: find_device, then the fault set up
+  // for the call.
+  I1PRO3_Result enter(Call call, I1PRO3_DeviceHandle handle, bool must_be_open, Device** device);
   I1PRO3_Result read_config(Call call, InstrumentConfig* config);
   // The code of the fault set up for `call` (0 when none), counted down when it fires.
   I1PRO3_Result injected_fault(Call call, const InstrumentConfig& config);
