@@ -21,7 +21,7 @@ InputNames read_input_names() {
   const platform::Profile file = platform::Profile::load(platform::host_program_file(kInputNamesFile));
   InputNames names;
   for (int n = 1; n <= kMaxNamedInput; ++n) {
-    char key[16];
+    char key[24];  // room for any int
     std::snprintf(key, sizeof key, "INPUT%02d", n);
     names.set(n, file.read_string("INPUT", key, ""));
   }
