@@ -1,13 +1,10 @@
 #include "instrument_config.h"
 
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 namespace i1pro3 {
 namespace {
@@ -119,17 +116,6 @@ bool apply_setting(std::string_view key, std::string_view value, int line_index,
   return false;
 }
 
-bool read_whole_file(const std::string& path, std::string* bytes, bool* missing) {
-  std::ifstream in(path, std::ios::binary);
-  *missing = !in && errno == ENOENT;
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  *bytes = text.str();
-  return true;
-}
-
 std::string config_path(const std::string& dir) { return dir + "/" + kConfigFileName; }
 
 }  // namespace
@@ -180,16 +166,12 @@ bool read_instrument_config(const std::string& dir, InstrumentConfig* config, st
   }
   const std::string path = config_path(dir);
   std::string text;
-  bool missing = false;
-  if (!read_whole_file(path, &text, &missing)) {
-    if (missing) {
-      *config = InstrumentConfig{};
-      return true;
-    }
-    *error = path + ": cannot read (" + std::strerror(errno) + ")";
-    return false;
-  }
   std::string why;
+  switch (platform::read_regular_file(path, platform::Links::kFollow, &text, &why)) {
+    case platform::FileRead::kRead: break;
+    case platform::FileRead::kMissing: *config = InstrumentConfig{}; return true;
+    case platform::FileRead::kFailed: *error = why; return false;
+  }
   if (!parse_instrument_config(text, config, &why)) {
     *error = path + ": " + why;
     return false;
@@ -200,9 +182,9 @@ bool read_instrument_config(const std::string& dir, InstrumentConfig* config, st
 bool spend_fault(const std::string& dir, Call call, std::string* error) {
   const std::string path = config_path(dir);
   std::string text;
-  bool missing = false;
   InstrumentConfig config;
-  if (!read_whole_file(path, &text, &missing) || !parse_instrument_config(text, &config, error)) {
+  if (platform::read_regular_file(path, platform::Links::kFollow, &text) != platform::FileRead::kRead ||
+      !parse_instrument_config(text, &config, error)) {
     *error = path + ": cannot count down Fail." + call_name(call) + ".Times";
     return false;
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "instrument_config.h"
@@ -91,6 +92,11 @@ TEST(InstrumentConfig, AMissingFileOrFolderIsTheDefaultAndABadFileIsNamed) {
   dir.write("Instrument.txt", "Devices=many\n");
   EXPECT_FALSE(i1pro3::read_instrument_config(dir.path(), &config, &error));
   EXPECT_EQ(error.rfind(dir.file("Instrument.txt") + ": line 1:", 0), 0u) << error;
+
+  testsupport::TempDir other;
+  std::filesystem::create_directory(other.file("Instrument.txt"));
+  EXPECT_FALSE(i1pro3::read_instrument_config(other.path(), &config, &error));
+  EXPECT_EQ(error, other.file("Instrument.txt") + " is not a regular file");
 }
 
 TEST(InstrumentConfig, SpendingAFaultCountsDownItsLineAndKeepsTheRest) {
