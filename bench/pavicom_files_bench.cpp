@@ -15,7 +15,10 @@
 namespace {
 
 struct Folders {
-  Folders() { host.write("Pavisto.ini", "[Common]\nOpenTimeout=30\n[COM]\nBaudRate=19200\n[Log]\nMaxSize=64\n"); }
+  Folders() {
+    host.write("Pavisto.ini",
+               "[Common]\nOpenTimeout=30\n[COM]\nBaudRate=19200\n[Log]\nMaxSize=64\n");
+  }
   testsupport::TempDir host, data, locks, temp;
   testsupport::ScopedEnv host_env{"PVS_HOST_DIR", host.path()};
   testsupport::ScopedEnv data_env{"PVS_PROGRAMDATA", data.path()};
@@ -41,7 +44,9 @@ BENCHMARK(BM_LogOnce);
 
 void BM_PublishResult(benchmark::State& state) {
   const Folders folders;
-  for (const char* key : {"power", "input", "model", "resw", "hard"}) pavicom::publish_result(key, "1");
+  for (const char* key : {"power", "input", "model", "resw", "hard"}) {
+    pavicom::publish_result(key, "1");
+  }
   int value = 0;
   for (auto _ : state) pavicom::publish_result("input", std::to_string(value++ % 100));
 }

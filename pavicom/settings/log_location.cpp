@@ -13,8 +13,10 @@ std::string log_folder(const LogSettings& settings) {
   switch (settings.folder_relative) {
     case 1:
       return platform::common_app_data_folder() + "/" + settings.folder;
-    case 2:
-      return platform::host_program_folder() + "/" + settings.folder;
+    case 2: {
+      const std::string host = platform::host_program_folder();
+      return host.empty() ? std::string() : host + "/" + settings.folder;
+    }
     default:
       return settings.folder;
   }
@@ -25,6 +27,7 @@ std::string log_folder(const LogSettings& settings) {
 LogLocation prepare_log_location(const LogSettings& settings) {
   LogLocation location;
   location.folder = log_folder(settings);
+  if (location.folder.empty()) return location;  // the host program's folder is unknown
   CreateFolderChain(location.folder);
   location.file = location.folder + "/" + kLogFileName;
   location.limit_bytes = static_cast<std::int64_t>(std::max(settings.max_size_mib, 0)) << 20;

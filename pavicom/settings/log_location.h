@@ -13,8 +13,8 @@ inline constexpr char kOldLogSuffix[] = ".old";
 inline constexpr char kDefaultLogFolder[] = "Norvale/Pavisto/Log";
 
 struct LogLocation {
-  std::string folder;  // empty: logging is off
-  std::string file;    // folder + "/Pavicom.log"
+  std::string folder;            // empty: logging is off
+  std::string file;              // folder + "/Pavicom.log"
   std::int64_t limit_bytes = 0;  // a file larger than this is rotated before the next line
 };
 
@@ -22,7 +22,8 @@ struct LogLocation {
 // looked at: a folder that is missing shows up as lines that cannot be written):
 //   Folder empty        the application-data folder + "/Norvale/Pavisto/Log"
 //   FolderRelative 1    the application-data folder + "/" + Folder
-//   FolderRelative 2    the host program's folder + "/" + Folder
+//   FolderRelative 2    the host program's folder + "/" + Folder (logging is off when that
+//                       folder is unknown)
 //   otherwise           Folder itself (a relative one against the current folder)
 // The limit is MaxSize MiB; a negative MaxSize counts as 0 (rotate before every line).
 LogLocation prepare_log_location(const LogSettings& settings);

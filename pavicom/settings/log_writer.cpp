@@ -17,9 +17,8 @@ namespace {
 // link planted under the log's name is refused, never followed; O_NONBLOCK and the regular-file
 // check do the same for a fifo.
 platform::UniqueFd open_log(const std::string& path) {
-  platform::UniqueFd fd(::open(path.c_str(),
-                               O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
-                               0666));
+  platform::UniqueFd fd(::open(
+      path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666));
   struct stat st {};
   if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
   return fd;
@@ -83,10 +82,10 @@ class LineLock {
 std::string format_log_line(const std::tm& local_time, int level, std::string_view tag,
                             std::string_view text) {
   char prefix[64];
-  std::snprintf(prefix, sizeof prefix, "%04d/%02d/%02d %02d:%02d:%02d: %s: ",
-                local_time.tm_year + 1900, local_time.tm_mon + 1, local_time.tm_mday,
-                local_time.tm_hour, local_time.tm_min, local_time.tm_sec,
-                level == kLogTrace ? "Trace" : "ERROR");
+  std::snprintf(prefix, sizeof prefix,
+                "%04d/%02d/%02d %02d:%02d:%02d: %s: ", local_time.tm_year + 1900,
+                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min,
+                local_time.tm_sec, level == kLogTrace ? "Trace" : "ERROR");
   std::string line = prefix;
   line.append(tag).append(" ").append(text).append("\r\n");
   return line;

@@ -14,12 +14,10 @@
 
 #include "platform/clock.h"
 #include "platform/named_lock.h"
+#include "settings/log_level.h"
 #include "settings/log_location.h"
 
 namespace pavicom {
-
-inline constexpr int kLogTrace = 0;
-inline constexpr int kLogError = 1;
 
 // The system-wide lock that makes the size test, the rotation and the append one step.
 inline constexpr char kLogLockName[] = "PVS Com Controller Log Lock";

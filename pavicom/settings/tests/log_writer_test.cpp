@@ -56,7 +56,9 @@ TEST(LogLine, HasTheExactFormat) {
 
 class LogWriterTest : public testing::Test {
  protected:
-  std::string default_log() const { return folders_.data.path() + "/Norvale/Pavisto/Log/Pavicom.log"; }
+  std::string default_log() const {
+    return folders_.data.path() + "/Norvale/Pavisto/Log/Pavicom.log";
+  }
 
   pavicom_test::LibraryFolders folders_;
   platform::ManualClock clock_;
@@ -164,7 +166,9 @@ TEST_F(LogWriterTest, TwoProcessesWritingAtOnceLeaveWholeLines) {
     return [mark](const testsupport::ForkedChild::Ready& ready) {
       ready();
       LogWriter log;
-      for (int i = 0; i < kLines; ++i) log.write(0, std::string(400, mark) + " " + std::to_string(i));
+      for (int i = 0; i < kLines; ++i) {
+        log.write(0, std::string(400, mark) + " " + std::to_string(i));
+      }
       return 0;
     };
   };

@@ -40,7 +40,8 @@ TEST_F(ResultFile, GoesToThePrivateRuntimeFolderWhenThereIsOne) {
   ASSERT_EQ(::chmod(runtime.path().c_str(), 0700), 0);
   testsupport::ScopedEnv xdg("XDG_RUNTIME_DIR", runtime.path());
   ASSERT_TRUE(publish_result("input", "10"));
-  EXPECT_EQ(platform::read_profile_string(runtime.file("Pavicom.ini"), "Pavicom", "input", ""), "10");
+  EXPECT_EQ(platform::read_profile_string(runtime.file("Pavicom.ini"), "Pavicom", "input", ""),
+            "10");
 }
 
 TEST_F(ResultFile, NothingIsPublishedWithoutAPrivateFolderOrAKey) {
