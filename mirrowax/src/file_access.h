@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/regular_file.h"
+#include "platform/file_read.h"
 
 namespace mirrowax {
 

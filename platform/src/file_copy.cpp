@@ -1,7 +1,7 @@
 #include "platform/file_copy.h"
 
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
+#include "platform/file_read.h"
 
 namespace platform {
 
@@ -9,7 +9,7 @@ bool copy_file(const std::string& from, const std::string& to, CopyFailure* fail
   CopyFailure result = CopyFailure::kNone;
   std::string content;
   WriteFailure write = WriteFailure::kNone;
-  if (!read_regular_file(from, &content)) {
+  if (read_regular_file(from, Links::kFollow, &content) != FileRead::kRead) {
     result = CopyFailure::kSource;
   } else if (!write_file_atomically(to, content, nullptr, &write)) {
     result = write == WriteFailure::kCreate ? CopyFailure::kCreate : CopyFailure::kWrite;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
-#include "platform/regular_file.h"
+#include "platform/file_read.h"
 #include "vornade/cm_params.h"
 
 namespace zentrup {
