@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "fd_io.h"
 #include "file_writing.h"
 
 #include <cerrno>
@@ -88,17 +89,18 @@ bool regular_file_exists(const std::string& path) {
 // file whose folder takes no new file is written in place instead.
 bool write_files(const std::vector<FileToWrite>& files, bool in_place_allowed, std::string* error,
                  WriteFailure* failure) {
-  const auto failed = [failure](WriteFailure kind) {
+  // Records the outcome for the caller; true for success.
+  const auto outcome = [failure](WriteFailure kind) {
     if (failure != nullptr) *failure = kind;
     return kind == WriteFailure::kNone;
   };
-  failed(WriteFailure::kNone);
+  outcome(WriteFailure::kNone);
   // A file the user has made read-only is never replaced; it counts as one not created.
   for (const FileToWrite& f : files) {
     if (detail::is_read_only_file(f.path)) {
       errno = EACCES;
       detail::fail(error, f.path + " is read-only");
-      return failed(WriteFailure::kCreate);
+      return outcome(WriteFailure::kCreate);
     }
   }
   std::vector<std::unique_ptr<TempFile>> temps;
@@ -106,15 +108,15 @@ bool write_files(const std::vector<FileToWrite>& files, bool in_place_allowed, s
     temps.push_back(std::make_unique<TempFile>(f.path));
     if (!temps.back()->opened()) {
       if (in_place_allowed && temps.back()->folder_refused() && regular_file_exists(f.path)) {
-        return failed(detail::write_in_place(f.path, f.content, error));
+        return outcome(detail::write_in_place(f.path, f.content, error));
       }
       detail::fail(error, "cannot create a file beside " + f.path);
-      return failed(WriteFailure::kCreate);
+      return outcome(WriteFailure::kCreate);
     }
-    if (!stage(*temps.back(), f.path, f.content, error)) return failed(WriteFailure::kWrite);
+    if (!stage(*temps.back(), f.path, f.content, error)) return outcome(WriteFailure::kWrite);
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!commit(*temps[i], files[i].path, error)) return failed(WriteFailure::kCreate);
+    if (!commit(*temps[i], files[i].path, error)) return outcome(WriteFailure::kCreate);
   }
   return true;
 }

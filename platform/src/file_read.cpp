@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fd_io.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -24,7 +25,8 @@ FileRead failed(std::string* error, const std::string& what) {
 UniqueFd open_regular(const std::string& path, Links links, FileRead* status, std::string* error) {
   *status = FileRead::kRead;
   struct stat st {};
-  const int looked = links == Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  const int looked =
+      links == Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
   if (looked != 0) {
     *status = errno == ENOENT ? FileRead::kMissing
                               : failed(error, "cannot open " + path + ": " + std::strerror(errno));
@@ -68,18 +70,11 @@ FileRead read_regular_file(const std::string& path, Links links, std::string* co
   FileRead status = FileRead::kRead;
   const UniqueFd fd = open_regular(path, links, &status, error);
   if (!fd) return status;
-  char buffer[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n > 0) {
-      content->append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
-      return FileRead::kRead;
-    } else if (errno != EINTR) {
-      content->clear();
-      return failed(error, "cannot read " + path + ": " + std::strerror(errno));
-    }
+  if (!detail::read_all(fd.get(), content)) {
+    content->clear();
+    return failed(error, "cannot read " + path + ": " + std::strerror(errno));
   }
+  return FileRead::kRead;
 }
 
 InputFile open_regular_file(const std::string& path) {

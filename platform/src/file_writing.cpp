@@ -7,35 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fd_io.h"
+#include "platform/unique_fd.h"
+
 namespace platform::detail {
 namespace {
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-bool read_all(int fd, std::string* content) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return true;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    content->append(buffer, static_cast<size_t>(n));
-  }
-}
 
 // Makes `content` the whole of the file: written from the start, cut to its length, flushed.
 bool replace_content(int fd, std::string_view content) {
@@ -44,21 +20,6 @@ bool replace_content(int fd, std::string_view content) {
 }
 
 }  // namespace
-
-bool write_all(int fd, std::string_view content) {
-  const char* at = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 bool fail(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what + ": " + std::strerror(errno);
@@ -73,7 +34,8 @@ bool is_read_only_file(const std::string& path) {
 }
 
 WriteFailure write_in_place(const std::string& path, std::string_view content, std::string* error) {
-  const Descriptor file(::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  const UniqueFd file(
+      ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat st {};
   if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (file.get() >= 0) errno = EINVAL;

@@ -7,9 +7,6 @@
 
 namespace platform::detail {
 
-// Writes all of `content` at the descriptor's position; false on a failure (EINTR retried).
-bool write_all(int fd, std::string_view content);
-
 // Sets `*error` (when given) to `what` and the system's reason; returns false.
 bool fail(std::string* error, const std::string& what);
 

@@ -140,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::copy_file(entry.path(), work.file(entry.path().filename()));
   }
   if (data[2] < kFuzzedFileCount) {
-    work.write(kFuzzedFiles[data[2]], std::string(reinterpret_cast<const char*>(data + 3), size - 3));
+    const std::string content(reinterpret_cast<const char*>(data + 3), size - 3);
+    work.write(kFuzzedFiles[data[2]], content);
   }
 
   zentrup::ModeArgs args = arguments(mode, data[1], work);

@@ -51,7 +51,8 @@ template <typename T>
 bool table_reads_back(const std::string& path, size_t lines,
                       ReadStatus (*read)(const std::string&, int, T (*)[3])) {
   std::vector<T> rows(3 * lines);
-  return read(path, static_cast<int>(lines), reinterpret_cast<T(*)[3]>(rows.data())) == ReadStatus::kOk;
+  const auto table = reinterpret_cast<T(*)[3]>(rows.data());
+  return read(path, static_cast<int>(lines), table) == ReadStatus::kOk;
 }
 
 std::string check(const std::string& path, const Promise& p) {
@@ -116,7 +117,8 @@ void promises_of(int mode, const zentrup::ModeArgs& args, int result, std::vecto
       if (result != 0 && result != -1) return;  // -1: judged, a colour outside its tolerance
       files->push_back(
           {numbered("JudgeResult_count%d.csv", first), Kind::kJudgeResult, lutcore::kEvalColours});
-      copies->push_back({numbered("MeasureJudgeColor_count%d.csv", first), "MeasureJudgeColor.csv"});
+      copies->push_back(
+          {numbered("MeasureJudgeColor_count%d.csv", first), "MeasureJudgeColor.csv"});
       return;
     case 5:
       if (result != 0) return;

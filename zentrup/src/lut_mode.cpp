@@ -28,13 +28,11 @@ int run_lut_mode(const ModeArgs& args) {
 
   // The pass's own copy of its measurement: when it cannot be made, no older copy may stand
   // in for it.
-  if (count == 0) {
-    if (folder.copy("MeasureAdjustColor.csv", "MeasureAdjustColor_initial.csv") != WriteStatus::kOk) {
-      return code::kMeasureInitialOpen;
-    }
-  } else if (folder.copy("MeasureAdjustColor.csv",
-                         numbered("MeasureAdjustColor_Count%d.csv", count + 1)) != WriteStatus::kOk) {
-    return code::kMeasureCurrentOpen;
+  const std::string measurement_copy = count == 0
+                                           ? "MeasureAdjustColor_initial.csv"
+                                           : numbered("MeasureAdjustColor_Count%d.csv", count + 1);
+  if (folder.copy("MeasureAdjustColor.csv", measurement_copy) != WriteStatus::kOk) {
+    return count == 0 ? code::kMeasureInitialOpen : code::kMeasureCurrentOpen;
   }
   if (!read_ok(read_real_table(folder.file("MeasureAdjustColor_initial.csv"),
                                lutcore::kTestColours, arrays.meas_initial()))) {
@@ -85,8 +83,8 @@ int run_lut_mode(const ModeArgs& args) {
         r != 0) {
       return r;
     }
-    if (const int r = write_result(folder.copy(name, numbered("3DLUT%02d_count%d.csv", k + 1, count + 1)),
-                                   code::kLutCsvCreate, code::kLutCsvWrite);
+    const std::string copy = numbered("3DLUT%02d_count%d.csv", k + 1, count + 1);
+    if (const int r = write_result(folder.copy(name, copy), code::kLutCsvCreate, code::kLutCsvWrite);
         r != 0) {
       return r;
     }

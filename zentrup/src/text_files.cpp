@@ -118,7 +118,9 @@ void append_formatted(std::string& text, const char* format, Values... values) {
 template <typename T>
 std::string triple_lines(const char* format, int lines, const T (*rows)[3]) {
   std::string text;
-  for (int i = 0; i < lines; ++i) append_formatted(text, format, rows[i][0], rows[i][1], rows[i][2]);
+  for (int i = 0; i < lines; ++i) {
+    append_formatted(text, format, rows[i][0], rows[i][1], rows[i][2]);
+  }
   return text;
 }
 

@@ -113,7 +113,8 @@ std::string delta_e_chart(const RunRecord& record) {
   }
   // Headroom above the highest bar or tolerance, and room for the legend above that, so that
   // nothing runs through it.
-  const double free_part = 1.0 - SvgPlot::legend_height(legend.size()) / SvgPlot::plot_height(kHeight);
+  const double free_part =
+      1.0 - SvgPlot::legend_height(legend.size()) / SvgPlot::plot_height(kHeight);
   top = std::max(1.0, top * 1.1) / free_part;
   const double step = nice_step(top, 5);
   top = std::ceil(top / step) * step;
