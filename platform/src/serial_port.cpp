@@ -144,13 +144,30 @@ class TermiosSerialPort final : public SerialPort {
       if (n == 0 || errno != EAGAIN) break;
       if (!wait_ready(fd_.get(), POLLOUT, deadline)) break;
     }
+    wait_sent(deadline);
     return count;
   }
 
   void purge_input() override { ::tcflush(fd_.get(), TCIFLUSH); }
-  void purge_output() override { ::tcflush(fd_.get(), TCOFLUSH); }
+  // Only bytes still in the output queue are dropped. A pseudo-terminal hands written bytes
+  // to its peer at once and keeps no output queue; flushing it would discard what the peer
+  // has not read yet, bytes that on a real line would already have left.
+  void purge_output() override {
+    if (output_queued() > 0) ::tcflush(fd_.get(), TCOFLUSH);
+  }
 
  private:
+  int output_queued() const {
+    int queued = 0;
+    return ::ioctl(fd_.get(), TIOCOUTQ, &queued) == 0 ? queued : 0;
+  }
+
+  // A write is done when its bytes have left, as on the Windows line, not when they are
+  // queued: wait for the output queue to empty, at most until the write's deadline.
+  void wait_sent(SteadyClock::time_point deadline) const {
+    while (output_queued() > 0 && SteadyClock::now() < deadline) ::poll(nullptr, 0, 1);
+  }
+
   FileDescriptor fd_;
   SerialTimeouts timeouts_;
 };

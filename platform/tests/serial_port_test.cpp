@@ -115,6 +115,16 @@ TEST(SerialPort, PurgeInputDropsWhatWasNotReadYet) {
   EXPECT_EQ(byte, 'X');
 }
 
+TEST(SerialPort, PurgeOutputKeepsWhatHasLeftThePort) {
+  Pty pty;
+  auto opened = platform::open_serial_port(pty.slave_path(), 9600);
+  ASSERT_TRUE(opened.port);
+  opened.port->set_timeouts(short_timeouts());
+  ASSERT_EQ(opened.port->write("KEY\r\n", 5), 5u);
+  opened.port->purge_output();  // the far end has not read it yet, but it was sent
+  EXPECT_EQ(pty.receive(5), "KEY\r\n");
+}
+
 TEST(SerialPort, IsExclusiveUntilClosed) {
   Pty pty;
   auto first = platform::open_serial_port(pty.slave_path(), 9600);

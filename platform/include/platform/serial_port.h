@@ -28,9 +28,10 @@ class SerialPort {
   // Reads until `size` bytes have come or the read deadline has passed; returns the bytes
   // stored (0 on a time-out with nothing, and on a failed or hung-up line).
   virtual size_t read(void* buffer, size_t size) = 0;
-  // Writes until every byte is out or the write deadline has passed; returns the bytes written.
+  // Writes until every byte has left the port or the write deadline has passed; returns the
+  // bytes written.
   virtual size_t write(const void* data, size_t size) = 0;
-  // Drops what was received and not read yet / what was written and not sent yet.
+  // Drops what was received and not read yet / what was written and has not left the port.
   virtual void purge_input() = 0;
   virtual void purge_output() = 0;
 };
