@@ -14,14 +14,17 @@ const std::string& InputNames::name(int number) const {
 }
 
 void InputNames::set(int number, std::string name) {
-  if (number >= 1 && number <= kMaxNamedInput) names_[static_cast<size_t>(number)] = std::move(name);
+  if (number >= 1 && number <= kMaxNamedInput) {
+    names_[static_cast<size_t>(number)] = std::move(name);
+  }
 }
 
 InputNames read_input_names() {
-  const platform::Profile file = platform::Profile::load(platform::host_program_file(kInputNamesFile));
+  const platform::Profile file =
+      platform::Profile::load(platform::host_program_file(kInputNamesFile));
   InputNames names;
   for (int n = 1; n <= kMaxNamedInput; ++n) {
-    char key[16];
+    char key[24];  // room for any int
     std::snprintf(key, sizeof key, "INPUT%02d", n);
     names.set(n, file.read_string("INPUT", key, ""));
   }

@@ -18,7 +18,9 @@ bool starts_with_com(std::string_view name) {
 }  // namespace
 
 int com_port_number(std::string_view name) {
-  if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix) name.remove_prefix(kDevicePrefix.size());
+  if (name.substr(0, kDevicePrefix.size()) == kDevicePrefix) {
+    name.remove_prefix(kDevicePrefix.size());
+  }
   if (!starts_with_com(name)) return 0;
   const std::string_view digits = name.substr(3);
   if (digits.empty() || digits.size() > 3 || digits[0] == '0') return 0;

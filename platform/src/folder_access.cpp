@@ -9,6 +9,8 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -20,20 +22,6 @@ struct AclFree {
 };
 using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 bool fail(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what + ": " + std::strerror(errno);
   return false;
@@ -42,7 +30,7 @@ bool fail(std::string* error, const std::string& what) {
 }  // namespace
 
 bool give_everyone_full_access(const std::string& folder, std::string* error) {
-  const FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
   const AclPtr acl(acl_from_text(kFullAccess));
   if (!acl) return fail(error, "cannot build the access list");

@@ -117,8 +117,8 @@ bool NamedLock::try_lock_for(Clock& clock, Clock::Duration timeout) {
     }
     const Clock::TimePoint now = clock.now();
     if (now >= deadline) return false;
-    clock.sleep_for(std::min<Clock::Duration>(
-        kPollInterval, std::chrono::ceil<Clock::Duration>(deadline - now)));
+    clock.sleep_for(std::min<Clock::Duration>(kPollInterval,
+                                              std::chrono::ceil<Clock::Duration>(deadline - now)));
   }
 }
 

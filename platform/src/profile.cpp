@@ -50,7 +50,7 @@ enum class LineKind { kOther, kSection, kKey };
 
 struct ParsedLine {
   LineKind kind = LineKind::kOther;
-  std::string_view name;  // section name or key, trimmed; points into the text
+  std::string_view name;   // section name or key, trimmed; points into the text
   std::string_view value;  // key lines: the value, trimmed
 };
 
@@ -75,7 +75,7 @@ ParsedLine parse(std::string_view content) {
 // Where a key is, or where it would go.
 struct Scan {
   bool section_found = false;
-  size_t insert_at = 0;       // after the last non-blank line of the first matching section
+  size_t insert_at = 0;  // after the last non-blank line of the first matching section
   bool key_found = false;
   size_t key_begin = 0;       // the key's first byte
   size_t key_line_end = 0;    // the end of its line, before the line ending
@@ -86,7 +86,7 @@ struct Scan {
 Scan scan(std::string_view text, std::string_view section, std::string_view key) {
   Scan result;
   size_t pos = text.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-  bool in_match = false;       // inside a section of the wanted name
+  bool in_match = false;        // inside a section of the wanted name
   bool in_first_match = false;  // inside the first such section
   while (pos < text.size()) {
     const Line line = line_at(text, pos);
@@ -137,7 +137,9 @@ bool ends_with_blank_line(std::string_view text) {
   return trim(body.substr(lf == std::string_view::npos ? 0 : lf + 1)).empty();
 }
 
-bool has_line_break(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool has_line_break(std::string_view s) {
+  return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // Why a name cannot be written so that it reads back as itself; empty when it can.
 std::string name_fault(std::string_view name, std::string_view what, std::string_view forbidden) {
@@ -180,7 +182,9 @@ int profile_int(std::string_view value) {
   long long magnitude = 0;
   for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
     magnitude = magnitude * 10 + (value[i] - '0');
-    if (magnitude > static_cast<long long>(INT_MAX) + 1) magnitude = static_cast<long long>(INT_MAX) + 1;
+    if (magnitude > static_cast<long long>(INT_MAX) + 1) {
+      magnitude = static_cast<long long>(INT_MAX) + 1;
+    }
   }
   const long long signed_value = negative ? -magnitude : magnitude;
   if (signed_value > INT_MAX) return INT_MAX;

@@ -53,8 +53,9 @@ std::string checked_own_folder(const std::string& folder, std::string* error) {
                              std::to_string(::geteuid()));
   }
   if ((st.st_mode & 077) != 0) {
-    return refuse(error, "refusing the temporary folder " + folder + ": other users have access (mode " +
-                             octal_mode(st.st_mode) + ", expected 0700)");
+    return refuse(error, "refusing the temporary folder " + folder +
+                             ": other users have access (mode " + octal_mode(st.st_mode) +
+                             ", expected 0700)");
   }
   return folder;
 }
@@ -67,7 +68,8 @@ std::string host_program_folder() {
 }
 
 std::string host_program_file(std::string_view name) {
-  return host_program_folder() + "/" + std::string(name);
+  const std::string folder = host_program_folder();
+  return folder.empty() ? std::string() : folder + "/" + std::string(name);
 }
 
 std::string host_program_name() {
@@ -88,7 +90,8 @@ std::string user_temp_folder(std::string* error) {
   const std::string folder =
       without_trailing_slashes(base) + "/pavicom-" + std::to_string(::geteuid());
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-    return refuse(error, "cannot create the temporary folder " + folder + ": " + std::strerror(errno));
+    return refuse(error,
+                  "cannot create the temporary folder " + folder + ": " + std::strerror(errno));
   }
   return checked_own_folder(folder, error);
 }

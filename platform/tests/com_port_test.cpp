@@ -15,10 +15,10 @@ TEST(ComPort, NamesAreCOMnInAnyCaseOrTheDeviceForm) {
     const char* name;
     int number;
   } cases[] = {
-      {"COM1", 1},     {"com12", 12},    {"CoM3", 3},    {"\\\\.\\COM10", 10}, {"\\\\.\\com256", 256},
-      {"COM0", 0},     {"COM257", 0},    {"COM01", 0},   {"COM", 0},           {"COM1a", 0},
-      {" COM1", 0},    {"COM1 ", 0},     {"LPT1", 0},    {"\\\\.\\LPT1", 0},   {"", 0},
-      {"COM-1", 0},    {"COM1000", 0},
+      {"COM1", 1},  {"com12", 12},  {"CoM3", 3},  {"\\\\.\\COM10", 10}, {"\\\\.\\com256", 256},
+      {"COM0", 0},  {"COM257", 0},  {"COM01", 0}, {"COM", 0},           {"COM1a", 0},
+      {" COM1", 0}, {"COM1 ", 0},   {"LPT1", 0},  {"\\\\.\\LPT1", 0},   {"", 0},
+      {"COM-1", 0}, {"COM1000", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::com_port_number(c.name), c.number) << c.name;
 }

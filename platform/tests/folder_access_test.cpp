@@ -47,7 +47,8 @@ TEST(FolderAccess, EveryUserGetsTheFolderAndWhatIsCreatedInItLater) {
   ASSERT_EQ(made, 0);
   EXPECT_EQ(mode_of(folder + "/Pavicom.log"), 0666u);
   EXPECT_EQ(mode_of(folder + "/sub"), 0777u);
-  EXPECT_EQ(acl_text(folder + "/sub", ACL_TYPE_DEFAULT), "user::rwx,group::rwx,mask::rwx,other::rwx");
+  EXPECT_EQ(acl_text(folder + "/sub", ACL_TYPE_DEFAULT),
+            "user::rwx,group::rwx,mask::rwx,other::rwx");
 }
 
 TEST(FolderAccess, RefusesALinkAndWhatIsNoFolder) {

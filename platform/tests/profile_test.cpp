@@ -67,10 +67,19 @@ TEST(ProfileRead, IntegersAreTheLeadingDecimalNumber) {
     const char* value;
     int expected;
   } cases[] = {
-      {"60", 60},          {"-5", -5},   {"+7", 7},     {"12abc", 12},
-      {"abc", 0},          {"", 0},      {"0x10", 0},   {"1.9", 1},
-      {"- 3", 0},          {"007", 7},   {"99999999999", INT_MAX},
-      {"-99999999999", INT_MIN},         {"-2147483648", INT_MIN},
+      {"60", 60},
+      {"-5", -5},
+      {"+7", 7},
+      {"12abc", 12},
+      {"abc", 0},
+      {"", 0},
+      {"0x10", 0},
+      {"1.9", 1},
+      {"- 3", 0},
+      {"007", 7},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"-2147483648", INT_MIN},
   };
   for (const auto& c : cases) EXPECT_EQ(profile_int(c.value), c.expected) << c.value;
 
@@ -89,10 +98,11 @@ TEST(ProfileWrite, ChangesOnlyTheKeysLine) {
     const char* key;
     const char* after;
   } cases[] = {
-      {"replace, keeping the key's spelling and indent", "; c\r\n[Pavicom]\r\n  Power = 1 \r\nx=y\r\n",
-       "pavicom", "POWER", "; c\r\n[Pavicom]\r\n  Power=V\r\nx=y\r\n"},
-      {"add to the end of its section", "[Pavicom]\r\na=1\r\n\r\n[Other]\r\nb=2\r\n", "Pavicom", "k",
-       "[Pavicom]\r\na=1\r\nk=V\r\n\r\n[Other]\r\nb=2\r\n"},
+      {"replace, keeping the key's spelling and indent",
+       "; c\r\n[Pavicom]\r\n  Power = 1 \r\nx=y\r\n", "pavicom", "POWER",
+       "; c\r\n[Pavicom]\r\n  Power=V\r\nx=y\r\n"},
+      {"add to the end of its section", "[Pavicom]\r\na=1\r\n\r\n[Other]\r\nb=2\r\n", "Pavicom",
+       "k", "[Pavicom]\r\na=1\r\nk=V\r\n\r\n[Other]\r\nb=2\r\n"},
       {"add after a last line without line ending", "[Pavicom]\na=1", "Pavicom", "k",
        "[Pavicom]\na=1\nk=V\n"},
       {"add to the first of two sections", "[S]\na=1\n[T]\n[S]\nb=2\n", "S", "k",
@@ -118,9 +128,16 @@ TEST(ProfileWrite, RefusesWhatWouldNotReadBackAsWritten) {
     const char* key;
     std::string value;
   } cases[] = {
-      {"", "k", "v"},     {"a]b", "k", "v"},      {" S", "k", "v"},  {"S", "", "v"},
-      {"S", "a=b", "v"},  {"S", "[k", "v"},       {"S", ";k", "v"},  {"S", "k\n", "v"},
-      {"S", "k", "v\r\nInjected=1"},              {"S", "k", std::string("a\0b", 3)},
+      {"", "k", "v"},
+      {"a]b", "k", "v"},
+      {" S", "k", "v"},
+      {"S", "", "v"},
+      {"S", "a=b", "v"},
+      {"S", "[k", "v"},
+      {"S", ";k", "v"},
+      {"S", "k\n", "v"},
+      {"S", "k", "v\r\nInjected=1"},
+      {"S", "k", std::string("a\0b", 3)},
   };
   for (const auto& c : cases) {
     std::string text = "[S]\nk=old\n";
@@ -137,7 +154,8 @@ class ProfileFile : public testing::Test {
 };
 
 TEST_F(ProfileFile, WriteKeepsTheRestOfTheFileByteForByte) {
-  const std::string path = dir_.write("Pavicom.ini", "\xEF\xBB\xBF; kept\r\n[Pavicom]\r\npower=0\r\n\r\n[X]\r\n y = z \r\n");
+  const std::string path = dir_.write(
+      "Pavicom.ini", "\xEF\xBB\xBF; kept\r\n[Pavicom]\r\npower=0\r\n\r\n[X]\r\n y = z \r\n");
   ASSERT_TRUE(platform::write_profile_string(path, "Pavicom", "power", "1"));
   ASSERT_TRUE(platform::write_profile_string(path, "Pavicom", "input", "10"));
   EXPECT_EQ(testsupport::read_file(path),

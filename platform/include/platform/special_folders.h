@@ -10,7 +10,7 @@ namespace platform {
 // set and not empty, else the folder of /proc/self/exe. Without a trailing '/'; empty if unknown.
 std::string host_program_folder();
 
-// host_program_folder() + "/" + name.
+// host_program_folder() + "/" + name; empty when the folder is unknown.
 std::string host_program_file(std::string_view name);
 
 // The file name of the running program's executable (never affected by PVS_HOST_DIR).
