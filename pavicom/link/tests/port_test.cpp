@@ -9,6 +9,7 @@
 
 #include "link/new_protocol_link.h"
 #include "link/serial_link.h"
+#include "settings/log_writer.h"
 #include "scripted_port.h"
 #include "sim/serial/pty_server.h"
 #include "testsupport/forked_child.h"
@@ -160,6 +161,36 @@ TEST_F(PortTest, OpenTriesAMissingPortOnceAndABusyOneEverySecond) {
   link.OpenPort("COM3", 0, 10, 0);
   link.OpenPort("COM3", 0, 10, 38400);
   EXPECT_EQ(opened_, (std::vector<std::string>{"/dev/scripted-COM3@9600", "/dev/scripted-COM3@38400"}));
+}
+
+TEST_F(PortTest, LinesReachTheHandlesLogFileAtTheirLevel) {
+  testsupport::TempDir host;
+  testsupport::TempDir logs;
+  host.write("Pavisto.ini", "[Log]\nFolder=" + logs.path() + "\n");
+  testsupport::ScopedEnv host_dir("PVS_HOST_DIR", host.path());
+  pavicom::LogWriter writer(clock_);
+  pavicom::SerialLink link(pavicom::log_to(writer), settings(), devices({SerialOpenError::kNone}, "OK\r\n"));
+  EXPECT_EQ(link.OpenPort("COM9", 0, 10, 0), -1);
+  ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+  int locked = 0;
+  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 1);
+  const std::string log = testsupport::read_file(logs.file("Pavicom.log"));
+  // One line of the log at `level` whose message is `text`.
+  const auto ends = [&log](const std::string& level, const std::string& text) {
+    const std::string tail = "] " + text + "\r";
+    size_t start = 0;
+    for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = log.substr(start, end - start);
+      if (line.find(": " + level + ": [") != std::string::npos && line.size() >= tail.size() &&
+          line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(ends("ERROR", "Failed to open COM-Port(COM9).")) << log;
+  EXPECT_TRUE(ends("Trace", "[Send] POWR   1")) << log;
+  EXPECT_TRUE(ends("Trace", "[Recv] OK")) << log;
 }
 
 TEST_F(PortTest, APortNameReachesTheSimulatorThroughTheComMapping) {
