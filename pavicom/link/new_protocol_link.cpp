@@ -20,6 +20,13 @@ bool NewProtocolLink::SendFrame(const FrameAddress& address, std::string_view co
   return StartExchange(frame);
 }
 
+bool NewProtocolLink::NextFrame(int attempts, std::string_view command, std::string& line,
+                                std::string& data, int& parsed, int& locked, int& ended) {
+  if (!NextLine(attempts, line, locked, ended)) return false;
+  parsed = NpParseReply(line, command, data, kValueCapacity);
+  return true;
+}
+
 void NewProtocolLink::RecordFrameFailure(int parsed, std::string_view line, int& locked) {
   if (parsed == kFrameLocked || parsed == kFrameUnselected) locked = 1;
   status_ = parsed;
@@ -35,11 +42,10 @@ int NewProtocolLink::NpSend(std::string_view command, std::string_view data, int
   int attempts = 2 * replyTimeout_;
   for (;;) {
     std::string line;
-    const Pass pass = ReadReplyLine(attempts, line);
-    if (pass == Pass::kCancelled) return 0;
-    if (pass == Pass::kSilence) return TimedOut(locked);
     std::string reply_data;
-    const int parsed = NpParseReply(line, command, reply_data, kValueCapacity);
+    int parsed = 0;
+    int ended = 0;
+    if (!NextFrame(attempts, command, line, reply_data, parsed, locked, ended)) return ended;
     if (parsed == kFrameWait) {
       attempts = 2 * waitTimeout_;
       continue;
@@ -61,11 +67,10 @@ int NewProtocolLink::NpQuery(std::string_view command, std::string_view data, st
   for (;;) {
     gotReply_ = 0;
     std::string line;
-    const Pass pass = ReadReplyLine(attempts, line);
-    if (pass == Pass::kCancelled) return 0;
-    if (pass == Pass::kSilence) return TimedOut(locked);
     std::string reply_data;
-    const int parsed = NpParseReply(line, command, reply_data, kValueCapacity);
+    int parsed = 0;
+    int ended = 0;
+    if (!NextFrame(attempts, command, line, reply_data, parsed, locked, ended)) return ended;
     if (parsed == kFrameOk) {
       if (!multiLine) text = reply_data;
       return Finish(overflow ? 0 : 1);

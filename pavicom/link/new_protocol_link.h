@@ -28,6 +28,10 @@ class NewProtocolLink : public SerialLink {
   // built. False when nothing was sent.
   bool SendFrame(const FrameAddress& address, std::string_view command, std::string_view data,
                  bool keyCode);
+  // The next reply frame, parsed against `command` (its data in `data`); false with the
+  // exchange's result in `ended` when no line came.
+  bool NextFrame(int attempts, std::string_view command, std::string& line, std::string& data,
+                 int& parsed, int& locked, int& ended);
   // Records a reply frame that ends an exchange in failure.
   void RecordFrameFailure(int parsed, std::string_view line, int& locked);
 

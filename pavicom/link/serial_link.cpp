@@ -209,6 +209,13 @@ SerialLink::Pass SerialLink::ReadReplyLine(int attempts, std::string& line) {
   return Pass::kSilence;
 }
 
+bool SerialLink::NextLine(int attempts, std::string& line, int& locked, int& ended) {
+  const Pass pass = ReadReplyLine(attempts, line);
+  if (pass == Pass::kLine) return true;
+  ended = pass == Pass::kCancelled ? 0 : TimedOut(locked);
+  return false;
+}
+
 void SerialLink::Drain() {
   if (!port_) return;
   const LinkTimeouts& t = devices_.timeouts;
@@ -281,9 +288,8 @@ int SerialLink::ExchangeOne(std::string_view command, int& locked, int expectedR
     gotReply_ = 0;
     if (attempts <= 0) break;
     std::string line;
-    const Pass pass = ReadReplyLine(attempts, line);
-    if (pass == Pass::kCancelled) return 0;
-    if (pass == Pass::kSilence) break;
+    int ended = 0;
+    if (!NextLine(attempts, line, locked, ended)) return ended;
     const ReplyClass reply = classify(line);
     bool counts = true;
     if (reply == ReplyClass::kBusy && busy < kMaxBusyResends) {
@@ -332,9 +338,8 @@ int SerialLink::ExchangeLines(std::string_view command, std::string& text, int& 
   for (;;) {
     gotReply_ = 0;
     std::string line;
-    const Pass pass = ReadReplyLine(attempts, line);
-    if (pass == Pass::kCancelled) return 0;
-    if (pass == Pass::kSilence) return TimedOut(locked);
+    int ended = 0;
+    if (!NextLine(attempts, line, locked, ended)) return ended;
     const ReplyClass reply = classify_lines_reply(line);
     switch (reply) {
       case ReplyClass::kError:

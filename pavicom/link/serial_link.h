@@ -124,6 +124,9 @@ class SerialLink {
   // Up to `attempts` read attempts until a line comes; the line is sanitized, logged
   // "[Recv] %s" and marks gotReply. A cancel between attempts is logged and recorded.
   Pass ReadReplyLine(int attempts, std::string& line);
+  // The same for exchanges that end when no line comes: false with the exchange's result in
+  // `ended` (0 after a cancel, or after "Timeout..." with locked cleared).
+  bool NextLine(int attempts, std::string& line, int& locked, int& ended);
   // Reads and logs trailing lines until the line is quiet, with the short drain time-out.
   void Drain();
   // Drains unless skipDrain is set, then returns `result`.

@@ -1,5 +1,7 @@
 #include "platform/serial_port.h"
 
+#include "platform/unique_fd.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -73,28 +75,9 @@ bool wait_ready(int fd, short events, SteadyClock::time_point deadline) {
   }
 }
 
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-
- private:
-  int fd_;
-};
-
 class TermiosSerialPort final : public SerialPort {
  public:
-  explicit TermiosSerialPort(int fd) : fd_(fd) {}
+  explicit TermiosSerialPort(UniqueFd fd) : fd_(std::move(fd)) {}
   // The exclusive flag belongs to the terminal, not to the descriptor: give it back, or the
   // next opener of a line that someone else still holds open would be refused.
   ~TermiosSerialPort() override { ::ioctl(fd_.get(), TIOCNXCL); }
@@ -168,7 +151,7 @@ class TermiosSerialPort final : public SerialPort {
     while (output_queued() > 0 && SteadyClock::now() < deadline) ::poll(nullptr, 0, 1);
   }
 
-  FileDescriptor fd_;
+  UniqueFd fd_;
   SerialTimeouts timeouts_;
 };
 
@@ -196,6 +179,16 @@ bool set_line(int fd, speed_t speed) {
 
 }  // namespace
 
+int line_baud_rate(int fd) {
+  termios settings{};
+  if (::tcgetattr(fd, &settings) != 0) return 0;
+  const speed_t speed = ::cfgetospeed(&settings);
+  for (const BaudCode& entry : kBaudCodes) {
+    if (entry.code == speed) return entry.rate;
+  }
+  return 0;
+}
+
 bool is_supported_baud_rate(int baud_rate) {
   speed_t code;
   return baud_code(baud_rate, &code);
@@ -207,7 +200,7 @@ SerialOpenResult open_serial_port(const std::string& device, int baud_rate) {
     fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return failure(classify_open_errno(errno), errno);
-  FileDescriptor owned(fd);
+  UniqueFd owned(fd);
 
   // The lock makes the open exclusive for every process, root included (TIOCEXCL alone does
   // not stop root).
@@ -227,7 +220,7 @@ SerialOpenResult open_serial_port(const std::string& device, int baud_rate) {
   ::ioctl(fd, TIOCMBIC, &lines);
 
   SerialOpenResult result;
-  result.port = std::make_unique<TermiosSerialPort>(owned.release());
+  result.port = std::make_unique<TermiosSerialPort>(std::move(owned));
   result.error = SerialOpenError::kNone;
   return result;
 }

@@ -60,4 +60,8 @@ SerialOpenResult open_serial_port(const std::string& device, int baud_rate);
 // True when `baud_rate` is a rate the line can be set to.
 bool is_supported_baud_rate(int baud_rate);
 
+// The baud rate set on the terminal `fd` (either side of a pseudo-terminal); 0 when it cannot
+// be read or is none of the rates above.
+int line_baud_rate(int fd);
+
 }  // namespace platform

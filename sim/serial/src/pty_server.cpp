@@ -1,5 +1,7 @@
 #include "sim/serial/pty_server.h"
 
+#include "platform/serial_port.h"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,27 +18,10 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-struct SpeedRate {
-  speed_t code;
-  int rate;
-};
-
-constexpr SpeedRate kRates[] = {
-    {B1200, 1200},   {B2400, 2400},     {B4800, 4800},     {B9600, 9600},
-    {B19200, 19200}, {B38400, 38400},   {B57600, 57600},   {B115200, 115200},
-    {B230400, 230400}, {B460800, 460800}, {B921600, 921600},
-};
-
 // The baud rate the client set on the line (9600 when it is none of the usual ones).
 int line_rate(int fd) {
-  termios line{};
-  if (::tcgetattr(fd, &line) == 0) {
-    const speed_t speed = ::cfgetospeed(&line);
-    for (const SpeedRate& entry : kRates) {
-      if (entry.code == speed) return entry.rate;
-    }
-  }
-  return 9600;
+  const int rate = platform::line_baud_rate(fd);
+  return rate > 0 ? rate : 9600;
 }
 
 [[noreturn]] void fail(const char* what) {

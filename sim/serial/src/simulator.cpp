@@ -164,10 +164,8 @@ std::vector<Chunk> DisplaySimulator::answer(const std::string& line) {
 }
 
 DisplaySimulator::Answer DisplaySimulator::run_line_command(const std::string& line) {
-  Answer reply;
-  reply.protocol = Protocol::kLine;
   Display& first = chain_.displays.front();
-  reply.responder_id = first.id;
+  Answer reply{Protocol::kLine, "", first.id, {}};
   const std::optional<Request> request = parse_line_command(line);
   if (!request) {
     reply.lines = {"ERR"};
@@ -206,10 +204,8 @@ DisplaySimulator::Answer DisplaySimulator::run_line_command(const std::string& l
 }
 
 DisplaySimulator::Answer DisplaySimulator::run_frame_command(const std::string& line) {
-  Answer reply;
-  reply.protocol = Protocol::kFramed;
   Display& first = chain_.displays.front();
-  reply.responder_id = first.id;
+  Answer reply{Protocol::kFramed, "", first.id, {}};
   const std::optional<FrameCommand> command = parse_frame_command(line);
   if (!command) {
     reply.lines = {status_line(Protocol::kFramed, "ERR", first.id, "")};
