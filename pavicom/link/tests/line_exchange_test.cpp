@@ -98,6 +98,22 @@ TEST_F(LineExchange, WaitStretchesTheSilenceAllowedAfterIt) {
   EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
 }
 
+TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
+  // A reply time-out of 60 s allows 120 read attempts, 2.4 s of silence here; the cancel flag
+  // ends the exchange after the first, about 20 ms.
+  auto link = line_link(0, 60);
+  const int cancel = 1;
+  link->set_cancel_flag(&cancel);
+  fault("POWR 1 silence");
+  int locked = 0;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  EXPECT_EQ(link->cancelled(), 1);
+  EXPECT_TRUE(logged("Trace User's cancel."));
+  EXPECT_FALSE(logged("ERROR Timeout..."));
+}
+
 TEST_F(LineExchange, ValueIsTheLineUnlessItIsAStatus) {
   struct Case {
     std::string command;
