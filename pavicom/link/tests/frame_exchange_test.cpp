@@ -104,21 +104,21 @@ TEST_F(FrameExchange, ErrorFramesSetTheStatus) {
 }
 
 TEST_F(FrameExchange, WaitRestartsTheWaitWithTheWaitTimeoutAlone) {
-  // Reply time-out 5 s (about 200 ms here), WaitTimeout 1 s (about 40 ms): after the WAIT
-  // the answer 100 ms later comes too late, though the reply time-out alone would cover it.
+  // Reply time-out 3 s (about 250 ms here), WaitTimeout 1 s (about 80 ms): after the WAIT
+  // the answer 200 ms later comes too late, though the reply time-out alone would cover it.
   wait_timeout_ = 1;
   int locked = 0;
   {
     auto link = frame_link(1);
-    fault("POWR 1 wait 1 100");
+    fault("POWR 1 wait 1 200");
     EXPECT_EQ(link->NpSend("POWR", "0", 0, locked, 0), 0);
     EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
   }
-  ::usleep(150000);  // the late answer arrives and is dropped by the next purge
+  ::usleep(250000);  // the late answer arrives and is dropped by the next purge
 
   wait_timeout_ = 5;
   auto patient = frame_link(1);
-  fault("POWR 1 wait 1 100");
+  fault("POWR 1 wait 1 200");
   std::string text;
   EXPECT_EQ(patient->NpQuery("POWR", "?", text, locked, 0), 1) << log_text();
 }

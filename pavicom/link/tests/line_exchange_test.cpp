@@ -37,10 +37,10 @@ TEST_F(LineExchange, AckClassifiesEveryReply) {
       {"wait", 1, 0, 0, 1, "Trace [Recv] WAIT"},
       {"nolf", 1, 0, 0, 1, ""},                   // "OK" CR, then silence: still a line
       {"garbage \\xff\\xfe\\x01", 1, 0, 0, 1, "Trace [Recv] OK"},
-      {"split 1 10", 1, 0, 0, 1, "Trace [Recv] OK"},  // a pause within one read: one line
+      {"split 1 5", 1, 0, 0, 1, "Trace [Recv] OK"},  // a pause within one read: one line
       {"trailing EXTRA|MORE", 1, 0, 0, 1, "Trace [Recv:Skip] MORE"},
       // Last, since the rest of the reply comes after the exchange has ended.
-      {"split 1 150", 0, 0, 0, 1, "ERROR Received unknown reply(O)."},  // past it: two
+      {"split 1 300", 0, 0, 0, 1, "ERROR Received unknown reply(O)."},  // past it: two
   };
   for (const Case& c : cases) {
     log_.clear();
@@ -80,27 +80,27 @@ TEST_F(LineExchange, BusyIsSentAgainASecondLaterUpToItsLimit) {
 }
 
 TEST_F(LineExchange, WaitStretchesTheSilenceAllowedAfterIt) {
-  // A reply time-out of 1 s allows about 40 ms of silence here; the WAIT grants 2 x 5 s,
-  // about 200 ms, and the answer comes 100 ms after it.
+  // A reply time-out of 1 s allows about 80 ms of silence here; the WAIT grants 2 x 5 s,
+  // about 400 ms, and the answer comes 200 ms after it.
   wait_timeout_ = 5;
   int locked = 0;
   {
     auto patient = line_link(0, 1);
-    fault("POWR 1 wait 1 100");
+    fault("POWR 1 wait 1 200");
     EXPECT_EQ(patient->ExchangeAck("POWR   0\r\n", locked, 1), 1) << log_text();
   }
 
   wait_timeout_ = 0;  // now a WAIT grants no more than the reply time-out
   auto impatient = line_link(0, 1);
-  fault("POWR 1 wait 1 100");
+  fault("POWR 1 wait 1 200");
   EXPECT_EQ(impatient->ExchangeAck("POWR   0\r\n", locked, 1), 0);
   EXPECT_EQ(impatient->gotReply(), 0);
   EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
 }
 
 TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
-  // A reply time-out of 60 s allows 120 read attempts, 2.4 s of silence here; the cancel flag
-  // ends the exchange after the first, about 20 ms.
+  // A reply time-out of 60 s allows 120 read attempts, 4.9 s of silence here; the cancel flag
+  // ends the exchange after the first, about 40 ms.
   auto link = line_link(0, 60);
   const int cancel = 1;
   link->set_cancel_flag(&cancel);
@@ -108,7 +108,7 @@ TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
   int locked = 0;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
   EXPECT_EQ(link->cancelled(), 1);
   EXPECT_TRUE(logged("Trace User's cancel."));
   EXPECT_FALSE(logged("ERROR Timeout..."));

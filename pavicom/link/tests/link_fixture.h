@@ -1,6 +1,6 @@
 #pragma once
 // A link talking to the serial display simulator over a real pseudo-terminal. Reads time out
-// after 20 ms of silence instead of 500, so a reply time-out of 5 s stands for about 200 ms;
+// after 40 ms of silence instead of 500, so a reply time-out of 3 s stands for about 250 ms;
 // the one-second waits (busy re-sends, open attempts, lock waits) go to a manual clock.
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace pavicom_test {
 
 using namespace std::chrono_literals;
 
-inline constexpr int kReplyTimeout = 5;
+inline constexpr int kReplyTimeout = 3;
 
 class LinkOverPty : public testing::Test {
  protected:
@@ -31,8 +31,8 @@ class LinkOverPty : public testing::Test {
     devices.open_port = platform::open_serial_port;
     const std::string device = server_.device_path();
     devices.resolve_port = [device](std::string_view) { return device; };
-    devices.timeouts.read_constant = 20ms;
-    devices.timeouts.drain_constant = 20ms;
+    devices.timeouts.read_constant = 40ms;
+    devices.timeouts.drain_constant = 40ms;
     return devices;
   }
   pavicom::LogSink sink() {
