@@ -42,8 +42,8 @@ std::string printf_text(const char* format, ...) {
   return text;
 }
 
-std::string with_port(const char* format, std::string_view portName) {
-  return printf_text(format, std::string(portName).c_str());
+std::string format_text(const char* format, std::string_view text) {
+  return printf_text(format, std::string(text).c_str());
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void SerialLink::Log(int level, std::string_view text) const {
 }
 
 void SerialLink::LogReply(int level, const char* format, std::string_view line) const {
-  Log(level, with_port(format, line));
+  Log(level, format_text(format, line));
 }
 
 bool SerialLink::CancelRequested() const {
@@ -111,7 +111,7 @@ int SerialLink::AcquirePortLock(std::string_view portName) {
     }
     if (portLock_->try_lock_for(*devices_.clock, wait)) return 1;
   }
-  Log(kLogError, with_port(failure, portName));
+  Log(kLogError, format_text(failure, portName));
   portLock_.reset();
   return 0;
 }
@@ -145,7 +145,7 @@ int SerialLink::OpenPort(std::string_view portName, int skipDrain, int replyTime
     return -1;
   }
   if (!opened.port) {
-    Log(kLogError, with_port("Failed to open COM-Port(%s).", portName));
+    Log(kLogError, format_text("Failed to open COM-Port(%s).", portName));
     return -1;
   }
   port_ = std::move(opened.port);
