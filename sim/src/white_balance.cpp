@@ -95,13 +95,13 @@ GreyRamp rescaled(const GreyRamp& ramp, const Xyz& white) {
   return out;
 }
 
-// The backlight level, in steps of the control, at which the brightest white of the target's
-// colour is kBacklightHeadroom times as bright as the target white; 1 when the target is
-// brighter than that.
-double backlight_for(double white_luminance, double brightest_luminance) {
+// The backlight level, in `steps` steps of the control, at which the brightest white of the
+// target's colour is kBacklightHeadroom times as bright as the target white (rounded up to the
+// next step); 1 when the target is brighter than that.
+double backlight_for(double white_luminance, double brightest_luminance, int steps) {
   const double level = kBacklightHeadroom * white_luminance / brightest_luminance;
   if (!(level < 1.0)) return 1.0;
-  return std::ceil(level * kBacklightSteps) / kBacklightSteps;
+  return std::ceil(level * steps) / steps;
 }
 
 // The drives from `brightest` that give `luminance` on a panel of tone curve 2.2: a start for
@@ -149,7 +149,7 @@ Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalan
     result->white_colour_clipped = true;
   }
 
-  const double backlight = backlight_for(white.Y, brightest->colour.Y);
+  const double backlight = backlight_for(white.Y, brightest->colour.Y, instrument.backlight_steps());
   if (backlight < 1.0) {
     instrument.set_backlight(backlight);
     result->backlight = backlight;
@@ -184,6 +184,21 @@ std::vector<LutEntry> table_through(const std::vector<Drive>& drives) {
   return table;
 }
 
+// The unit's model as the procedure's devices: each reading is the model's colour with the
+// instrument's noise, the backlight in steps of kBacklightSteps.
+class ModelDevices : public WhiteBalanceDevices {
+ public:
+  ModelDevices(const PanelParams& unit, MeasurementNoise& noise) : noise_(noise) { panel_.params = unit; }
+  Xyz read_patch(const CodeTriple& codes) override { return add_noise(noise_, measure(panel_, codes)); }
+  int backlight_steps() const override { return kBacklightSteps; }
+  void set_backlight(double level) override { panel_.backlight = level; }
+  void load_white_balance(const std::vector<LutEntry>& table) override { panel_.luts.white_balance = table; }
+
+ private:
+  VirtualPanel panel_;
+  MeasurementNoise& noise_;
+};
+
 }  // namespace
 
 GreyRamp grey_ramp_of(const std::vector<Xyz>& target_table) {
@@ -211,10 +226,11 @@ bool check_grey_ramp(const GreyRamp& ramp, std::string* error) {
   return true;
 }
 
-WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
+WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& target) {
   std::string error;
   if (!check_grey_ramp(target, &error)) throw std::invalid_argument(error);
-  Instrument instrument(unit, noise);
+  if (devices.backlight_steps() < 1) throw std::invalid_argument("a brightness control needs at least one step");
+  Instrument instrument(devices);
   WhiteBalanceResult result;
 
   const Solution white = settle_white(instrument, target, &result);
@@ -254,6 +270,11 @@ WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target
   }
   result.measurements = instrument.count();
   return result;
+}
+
+WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
+  ModelDevices devices(unit, noise);
+  return balance_white(devices, target);
 }
 
 }  // namespace sim
