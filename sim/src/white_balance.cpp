@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -275,6 +276,53 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
 WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
   ModelDevices devices(unit, noise);
   return balance_white(devices, target);
+}
+
+namespace {
+
+std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+std::string describe_white(const Xyz& white) {
+  const Chromaticity c = chromaticity_of(white);
+  return format("%.2f cd/m2 at x %.4f, y %.4f", white.Y, c.x, c.y);
+}
+
+}  // namespace
+
+std::vector<std::string> white_balance_account(const GreyRamp& target, const WhiteBalanceResult& result) {
+  std::vector<std::string> lines;
+  const Xyz& asked = target[kWhiteLevel];
+  lines.push_back("white " + describe_white(result.ramp[kWhiteLevel]));
+  lines.push_back("backlight " + format_backlight_level(result.backlight));
+  if (result.white_colour_clipped || result.white_lowered) {
+    lines.push_back("the target white, " + describe_white(asked) + ", is " +
+                    (result.white_colour_clipped ? "a colour the panel cannot show" : "brighter than the panel shows") +
+                    "; balanced to the white above instead");
+  }
+  double largest = 0.0;
+  int reached = 0;
+  std::string missed;
+  for (int k = 1; k < kGreyLevels; ++k) {
+    if (result.reached[k]) {
+      largest = std::max(largest, result.delta_e[k]);
+      ++reached;
+    } else {
+      missed += (missed.empty() ? "" : ", ") + std::to_string(k) + format(" (%.2f)", result.delta_e[k]);
+    }
+  }
+  std::string ramp = "grey ramp after balancing: ";
+  if (missed.empty()) {
+    ramp += format("max dE*ab %.3f over levels 1..16", largest);
+  } else {
+    if (reached > 0) ramp += format("max dE*ab %.3f", largest) + " over the " + std::to_string(reached) + " levels it shows; ";
+    ramp += "levels the panel cannot show (dE*ab): " + missed;
+  }
+  lines.push_back(ramp);
+  return lines;
 }
 
 }  // namespace sim

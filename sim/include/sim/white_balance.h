@@ -99,4 +99,9 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
 WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target,
                                  MeasurementNoise& noise);
 
+// What a balance reached, one line each, as vpanel and the calibration run print it: the white
+// balanced to, the backlight, a target white lowered or moved to a colour the panel shows, and
+// the largest dE*ab of grey levels 1..16 through the table (or the levels it cannot show).
+std::vector<std::string> white_balance_account(const GreyRamp& target, const WhiteBalanceResult& result);
+
 }  // namespace sim
