@@ -38,11 +38,12 @@ class RunLog {
 
 struct Programs {
   std::string zentrup, vpanel;
-  std::string data_folder;  // the driver's data folder, ending in '/'
+  std::string data_folder;     // the driver's data folder, ending in '/'
+  std::string sensor_adapter;  // the sensor adapter library, libsiltova.so
 };
 
 // The driver, the virtual panel and the data folder beside the running program (the build's
-// bin/ folder).
+// bin/ folder), the libraries in lib/ beside that folder.
 Programs programs_beside_this_program();
 
 // The code printed on the line after "ResultCode", if the output holds one.

@@ -89,7 +89,7 @@ namespace {
 class FakePrograms : public testing::Test {
  protected:
   calibrate::Programs programs(const std::string& zentrup_script, const std::string& vpanel_script) {
-    return {script("zentrup", zentrup_script), script("vpanel", vpanel_script), dir_.path() + "/dat/"};
+    return {script("zentrup", zentrup_script), script("vpanel", vpanel_script), dir_.path() + "/dat/", ""};
   }
   std::string script(const std::string& name, const std::string& body) {
     const std::string path = dir_.write(name, "#!/bin/sh\n" + body + "\n");

@@ -1,0 +1,153 @@
+#include "sensor_instrument.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "siltova/siltova.h"
+
+namespace calibrate {
+
+// The adapter's exports the run calls, found by name in the loaded library.
+struct SensorInstrument::Calls {
+  decltype(&callI1PRO3_GetDevices_retCount) get_devices = nullptr;
+  decltype(&callI1PRO3_GetDevices_retEC) last_result = nullptr;
+  decltype(&callI1PRO3_OpenDevice_retEC) open = nullptr;
+  decltype(&callI1PRO3_GetOption_I1PRO3_SERIAL_NUMBER) serial_number = nullptr;
+  decltype(&callI1PRO3_GetOption_I1PRO3_DEVICE_TYPE_KEY) device_type = nullptr;
+  decltype(&callI1PRO3_Calibrate) calibrate = nullptr;
+  decltype(&callTriggerMeasurement_retEC) trigger = nullptr;
+  decltype(&callTriggerMeasurement_retTristimulus_x) x = nullptr;
+  decltype(&callTriggerMeasurement_retTristimulus_y) y = nullptr;
+  decltype(&callTriggerMeasurement_retTristimulus_Y) Y = nullptr;
+  decltype(&callI1PRO3_CloseDevice) close = nullptr;
+  decltype(&callI1PRO3_GetGlobalOption_I1PRO3_LAST_ERROR_TEXT) last_error_text = nullptr;
+
+  // Finds every export; false with `*missing` naming the first one that is not there.
+  bool find(SharedLibrary& library, std::string* missing) {
+    bool all = true;
+    const auto bind = [&](auto& call, const char* name) {
+      if (!all) return;
+      call = library.function<std::remove_reference_t<decltype(call)>>(name);
+      if (call == nullptr) {
+        all = false;
+        *missing = library.error();
+      }
+    };
+    bind(get_devices, "callI1PRO3_GetDevices_retCount");
+    bind(last_result, "callI1PRO3_GetDevices_retEC");
+    bind(open, "callI1PRO3_OpenDevice_retEC");
+    bind(serial_number, "callI1PRO3_GetOption_I1PRO3_SERIAL_NUMBER");
+    bind(device_type, "callI1PRO3_GetOption_I1PRO3_DEVICE_TYPE_KEY");
+    bind(calibrate, "callI1PRO3_Calibrate");
+    bind(trigger, "callTriggerMeasurement_retEC");
+    bind(x, "callTriggerMeasurement_retTristimulus_x");
+    bind(y, "callTriggerMeasurement_retTristimulus_y");
+    bind(Y, "callTriggerMeasurement_retTristimulus_Y");
+    bind(close, "callI1PRO3_CloseDevice");
+    bind(last_error_text, "callI1PRO3_GetGlobalOption_I1PRO3_LAST_ERROR_TEXT");
+    return all;
+  }
+};
+
+namespace {
+
+constexpr int kMeasuredWithWarning = 13;
+
+std::string patch_text(const sim::CodeTriple& p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", p[0], p[1], p[2]);
+  return text;
+}
+
+}  // namespace
+
+bool xyz_from_reading(double x, double y, double Y, sim::Xyz* xyz) {
+  if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(Y)) return false;
+  if (y > 0.0) {
+    *xyz = sim::xyz_from_chromaticity({x, y}, Y);
+    return true;
+  }
+  // Nothing measured: the instrument gives no chromaticity for it.
+  if (Y != 0.0) return false;
+  *xyz = {0.0, 0.0, 0.0};
+  return true;
+}
+
+SensorInstrument::SensorInstrument(const std::string& step, const std::string& library, RunLog& log)
+    : library_(library), calls_(std::make_unique<Calls>()), log_(log) {
+  if (!library_.loaded()) {
+    throw StepFailed(step, "the sensor adapter " + library + " cannot be loaded: " + library_.error());
+  }
+  std::string missing;
+  if (!calls_->find(library_, &missing)) {
+    throw StepFailed(step, "the sensor adapter " + library + " lacks an export: " + missing);
+  }
+  if (calls_->get_devices() == 0) {
+    const int code = calls_->last_result();
+    throw StepFailed(step, code == 0 ? "sensor: no instrument found"
+                                     : failure("sensor: listing the instruments", code));
+  }
+  if (const int code = calls_->open(); code != 0) throw StepFailed(step, failure("sensor: opening", code));
+  open_ = true;
+  description_ = std::string(calls_->device_type()) + ", serial ";
+  description_ += calls_->serial_number();
+  if (const int code = calls_->calibrate(); code != 0) {
+    throw StepFailed(step, failure("sensor " + description_ + ": calibrating for emission", code));
+  }
+  log_.note("sensor: " + description_ + " open, calibrated for emission spot measurement");
+}
+
+SensorInstrument::~SensorInstrument() {
+  if (open_) calls_->close();
+}
+
+std::string SensorInstrument::coded(int code) const {
+  const std::string text = calls_->last_error_text();
+  return "code " + std::to_string(code) + " (" + (text.empty() ? "the SDK gives no text for it" : text) + ")";
+}
+
+std::string SensorInstrument::failure(const std::string& what, int code) const {
+  return what + " failed with " + coded(code);
+}
+
+std::vector<sim::Xyz> SensorInstrument::measure(const std::string& step, Display& display,
+                                                const std::vector<sim::CodeTriple>& patches) {
+  std::vector<sim::Xyz> colours;
+  colours.reserve(patches.size());
+  for (const sim::CodeTriple& patch : patches) {
+    display.show_patch(step, patch);
+    colours.push_back(measure_shown(step, patch));
+  }
+  return colours;
+}
+
+sim::Xyz SensorInstrument::measure_shown(const std::string& step, const sim::CodeTriple& patch) {
+  int code = 0;
+  for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
+    code = calls_->trigger();
+    if (code == 0 || code == kMeasuredWithWarning) {
+      sim::Xyz xyz;
+      const double x = calls_->x(), y = calls_->y(), Y = calls_->Y();
+      if (!xyz_from_reading(x, y, Y, &xyz)) {
+        char reading[128];
+        std::snprintf(reading, sizeof reading, "x %g, y %g, Y %g", x, y, Y);
+        throw StepFailed(step, "sensor " + description_ + ": patch " + patch_text(patch) +
+                                   " read as " + reading + ", which is no colour");
+      }
+      if (code == kMeasuredWithWarning) {
+        log_.note("sensor: patch " + patch_text(patch) + " measured with a warning, " + coded(code));
+      }
+      return xyz;
+    }
+    if (attempt < kTriggerAttempts) {
+      ++retried_;
+      log_.note("sensor: patch " + patch_text(patch) + ": " + failure("the trigger", code) + "; trying again");
+    }
+  }
+  throw StepFailed(step, failure("sensor " + description_ + ": measuring patch " + patch_text(patch) +
+                                     " (" + std::to_string(kTriggerAttempts) + " triggers)",
+                                 code));
+}
+
+}  // namespace calibrate
