@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "sensor_instrument.h"
+#include "state_folder_display.h"
 #include "sim/display_state.h"
 #include "sim/measurement.h"
 #include "testsupport/scoped_env.h"
@@ -15,31 +17,6 @@
 namespace {
 
 const std::string kAdapter = std::string(PVS_BIN_DIR) + "/../lib/libsiltova.so";
-
-// A screen and nothing else: the patch goes where the simulated instrument looks.
-class ScreenOnly : public calibrate::Display {
- public:
-  explicit ScreenOnly(std::string dir) : dir_(std::move(dir)) {}
-  void prepare(const std::string&) override {}
-  int backlight_steps() const override { return 1; }
-  void set_backlight(const std::string&, double) override {}
-  void set_white_balance(const std::string&, const std::vector<sim::LutEntry>&) override {}
-  calibrate::WhiteBalanceOutcome balance_white(const std::string&, calibrate::Instrument&,
-                                               const std::string&) override {
-    throw std::logic_error("not used");
-  }
-  calibrate::LutForm lut_form() const override { return calibrate::LutForm::kImage; }
-  void show_lut(const std::string&, const std::string&) override {}
-  void show_patch(const std::string&, const sim::CodeTriple& codes) override {
-    std::string error;
-    ASSERT_TRUE(sim::write_patch(dir_, codes, &error)) << error;
-    ++shown;
-  }
-  int shown = 0;
-
- private:
-  std::string dir_;
-};
 
 class SensorInstrumentTest : public ::testing::Test {
  protected:
@@ -60,7 +37,7 @@ class SensorInstrumentTest : public ::testing::Test {
   testsupport::TempDir state, work;
   testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, state.path()};
   calibrate::RunLog log{work.file("calibrate.log")};
-  ScreenOnly screen{state.path()};
+  calibrate_test::StateFolderDisplay screen{state.path(), 100};
 };
 
 TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
@@ -68,7 +45,7 @@ TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
   EXPECT_EQ(sensor.description(), "i1Pro3 (simulated), serial 1000001");
   const std::vector<sim::CodeTriple> patches = sim::judge_patches();
   const std::vector<sim::Xyz> got = sensor.measure("pass 1", screen, patches);
-  EXPECT_EQ(screen.shown, static_cast<int>(patches.size()));
+  EXPECT_EQ(screen.patches, static_cast<int>(patches.size()));
 
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(7);
