@@ -1,5 +1,6 @@
 #pragma once
 // The display and the instrument a run works with, as its options choose them.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,9 +10,19 @@
 
 namespace calibrate {
 
+// Balances the display to the grey ramp of "Target3D.txt" of `folder`, measuring with the
+// instrument; leaves the table and the backlight in use on the display and writes them to
+// "PanelWB.csv" and "PanelBacklight.txt" of the folder.
+using WhiteBalanceStep = std::function<WhiteBalanceOutcome(
+    const std::string& step, Display& display, Instrument& instrument, const std::string& folder)>;
+
 struct BackEnds {
   std::shared_ptr<Display> display;
   std::shared_ptr<Instrument> instrument;
+  WhiteBalanceStep balance_white;
+  std::string balance_method;  // how it balances, for the progress line
+  // The devices, for the report; empty on the direct road, which has none.
+  std::string display_description, instrument_description;
 };
 
 // Opens the back ends of `options` for the working folder `folder`. Throws StepFailed when one

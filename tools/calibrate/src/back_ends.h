@@ -8,7 +8,9 @@
 //   instrument through the sensor adapter, as in the field.
 //
 // Every operation that fails throws StepFailed naming the run's step it was asked for, the
-// device, the code and what it means.
+// device, the code and what it means. How a road finds the display's white balance is its own
+// (back_end_choice.h): vpanel balances the unit itself, the device road runs the procedure
+// through the display and the instrument.
 #include <string>
 #include <vector>
 
@@ -16,8 +18,6 @@
 #include "sim/panel_luts.h"
 
 namespace calibrate {
-
-class Instrument;
 
 // The white-balance table and backlight a balance found, and what it reached.
 struct WhiteBalanceOutcome {
@@ -42,12 +42,6 @@ class Display {
   virtual void set_backlight(const std::string& step, double level) = 0;
   // Gives the display its white-balance table (1024 entries) and puts it in use.
   virtual void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) = 0;
-
-  // Balances the display to the grey ramp of "Target3D.txt" of `folder`, measuring with
-  // `instrument`; leaves the table and the backlight in use on the display and writes them to
-  // "PanelWB.csv" and "PanelBacklight.txt" of the folder.
-  virtual WhiteBalanceOutcome balance_white(const std::string& step, Instrument& instrument,
-                                            const std::string& folder) = 0;
 
   // The form of the LUT files it takes.
   virtual LutForm lut_form() const = 0;

@@ -97,9 +97,9 @@ class Run {
   }
 
   void balance_white() {
-    say("white balance", "balancing the grey ramp of Target3D.txt (vpanel balance)");
+    say("white balance", "balancing the grey ramp of Target3D.txt (" + back_ends_.balance_method + ")");
     const WhiteBalanceOutcome outcome =
-        display().balance_white("white balance", instrument(), record_.folder);
+        back_ends_.balance_white("white balance", display(), instrument(), record_.folder);
     record_.white_balance = outcome.account;
     for (const std::string& line : record_.white_balance) say("white balance", line);
     record_.backlight = outcome.backlight;

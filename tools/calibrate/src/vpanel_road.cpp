@@ -27,8 +27,7 @@ void VpanelRoad::set_white_balance(const std::string& step, const std::vector<si
   white_balance_ = path;
 }
 
-WhiteBalanceOutcome VpanelRoad::balance_white(const std::string& step, Instrument&,
-                                              const std::string& folder) {
+WhiteBalanceOutcome VpanelRoad::balance_white(const std::string& step, const std::string& folder) {
   WhiteBalanceOutcome outcome;
   outcome.account = run_balance(programs_, log_, step, folder, unit_, next_noise_seed());
   std::string error;

@@ -26,8 +26,9 @@ class VpanelRoad : public Display, public Instrument {
   int backlight_steps() const override;
   void set_backlight(const std::string& step, double level) override;
   void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
-  WhiteBalanceOutcome balance_white(const std::string& step, Instrument& instrument,
-                                    const std::string& folder) override;
+  // `vpanel balance` on "Target3D.txt" of `folder`: the table and the level vpanel writes there
+  // are shown through from then on.
+  WhiteBalanceOutcome balance_white(const std::string& step, const std::string& folder);
   LutForm lut_form() const override { return LutForm::kText; }
   void show_lut(const std::string& step, const std::string& path) override;
   void show_patch(const std::string&, const sim::CodeTriple&) override {}  // vpanel shows its sets

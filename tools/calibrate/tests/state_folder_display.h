@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "back_ends.h"
-#include "device_white_balance.h"
 #include "sim/display_state.h"
 #include "steps.h"
 #include "testsupport/temp_dir.h"
@@ -27,10 +26,6 @@ class StateFolderDisplay : public calibrate::Display {
   void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override {
     check(step, sim::write_white_balance(dir_, table, &error_));
     ++tables;
-  }
-  calibrate::WhiteBalanceOutcome balance_white(const std::string& step, calibrate::Instrument& instrument,
-                                               const std::string& folder) override {
-    return calibrate::balance_on_devices(step, *this, instrument, folder);
   }
   calibrate::LutForm lut_form() const override { return calibrate::LutForm::kImage; }
   void show_lut(const std::string& step, const std::string& path) override {
