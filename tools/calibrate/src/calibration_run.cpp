@@ -43,27 +43,47 @@ class Run {
     record_.folder = prepare_working_folder(options.folder);
     log_.emplace(file(kLogFile));
     if (!log_->is_open()) throw StepFailed(kWorkingFolderStep, "cannot write " + file(kLogFile));
+    activity_.begin("start");
     back_ends_ = open_back_ends(options, programs_, *log_, record_.folder);
+    display_.emplace(*back_ends_.display, activity_);
+    instrument_.emplace(*back_ends_.instrument, activity_);
+    record_.display_description = back_ends_.display_description;
+    record_.instrument_description = back_ends_.instrument_description;
   }
 
   RunRecord take() {
+    display().prepare("display");
+    activity_.begin("target");
     write_target_request();
     generate_targets();
+    activity_.begin("uncalibrated");
     record_.evaluations.push_back(evaluate(Evaluation::Stage::kUncalibrated, "uncalibrated",
                                            "MeasureJudgeColor_uncalibrated.csv"));
+    activity_.begin("white balance");
     balance_white();
     record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance",
                                            "MeasureJudgeColor_whitebalance.csv"));
     record_.passes = 1 + record_.options.retries;
     for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
+    activity_.begin("judge");
     judge();
+    record_.activity = activity_.stages();
     return std::move(record_);
   }
 
  private:
   std::string file(const std::string& name) const { return record_.folder + "/" + name; }
-  Display& display() { return *back_ends_.display; }
-  Instrument& instrument() { return *back_ends_.instrument; }
+  // The back ends as the run reaches them: every call recorded in the activity log.
+  Display& display() { return *display_; }
+  Instrument& instrument() { return *instrument_; }
+
+  // A driver step, its time counted as calculation.
+  int calculate(const std::string& step, int mode, const std::vector<std::string>& args,
+                const std::vector<int>& accepted = {0}) {
+    return activity_.timed(&StageActivity::calculation_seconds, [&] {
+      return run_driver_expecting(programs_, *log_, step, mode, record_.folder, args, accepted);
+    });
+  }
 
   // Progress on the console, and the same line in the log between the commands.
   void say(const std::string& stage, const std::string& text) {
@@ -84,7 +104,7 @@ class Run {
 
   void generate_targets() {
     say("target", "target generation (zentrup mode 1)");
-    run_driver_expecting(programs_, *log_, "target generation", 1, record_.folder, {});
+    calculate("target generation", 1, {});
     read_or_fail("target generation", file("TargetEva.txt"), &record_.targets);
     if (gamma_differs_from_targets(record_.options, record_.targets)) {
       say("target", "note: the targets follow a tone curve of gamma " +
@@ -124,13 +144,13 @@ class Run {
 
   void lut_pass(int pass) {
     const std::string label = "pass " + std::to_string(pass);
+    activity_.begin(label);
     const int count = pass - 1;
     say(label, "measuring the 125 test colours through " + shown_through());
     measure(label + ": measuring the test colours", sim::adjust_patches(), "MeasureAdjustColor.csv");
     say(label, "LUT generation (zentrup mode 2, count " + std::to_string(count) + ")");
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
-    run_driver_expecting(programs_, *log_, label + ": LUT generation", 2, record_.folder,
-                         {"1", std::to_string(count)});
+    calculate(label + ": LUT generation", 2, {"1", std::to_string(count)});
     show_lut(label, lut_file());
     record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, label,
                                            "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
@@ -140,8 +160,7 @@ class Run {
   void judge() {
     const std::string count = std::to_string(record_.passes);
     say("judge", "judgement (zentrup mode 3, count " + count + ")");
-    const int code = run_driver_expecting(programs_, *log_, "judgement", 3, record_.folder, {count},
-                                          {0, -1});
+    const int code = calculate("judgement", 3, {count}, {0, -1});
     record_.verdict_pass = code == 0;
     record_.judge_file = "JudgeResult_count" + count + ".csv";
     std::string error;
@@ -190,7 +209,10 @@ class Run {
   std::ostream& progress_;
   RunRecord record_;
   std::optional<RunLog> log_;
+  ActivityLog activity_{platform::system_clock()};
   BackEnds back_ends_;
+  std::optional<RecordingDisplay> display_;
+  std::optional<RecordingInstrument> instrument_;
   std::string lut_shown_;  // the LUT file the display shows; empty: the identity
 };
 
