@@ -8,46 +8,39 @@
 
 namespace calibrate {
 
-// The adapter's exports the run calls, found by name in the loaded library.
-struct SensorInstrument::Calls {
-  decltype(&callI1PRO3_GetDevices_retCount) get_devices = nullptr;
-  decltype(&callI1PRO3_GetDevices_retEC) last_result = nullptr;
-  decltype(&callI1PRO3_OpenDevice_retEC) open = nullptr;
-  decltype(&callI1PRO3_GetOption_I1PRO3_SERIAL_NUMBER) serial_number = nullptr;
-  decltype(&callI1PRO3_GetOption_I1PRO3_DEVICE_TYPE_KEY) device_type = nullptr;
-  decltype(&callI1PRO3_Calibrate) calibrate = nullptr;
-  decltype(&callTriggerMeasurement_retEC) trigger = nullptr;
-  decltype(&callTriggerMeasurement_retTristimulus_x) x = nullptr;
-  decltype(&callTriggerMeasurement_retTristimulus_y) y = nullptr;
-  decltype(&callTriggerMeasurement_retTristimulus_Y) Y = nullptr;
-  decltype(&callI1PRO3_CloseDevice) close = nullptr;
-  decltype(&callI1PRO3_GetGlobalOption_I1PRO3_LAST_ERROR_TEXT) last_error_text = nullptr;
+// The adapter's exports the run calls, found by name in the loaded library when the object is
+// made; missing() names the first one that is not there.
+class SensorInstrument::Calls {
+ public:
+  explicit Calls(SharedLibrary& library) : library_(library) {}
+  const std::string& missing() const { return missing_; }
 
-  // Finds every export; false with `*missing` naming the first one that is not there.
-  bool find(SharedLibrary& library, std::string* missing) {
-    bool all = true;
-    const auto bind = [&](auto& call, const char* name) {
-      if (!all) return;
-      call = library.function<std::remove_reference_t<decltype(call)>>(name);
-      if (call == nullptr) {
-        all = false;
-        *missing = library.error();
-      }
-    };
-    bind(get_devices, "callI1PRO3_GetDevices_retCount");
-    bind(last_result, "callI1PRO3_GetDevices_retEC");
-    bind(open, "callI1PRO3_OpenDevice_retEC");
-    bind(serial_number, "callI1PRO3_GetOption_I1PRO3_SERIAL_NUMBER");
-    bind(device_type, "callI1PRO3_GetOption_I1PRO3_DEVICE_TYPE_KEY");
-    bind(calibrate, "callI1PRO3_Calibrate");
-    bind(trigger, "callTriggerMeasurement_retEC");
-    bind(x, "callTriggerMeasurement_retTristimulus_x");
-    bind(y, "callTriggerMeasurement_retTristimulus_y");
-    bind(Y, "callTriggerMeasurement_retTristimulus_Y");
-    bind(close, "callI1PRO3_CloseDevice");
-    bind(last_error_text, "callI1PRO3_GetGlobalOption_I1PRO3_LAST_ERROR_TEXT");
-    return all;
+ private:
+  template <typename F>
+  F bind(const char* name) {
+    const F call = library_.function<F>(name);
+    if (call == nullptr && missing_.empty()) missing_ = library_.error();
+    return call;
   }
+
+  SharedLibrary& library_;
+  std::string missing_;
+
+ public:
+#define SILTOVA_CALL(member, name) const decltype(&name) member = bind<decltype(&name)>(#name)
+  SILTOVA_CALL(get_devices, callI1PRO3_GetDevices_retCount);
+  SILTOVA_CALL(last_result, callI1PRO3_GetDevices_retEC);
+  SILTOVA_CALL(open, callI1PRO3_OpenDevice_retEC);
+  SILTOVA_CALL(serial_number, callI1PRO3_GetOption_I1PRO3_SERIAL_NUMBER);
+  SILTOVA_CALL(device_type, callI1PRO3_GetOption_I1PRO3_DEVICE_TYPE_KEY);
+  SILTOVA_CALL(calibrate, callI1PRO3_Calibrate);
+  SILTOVA_CALL(trigger, callTriggerMeasurement_retEC);
+  SILTOVA_CALL(x, callTriggerMeasurement_retTristimulus_x);
+  SILTOVA_CALL(y, callTriggerMeasurement_retTristimulus_y);
+  SILTOVA_CALL(Y, callTriggerMeasurement_retTristimulus_Y);
+  SILTOVA_CALL(close, callI1PRO3_CloseDevice);
+  SILTOVA_CALL(last_error_text, callI1PRO3_GetGlobalOption_I1PRO3_LAST_ERROR_TEXT);
+#undef SILTOVA_CALL
 };
 
 namespace {
@@ -75,13 +68,12 @@ bool xyz_from_reading(double x, double y, double Y, sim::Xyz* xyz) {
 }
 
 SensorInstrument::SensorInstrument(const std::string& step, const std::string& library, RunLog& log)
-    : library_(library), calls_(std::make_unique<Calls>()), log_(log) {
+    : library_(library), calls_(std::make_unique<Calls>(library_)), log_(log) {
   if (!library_.loaded()) {
     throw StepFailed(step, "the sensor adapter " + library + " cannot be loaded: " + library_.error());
   }
-  std::string missing;
-  if (!calls_->find(library_, &missing)) {
-    throw StepFailed(step, "the sensor adapter " + library + " lacks an export: " + missing);
+  if (!calls_->missing().empty()) {
+    throw StepFailed(step, "the sensor adapter " + library + " lacks an export: " + calls_->missing());
   }
   if (calls_->get_devices() == 0) {
     const int code = calls_->last_result();

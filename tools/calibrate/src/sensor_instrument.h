@@ -39,7 +39,7 @@ class SensorInstrument : public Instrument {
   int retried_triggers() const { return retried_; }
 
  private:
-  struct Calls;
+  class Calls;
 
   // Measures what the screen shows now.
   sim::Xyz measure_shown(const std::string& step, const sim::CodeTriple& patch);

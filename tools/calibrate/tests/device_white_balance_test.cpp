@@ -14,12 +14,10 @@
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
 #include "state_folder_display.h"
-#include "testsupport/scoped_env.h"
-#include "testsupport/temp_dir.h"
+#include "step_failure.h"
 
 namespace {
 
-const std::string kAdapter = std::string(PVS_BIN_DIR) + "/../lib/libsiltova.so";
 const sim::Xyz kD65At120 = sim::xyz_from_chromaticity({0.3127, 0.3290}, 120.0);
 
 // A target table whose grey nodes follow gamma 2.2 to D65 at 120 cd/m2 (the procedure reads
@@ -36,21 +34,14 @@ std::string target_table_text() {
   return text;
 }
 
-class DeviceWhiteBalanceTest : public ::testing::Test {
+class DeviceWhiteBalanceTest : public calibrate_test::SimulatedDisplayTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::write_unit(state.path(), 1, &error)) << error;
-  }
-  testsupport::TempDir state, work;
-  testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, state.path()};
-  calibrate::RunLog log{work.file("calibrate.log")};
-  calibrate_test::StateFolderDisplay display{state.path(), 100};
+  DeviceWhiteBalanceTest() : SimulatedDisplayTest(1) {}
 };
 
 TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDisplay) {
   work.write("Target3D.txt", target_table_text());
-  calibrate::SensorInstrument sensor("white balance", kAdapter, log);
+  calibrate::SensorInstrument sensor("white balance", adapter, log);
   const calibrate::WhiteBalanceOutcome outcome =
       calibrate::balance_on_devices("white balance", display, sensor, work.path());
 
@@ -91,14 +82,10 @@ TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDispl
 }
 
 TEST_F(DeviceWhiteBalanceTest, AFailureLeavesNoTableInTheFolder) {
-  calibrate::SensorInstrument sensor("white balance", kAdapter, log);
+  calibrate::SensorInstrument sensor("white balance", adapter, log);
   const auto failure = [&] {
-    try {
-      calibrate::balance_on_devices("white balance", display, sensor, work.path());
-    } catch (const calibrate::StepFailed& f) {
-      return std::string(f.what());
-    }
-    return std::string("no failure");
+    return calibrate_test::failure_of(
+        [&] { calibrate::balance_on_devices("white balance", display, sensor, work.path()); });
   };
   EXPECT_NE(failure().find("white balance: "), std::string::npos);  // no Target3D.txt
   work.write("Target3D.txt", target_table_text());

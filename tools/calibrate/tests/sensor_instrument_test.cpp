@@ -3,45 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <stdexcept>
 #include <string>
 
 #include "sensor_instrument.h"
 #include "state_folder_display.h"
+#include "step_failure.h"
 #include "sim/display_state.h"
 #include "sim/measurement.h"
-#include "testsupport/scoped_env.h"
-#include "testsupport/temp_dir.h"
 
 namespace {
 
-const std::string kAdapter = std::string(PVS_BIN_DIR) + "/../lib/libsiltova.so";
+using calibrate_test::failure_of;
 
-class SensorInstrumentTest : public ::testing::Test {
+class SensorInstrumentTest : public calibrate_test::SimulatedDisplayTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(sim::write_unit(state.path(), 7, &error)) << error;
-    ASSERT_TRUE(sim::write_backlight(state.path(), 0.35, &error)) << error;
-  }
-  std::string failure_of(const std::function<void()>& body) {
-    try {
-      body();
-    } catch (const calibrate::StepFailed& f) {
-      return f.what();
-    }
-    return "no failure";
-  }
-
-  testsupport::TempDir state, work;
-  testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, state.path()};
-  calibrate::RunLog log{work.file("calibrate.log")};
-  calibrate_test::StateFolderDisplay screen{state.path(), 100};
+  SensorInstrumentTest() : SimulatedDisplayTest(7) { display.set_backlight("set-up", 0.35); }
+  calibrate_test::StateFolderDisplay& screen = display;
 };
 
 TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
-  calibrate::SensorInstrument sensor("open", kAdapter, log);
+  calibrate::SensorInstrument sensor("open", adapter, log);
   EXPECT_EQ(sensor.description(), "i1Pro3 (simulated), serial 1000001");
   const std::vector<sim::CodeTriple> patches = sim::judge_patches();
   const std::vector<sim::Xyz> got = sensor.measure("pass 1", screen, patches);
@@ -63,7 +45,7 @@ TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
 
 TEST_F(SensorInstrumentTest, AMissedTriggerIsTriedAgainAndOneThatKeepsFailingStopsTheStep) {
   state.write("Instrument.txt", "Fail.TriggerMeasurement=10\nFail.TriggerMeasurement.Times=2\n");
-  calibrate::SensorInstrument sensor("open", kAdapter, log);
+  calibrate::SensorInstrument sensor("open", adapter, log);
   EXPECT_EQ(sensor.measure("pass 1", screen, {{4095, 0, 0}}).size(), 1u);
   EXPECT_EQ(sensor.retried_triggers(), 2);
   const std::string logged = testsupport::read_file(work.file("calibrate.log"));
@@ -85,10 +67,10 @@ TEST_F(SensorInstrumentTest, OpeningFailsWithWhatIsMissing) {
                 .find("open: the sensor adapter " + work.file("none.so") + " cannot be loaded"),
             std::string::npos);
   state.write("Instrument.txt", "Devices=0\n");
-  EXPECT_EQ(failure_of([&] { calibrate::SensorInstrument("open", kAdapter, log); }),
+  EXPECT_EQ(failure_of([&] { calibrate::SensorInstrument("open", adapter, log); }),
             "open: sensor: no instrument found");
   state.write("Instrument.txt", "Fail.Calibrate=8\n");
-  EXPECT_NE(failure_of([&] { calibrate::SensorInstrument("open", kAdapter, log); })
+  EXPECT_NE(failure_of([&] { calibrate::SensorInstrument("open", adapter, log); })
                 .find("calibrating for emission failed with code 8"),
             std::string::npos);
 }

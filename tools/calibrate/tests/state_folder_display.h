@@ -9,6 +9,7 @@
 #include "back_ends.h"
 #include "sim/display_state.h"
 #include "steps.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace calibrate_test {
@@ -47,6 +48,22 @@ class StateFolderDisplay : public calibrate::Display {
   std::string dir_;
   int steps_;
   std::string error_;
+};
+
+// A simulated display of one unit behind a StateFolderDisplay (steps of 1/100), a working
+// folder with the run's log, and the sensor adapter of the build to measure it with.
+class SimulatedDisplayTest : public ::testing::Test {
+ protected:
+  explicit SimulatedDisplayTest(uint32_t unit) {
+    std::string error;
+    EXPECT_TRUE(sim::write_unit(state.path(), unit, &error)) << error;
+  }
+
+  const std::string adapter = std::string(PVS_BIN_DIR) + "/../lib/libsiltova.so";
+  testsupport::TempDir state, work;
+  testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, state.path()};
+  calibrate::RunLog log{work.file("calibrate.log")};
+  StateFolderDisplay display{state.path(), 100};
 };
 
 }  // namespace calibrate_test

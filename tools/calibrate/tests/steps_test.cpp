@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "result_codes.h"
+#include "step_failure.h"
 #include "steps.h"
 #include "testsupport/temp_dir.h"
 
@@ -100,14 +101,7 @@ class FakePrograms : public testing::Test {
   calibrate::RunLog log_{dir_.file("calibrate.log")};
 };
 
-std::string failure_of(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const calibrate::StepFailed& f) {
-    return f.what();
-  }
-  return "no failure";
-}
+using calibrate_test::failure_of;
 
 TEST_F(FakePrograms, DriverCodesAreCheckedAndExplained) {
   const calibrate::Programs p = programs("echo 'progress 3'; printf '\\nResultCode\\n-20011\\n'", "");
