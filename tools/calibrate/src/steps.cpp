@@ -65,7 +65,7 @@ void RunLog::note(const std::string& text) {
 
 Programs programs_beside_this_program() {
   const std::string dir = platform::executable_dir();
-  return {dir + "zentrup", dir + "vpanel", dir + "dat/", dir + "../lib/libsiltova.so"};
+  return {dir + "zentrup", dir + "vpanel", dir + "dispsim", dir + "dat/", dir + "../lib/libsiltova.so"};
 }
 
 std::optional<int> parse_result_code(const std::string& out) {

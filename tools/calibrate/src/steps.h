@@ -37,7 +37,7 @@ class RunLog {
 };
 
 struct Programs {
-  std::string zentrup, vpanel;
+  std::string zentrup, vpanel, dispsim;
   std::string data_folder;     // the driver's data folder, ending in '/'
   std::string sensor_adapter;  // the sensor adapter library, libsiltova.so
 };

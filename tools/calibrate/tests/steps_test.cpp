@@ -90,7 +90,11 @@ namespace {
 class FakePrograms : public testing::Test {
  protected:
   calibrate::Programs programs(const std::string& zentrup_script, const std::string& vpanel_script) {
-    return {script("zentrup", zentrup_script), script("vpanel", vpanel_script), dir_.path() + "/dat/", ""};
+    calibrate::Programs p;
+    p.zentrup = script("zentrup", zentrup_script);
+    p.vpanel = script("vpanel", vpanel_script);
+    p.data_folder = dir_.path() + "/dat/";
+    return p;
   }
   std::string script(const std::string& name, const std::string& body) {
     const std::string path = dir_.write(name, "#!/bin/sh\n" + body + "\n");
