@@ -65,7 +65,15 @@ void RunLog::note(const std::string& text) {
 
 Programs programs_beside_this_program() {
   const std::string dir = platform::executable_dir();
-  return {dir + "zentrup", dir + "vpanel", dir + "dispsim", dir + "dat/", dir + "../lib/libsiltova.so"};
+  Programs p;
+  p.zentrup = dir + "zentrup";
+  p.vpanel = dir + "vpanel";
+  p.dispsim = dir + "dispsim";
+  p.drisklet = dir + "drisklet";
+  p.data_folder = dir + "dat/";
+  p.sensor_adapter = dir + "../lib/libsiltova.so";
+  p.display_control = dir + "../lib/libpavicom.so";
+  return p;
 }
 
 std::optional<int> parse_result_code(const std::string& out) {

@@ -37,9 +37,10 @@ class RunLog {
 };
 
 struct Programs {
-  std::string zentrup, vpanel, dispsim;
-  std::string data_folder;     // the driver's data folder, ending in '/'
-  std::string sensor_adapter;  // the sensor adapter library, libsiltova.so
+  std::string zentrup, vpanel, dispsim, drisklet;
+  std::string data_folder;      // the driver's data folder, ending in '/'
+  std::string sensor_adapter;   // the sensor adapter library, libsiltova.so
+  std::string display_control;  // the display-control library, libpavicom.so
 };
 
 // The driver, the virtual panel and the data folder beside the running program (the build's
