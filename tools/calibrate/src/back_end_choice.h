@@ -16,7 +16,12 @@ namespace calibrate {
 using WhiteBalanceStep = std::function<WhiteBalanceOutcome(
     const std::string& step, Display& display, Instrument& instrument, const std::string& folder)>;
 
+class SimulatedDevices;
+
 struct BackEnds {
+  // The simulated devices of --display sim, stopped when the back ends go (after the display
+  // and the instrument).
+  std::shared_ptr<SimulatedDevices> simulation;
   std::shared_ptr<Display> display;
   std::shared_ptr<Instrument> instrument;
   WhiteBalanceStep balance_white;

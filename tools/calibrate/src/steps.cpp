@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/module_path.h"
@@ -71,8 +72,9 @@ Programs programs_beside_this_program() {
   p.dispsim = dir + "dispsim";
   p.drisklet = dir + "drisklet";
   p.data_folder = dir + "dat/";
-  p.sensor_adapter = dir + "../lib/libsiltova.so";
-  p.display_control = dir + "../lib/libpavicom.so";
+  const std::string lib = std::filesystem::path(dir + "../lib/").lexically_normal().string();
+  p.sensor_adapter = lib + "libsiltova.so";
+  p.display_control = lib + "libpavicom.so";
   return p;
 }
 
