@@ -75,6 +75,18 @@ SerialDisplay::SerialDisplay(const std::string& step, const Programs& programs, 
   if (!control_.loaded()) throw StepFailed(step, control_.error());
 }
 
+SerialDisplay::~SerialDisplay() {
+  constexpr char kEnd[] = "end of the run";
+  try {
+    ensure_line_mode(kEnd);
+    log_.note("display " + setup_.port + ": answers in its line protocol at the end of the run");
+  } catch (const StepFailed& failure) {
+    log_.note("display " + setup_.port + ": at the end of the run: " + failure.detail());
+  } catch (const std::exception& failure) {
+    log_.note("display " + setup_.port + ": at the end of the run: " + failure.what());
+  }
+}
+
 std::string SerialDisplay::failure(const std::string& what, int code) const {
   return "display " + setup_.port + ": " + what + ": code " + std::to_string(code) + " (" +
          display_control_code_meaning(code) + ")";

@@ -10,9 +10,9 @@
 // - the patch on its screen: the simulated display's screen, the patch file of its state
 //   folder (the front end's patch window on a real display).
 //
-// After a transfer that may have left the display in binary mode, the run makes sure it is
-// back in its line protocol: it asks for the power and, when the display is silent, sends the
-// protocol's leave-binary frame itself.
+// After a transfer that may have left the display in binary mode, and at the end of the run, the
+// run makes sure it is back in its line protocol: it asks for the power and, when the display
+// is silent, sends the protocol's leave-binary frame itself.
 //
 // White-balance data: a 1D-LUT image (1024 codes per channel) sent with a set of type 91 to
 // the display's white-balance memory (kWhiteBalanceMemory), then put in use by the preset
@@ -48,6 +48,10 @@ class SerialDisplay : public Display {
   // Loads the display-control library. Throws StepFailed(step) when it cannot be loaded.
   SerialDisplay(const std::string& step, const Programs& programs, const SerialDisplaySetup& setup,
                 RunLog& log);
+  // Leaves the display in its line protocol, whatever ended the run, and says so in the log.
+  ~SerialDisplay() override;
+  SerialDisplay(const SerialDisplay&) = delete;
+  SerialDisplay& operator=(const SerialDisplay&) = delete;
 
   void prepare(const std::string& step) override;
   int backlight_steps() const override { return kBrightnessSteps; }
