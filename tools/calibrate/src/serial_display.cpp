@@ -15,6 +15,10 @@ namespace calibrate {
 namespace {
 
 constexpr int kNoReply = 8;
+
+// A command that failed with this code may work when sent again: not an unknown command or
+// option, nor a handle the library does not know.
+bool transient(int code) { return code != 4 && code != 5 && code != 6; }
 constexpr int kAppliedMemory = 0;  // the LUT memory the display applies
 
 static_assert(sizeof(sim::LutEntry) == 3 * sizeof(uint16_t), "a table entry is three codes");
@@ -103,19 +107,32 @@ std::unique_ptr<DisplayControl::Handle> SerialDisplay::open(const std::string& s
 
 void SerialDisplay::command(const std::string& step, DisplayControl::Handle& handle, const std::string& name,
                             const std::string& option, const std::string& check, const std::string& expected) {
-  const int code = handle.set(name, option);
-  log_.note("display " + setup_.port + ": " + name + " " + option + ": " + std::to_string(code));
-  if (code != 0) throw StepFailed(step, failure(name + " " + option, code));
-  std::string text;
-  if (!check.empty()) {
-    const int read = handle.get(check, &text);
-    if (read != 0) throw StepFailed(step, failure("reading " + check + " back", read));
-    if (text != expected) {
-      throw StepFailed(step, "display " + setup_.port + ": " + check + " reads \"" + text + "\" after " + name +
-                                 " " + option + ", not \"" + expected + "\"");
+  std::string why;
+  for (int attempt = 1; attempt <= kCommandAttempts; ++attempt) {
+    const int code = handle.set(name, option);
+    log_.note("display " + setup_.port + ": " + name + " " + option + ": " + std::to_string(code));
+    std::string text;
+    int read = 0;
+    if (code == 0 && !check.empty()) {
+      read = handle.get(check, &text);
+      log_.note("display " + setup_.port + ": " + check + " reads \"" + text + "\": " + std::to_string(read));
+    }
+    if (code == 0 && read == 0 && text == expected) {
+      sent_.push_back(name + " " + option + (check.empty() ? "" : " (" + check + " reads " + text + ")"));
+      return;
+    }
+    if (code != 0) {
+      why = failure(name + " " + option, code);
+      if (!transient(code)) break;
+    } else if (read != 0) {
+      why = failure("reading " + check + " back", read);
+      if (!transient(read)) break;
+    } else {
+      why = "display " + setup_.port + ": " + check + " reads \"" + text + "\" after " + name + " " + option +
+            ", not \"" + expected + "\"";
     }
   }
-  sent_.push_back(name + " " + option + (check.empty() ? "" : " (" + check + " reads " + text + ")"));
+  throw StepFailed(step, why);
 }
 
 void SerialDisplay::prepare(const std::string& step) {

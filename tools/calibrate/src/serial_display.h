@@ -3,7 +3,8 @@
 //
 // - display commands (power, input, brightness, the white-balance preset) through the
 //   display-control library's API (display_control.h), each read back where the display can
-//   be asked;
+//   be asked; one that fails (beyond the library's own retries) or reads back otherwise is
+//   sent again, up to kCommandAttempts times, unless the library refused its name or option;
 // - the 3D-LUT images, and the white-balance data, through the transfer program
 //   (transfer_program.h): each sent, then read back and compared byte for byte; a transfer
 //   that fails is tried again, up to kTransferAttempts times;
@@ -43,6 +44,7 @@ struct SerialDisplaySetup {
 
 class SerialDisplay : public Display {
  public:
+  static constexpr int kCommandAttempts = 3;
   static constexpr int kTransferAttempts = 3;
 
   // Loads the display-control library. Throws StepFailed(step) when it cannot be loaded.
