@@ -2,7 +2,7 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
+#include <cstdint>
 
 #include "display_control.h"
 
@@ -22,15 +22,18 @@ int run_transfer(const Programs& programs, RunLog& log, const std::string& step,
   log.record(command, r);
   if (!r.started) throw StepFailed(step, r.err);
   if (r.signal != 0) throw StepFailed(step, "drisklet ended by signal " + std::to_string(r.signal));
-  std::istringstream out(r.out);
-  std::string line;
-  std::getline(out, line);
+  const std::optional<int> code = parse_transfer_result(r.out);
+  if (!code) throw StepFailed(step, "drisklet printed no result (\"" + r.out.substr(0, 80) + "\")");
+  return *code;
+}
+
+std::optional<int> parse_transfer_result(const std::string& out) {
+  const std::string line = out.substr(0, out.find('\n'));
+  if (line.empty() || line.size() > 11) return std::nullopt;
   char* end = nullptr;
   errno = 0;
   const long code = std::strtol(line.c_str(), &end, 10);
-  if (line.empty() || *end != '\0' || errno == ERANGE || code < -99999 || code > 99999) {
-    throw StepFailed(step, "drisklet printed no result (\"" + line + "\")");
-  }
+  if (*end != '\0' || errno == ERANGE || code < INT32_MIN || code > INT32_MAX) return std::nullopt;
   return static_cast<int>(code);
 }
 

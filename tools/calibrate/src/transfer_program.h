@@ -1,6 +1,7 @@
 #pragma once
 // The transfer program drisklet, as the run starts it for a binary transfer: BIN mode, one
 // image into a LUT memory of the display (set) or out of it (get), with the result it prints.
+#include <optional>
 #include <string>
 
 #include "steps.h"
@@ -21,6 +22,9 @@ struct Transfer {
 // done, and the display has left binary mode). Throws StepFailed(step) when the program cannot
 // be started, ends abnormally or prints no result.
 int run_transfer(const Programs& programs, RunLog& log, const std::string& step, const Transfer& transfer);
+
+// The result line a transfer printed: the whole first line one decimal number.
+std::optional<int> parse_transfer_result(const std::string& out);
 
 // What a result of a binary transfer means.
 std::string transfer_code_meaning(int code);

@@ -10,6 +10,7 @@
 #include "result_codes.h"
 #include "step_failure.h"
 #include "steps.h"
+#include "transfer_program.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -51,6 +52,27 @@ TEST(ResultBlock, TheCodeIsTheLineAfterResultCode) {
       {"\nResultCode\n99999999999\n", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(calibrate::parse_result_code(c.out), c.code) << c.out;
+}
+
+TEST(TransferResult, TheFirstLineIsTheResult) {
+  const struct {
+    const char* out;
+    std::optional<int> code;
+  } cases[] = {
+      {"0\n", 0}, {"24\n", 24}, {"-1\n", -1}, {"9", 9}, {"27\nmore\n", 27},
+      {"", std::nullopt}, {"\n0\n", std::nullopt}, {"0 \n", std::nullopt}, {"x\n", std::nullopt},
+      {"99999999999\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(calibrate::parse_transfer_result(c.out), c.code) << c.out;
+  // Whether the display may still be in binary mode after a transfer.
+  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(0));
+  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(-1));  // FIRM0000 never sent
+  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(9));   // refused by the display
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(21));   // entered, the binary port never opened
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(24));
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(27));
+  EXPECT_NE(calibrate::transfer_code_meaning(9).find("did not take FIRM0000: the display answered with an error"),
+            std::string::npos);
 }
 
 TEST(ResultCodes, EveryCodeOfTheRunHasAMeaning) {
