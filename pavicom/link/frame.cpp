@@ -1,6 +1,5 @@
 #include "link/frame.h"
 
-
 #include "settings/text.h"
 
 namespace pavicom {
