@@ -108,9 +108,10 @@ HandlerResult no_option(Session& session, std::string_view) {
 
 // --- the commands with options of their own ----------------------------------------------
 
-int previous_pip_size(int current) { return current - 1 < 0 ? 2 : current - 1; }
-int next_main_position(int current) { return current + 1 > 1 ? 0 : current + 1; }
-int next_pbp2_position(int current) { return current + 1 > 2 ? 0 : current + 1; }
+// The current value is whatever the display answered: compared, never overflowed.
+int previous_pip_size(int current) { return current <= 0 ? 2 : current - 1; }
+int next_main_position(int current) { return current >= 1 ? 0 : current + 1; }
+int next_pbp2_position(int current) { return current >= 2 ? 0 : current + 1; }
 int next_pip_blend(int current) { return current <= 2 ? 3 : current <= 5 ? 6 : 0; }
 
 HandlerResult set_power(Session& session, std::string_view option) {

@@ -2,6 +2,7 @@
 // option leaves behind.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,10 @@ TEST_F(SetCommands, NextFormsAndStepsReadTheCurrentValueAndWriteWithoutACheck) {
       {"", "MWAD", 1, "sound", "next", {"MWAD????", "MWAD   2"}, ""},
       {"", "MWPP", 1, "mainpos", "next", {"MWPP????", "MWPP   0"}, ""},
       {"", "MW2P", 1, "pbp2pos", "next", {"MW2P????", "MW2P   2"}, ""},
+      // Whatever a display answers, the next value is computed without overflowing.
+      {"", "MW2P", INT_MAX, "pbp2pos", "next", {"MW2P????", "MW2P   0"}, ""},
+      {"", "MWPP", INT_MAX, "mainpos", "next", {"MWPP????", "MWPP   0"}, ""},
+      {"", "MWSZ", INT_MIN, "pipsize", "next", {"MWSZ????", "MWSZ   2"}, ""},
       {"", "POWR", 1, "power", "next", {"POWR????", "POWR   0"}, "Trace Next is Power off."},
       {"", "POWR", 0, "power", "next", {"POWR????", "POWR   1"}, "Trace Next is Power on."},
       {"", "VLMP", 30, "bright", "+", {"VLMP????", "VLMP  31"}, "Trace Set brightness - 31."},
