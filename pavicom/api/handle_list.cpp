@@ -19,8 +19,9 @@ std::shared_ptr<DisplayInterface> HandleList::Find(const void* address) const {
 
 std::shared_ptr<DisplayInterface> HandleList::Remove(const void* address) {
   const std::lock_guard<std::mutex> hold(mutex_);
-  const auto found = std::find_if(handles_.begin(), handles_.end(),
-                                  [address](const auto& handle) { return handle.get() == address; });
+  const auto found = std::find_if(handles_.begin(), handles_.end(), [address](const auto& handle) {
+    return handle.get() == address;
+  });
   if (found == handles_.end()) return nullptr;
   std::shared_ptr<DisplayInterface> handle = std::move(*found);
   handles_.erase(found);

@@ -13,7 +13,7 @@ enum class AsciiQuery {
   kPower,         // "power": "0" for ">power off", else "1"; key "power"
   kInput,         // "input": the input number of ">input <name>"; key "input"
   kProductModel,  // "product model": the reply without its first 15 characters; key "model"
-  kStatus,        // "status": "TemperatureErr", "FanErr", "BacklightErr", "SystemErr", "OK"; key "hard"
+  kStatus,        // "status": TemperatureErr, FanErr, BacklightErr, SystemErr, OK; key "hard"
 };
 
 // Sends the query (on a framed handle too: the text commands are lines), converts the reply

@@ -142,7 +142,8 @@ HandlerResult ReadStatus(Session& session) {
     return GetNumberHandler(session, kProjectorInputGet);
   }
   if (by_name_query) {
-    const std::string prefix = read_model_name_settings().status_panel_line.substr(0, kStatusPrefix);
+    const std::string prefix =
+        read_model_name_settings().status_panel_line.substr(0, kStatusPrefix);
     if (family != kFamilyPanelLine || !starts_with_ignoring_case(model, prefix)) {
       session.Log(kLogError, printf_text("Get Status: %s is not of the panel line", model.c_str()));
       return HandlerResult::kRefused;

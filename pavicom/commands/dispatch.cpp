@@ -216,7 +216,9 @@ HandlerResult set_number_or_off(Session& session, std::string_view option) {
 // "thru" is 0, "user" the user preset.
 template <int max, int user>
 HandlerResult set_white_balance(Session& session, std::string_view option) {
-  int value = is_word(option, "thru") ? 0 : is_word(option, "user") ? user : number_in(option, 0, user);
+  int value = is_word(option, "thru")   ? 0
+              : is_word(option, "user") ? user
+                                        : number_in(option, 0, user);
   if (value > max && value != user) value = -1;
   if (value < 0) return kBadOption;
   return SetNumberMember(session, kWhiteBalanceSet, value);

@@ -33,8 +33,9 @@ struct IdQuery {
   const char* key;
 };
 
-constexpr IdQuery kCollectIds{"Set & Collect ID connecting", "New protocol is not support Collect ID.",
-                              "IDST001+\r\n", 1, "checkid"};
+constexpr IdQuery kCollectIds{"Set & Collect ID connecting",
+                              "New protocol is not support Collect ID.", "IDST001+\r\n", 1,
+                              "checkid"};
 constexpr IdQuery kReadIds{"Get ID connecting", "New protocol is not support Get ID.",
                            "IDST???+\r\n", 0, "getid"};
 

@@ -33,6 +33,16 @@ bool read_pip_position2(Session& session, OptionPair& position) {
   return ReadPair(session, "MPOS", "pipxpos", "pipypos", position.x, position.y) == 1;
 }
 
+// The target of a position set: the one given, or without one the corner after the current
+// position (`read` into `current`). False when that read failed.
+bool position_target(Session& session, std::optional<OptionPair>& target, OptionPair& current,
+                     bool (*read)(Session&, OptionPair&)) {
+  if (target) return true;
+  if (!read(session, current)) return false;
+  target = NextCorner(current);
+  return true;
+}
+
 }  // namespace
 
 OptionPair NextCorner(OptionPair current) {
@@ -42,10 +52,7 @@ OptionPair NextCorner(OptionPair current) {
 HandlerResult SetPipPosition(Session& session, std::optional<OptionPair> target) {
   const bool next = !target;
   OptionPair current;
-  if (next) {
-    if (!read_pip_position(session, current)) return HandlerResult::kFailed;
-    target = NextCorner(current);
-  }
+  if (!position_target(session, target, current, read_pip_position)) return HandlerResult::kFailed;
   session.Log(kLogTrace, printf_text("PiP Position (%d,%d).", target->x, target->y));
   const bool send_x = !next || target->x != current.x;
   const bool send_y = !next || target->y != current.y;
@@ -66,10 +73,7 @@ HandlerResult GetPipPosition(Session& session) {
 HandlerResult SetPipPosition2(Session& session, std::optional<OptionPair> target) {
   const bool next = !target;
   OptionPair current;
-  if (next) {
-    if (!read_pip_position2(session, current)) return HandlerResult::kFailed;
-    target = NextCorner(current);
-  }
+  if (!position_target(session, target, current, read_pip_position2)) return HandlerResult::kFailed;
   session.Log(kLogTrace, printf_text("PiP Position2 (%d,%d).", target->x, target->y));
   if (!next && session.options().checkBeforeSet == 1) {
     session.Log(kLogTrace, "Get to check...");

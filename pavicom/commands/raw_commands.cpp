@@ -8,11 +8,17 @@ namespace {
 
 constexpr size_t kFramedCommand = 4;
 
-// The caller's text without its name, or nothing (logged) when it cannot be sent.
+// The caller's text without its name, logged after `label`; nothing (logged) when it cannot
+// be sent.
 std::optional<RawCommand> command_of(Session& session, std::string_view text,
-                                     std::string_view name) {
+                                     std::string_view name, const char* label) {
   std::optional<RawCommand> raw = ParseRawCommand(session, text, name);
-  if (!raw) session.Log(kLogError, printf_text("RawCommand: not a command text (%zu characters).", text.size()));
+  if (!raw) {
+    session.Log(kLogError,
+                printf_text("RawCommand: not a command text (%zu characters).", text.size()));
+    return raw;
+  }
+  session.Log(kLogTrace, label + raw->text);
   return raw;
 }
 
@@ -42,9 +48,8 @@ std::optional<RawCommand> ParseRawCommand(const Session& session, std::string_vi
 }
 
 HandlerResult RawGet(Session& session, std::string_view text) {
-  const auto raw = command_of(session, text, "command");
+  const auto raw = command_of(session, text, "command", "RawCommand[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  session.Log(kLogTrace, "RawCommand[Get]: " + raw->text);
   std::string reply;
   const AttemptEnd end = session.Attempt([&](int& locked) {
     return session.Query(raw->line, raw->command, raw->data, reply, locked);
@@ -57,9 +62,8 @@ HandlerResult RawGet(Session& session, std::string_view text) {
 }
 
 HandlerResult RawSet(Session& session, std::string_view text) {
-  const auto raw = command_of(session, text, "command");
+  const auto raw = command_of(session, text, "command", "RawCommand[Set]: ");
   if (!raw) return HandlerResult::kBadOption;
-  session.Log(kLogTrace, "RawCommand[Set]: " + raw->text);
   const AttemptEnd end = session.Attempt([&](int& locked) {
     return session.Send(raw->line, raw->command, raw->data, session.options().noIdMode != 0,
                         locked);
@@ -70,9 +74,8 @@ HandlerResult RawSet(Session& session, std::string_view text) {
 }
 
 HandlerResult RawLines(Session& session, std::string_view text) {
-  const auto raw = command_of(session, text, "mlcommand");
+  const auto raw = command_of(session, text, "mlcommand", "RawCommand[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  session.Log(kLogTrace, "RawCommand[Get]: " + raw->text);
   std::string lines;
   const AttemptEnd end = session.Attempt([&](int& locked) {
     NewProtocolLink* framed = session.framed();
@@ -93,9 +96,8 @@ HandlerResult RawLines(Session& session, std::string_view text) {
 
 HandlerResult GetString(Session& session, std::string_view text, bool publish, std::string* out,
                         bool classify) {
-  const auto raw = command_of(session, text, "getstring");
+  const auto raw = command_of(session, text, "getstring", "GetString[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  session.Log(kLogTrace, "GetString[Get]: " + raw->text);
   std::string reply;
   const AttemptEnd end = session.Attempt(
       [&](int& locked) {

@@ -107,7 +107,9 @@ int ReadText(Session& session, std::string_view code, std::string_view key, std:
   text = CutAtControl(std::string_view(reply).substr(0, capacity > 0 ? capacity - 1 : 0));
   TrimTrailingSpaces(text);
   StripIdSuffix(text);
-  if (equals_ignoring_case(code, kModelCodeQuery)) text = ApplyModelNameRules(text, read_model_name_settings());
+  if (equals_ignoring_case(code, kModelCodeQuery)) {
+    text = ApplyModelNameRules(text, read_model_name_settings());
+  }
   session.Store(key, text);
   return 1;
 }

@@ -64,7 +64,9 @@ ReplyClass classify_lines_reply(std::string_view line) {
   return by_first_two(line, ReplyClass::kValue);
 }
 
-ReplyClass classify_id_reply(std::string_view line) { return by_first_two(line, ReplyClass::kValue); }
+ReplyClass classify_id_reply(std::string_view line) {
+  return by_first_two(line, ReplyClass::kValue);
+}
 
 int ParseIdLine(std::string_view line, bool collectMode) {
   if (starts_with_ignoring_case(line, "id:")) return leading_number(line.substr(3));

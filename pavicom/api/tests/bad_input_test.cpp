@@ -38,7 +38,8 @@ TEST_F(BadInput, AnythingButALiveHandleIsRefusedWithoutBeingTouched) {
   ASSERT_NE(handle, nullptr);
   int not_a_handle = 0;
   char out[PVSIF_RESULT_SIZE] = "untouched";
-  for (PVSIF_HANDLE wrong : {static_cast<PVSIF_HANDLE>(nullptr), static_cast<PVSIF_HANDLE>(&not_a_handle)}) {
+  for (PVSIF_HANDLE wrong :
+       {static_cast<PVSIF_HANDLE>(nullptr), static_cast<PVSIF_HANDLE>(&not_a_handle)}) {
     EXPECT_EQ(PVSIF_SetCommand(wrong, "power", "on"), PVSIF_INVALID_HANDLE);
     EXPECT_EQ(PVSIF_GetCommand(wrong, "power", out), PVSIF_INVALID_HANDLE);
     EXPECT_EQ(PVSIF_CommunicateNP(wrong, "POWR", "?", out, 10, 0), PVSIF_INVALID_HANDLE);
@@ -79,7 +80,9 @@ TEST_F(BadInput, NullAndOverlongNamesAndOptionsGetTheirCodes) {
 TEST_F(BadInput, TheLongestResultFitsTheBufferAndNothingIsWrittenPastIt) {
   // A multi-line reply that makes the longest result the text holds: 11997 characters.
   std::string reply;
-  for (int k = 0; k < 47; ++k) reply += std::string(250, static_cast<char>('a' + k % 26)) + "\\r\\n";
+  for (int k = 0; k < 47; ++k) {
+    reply += std::string(250, static_cast<char>('a' + k % 26)) + "\\r\\n";
+  }
   reply += std::string(200, 'z') + "\\r\\nOK";
   std::string error;
   server_.with_simulator([&](sim::serial::DisplaySimulator& s) {

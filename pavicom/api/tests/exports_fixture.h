@@ -34,19 +34,23 @@ class ExportsOverPty : public testing::Test {
   int get(PVSIF_HANDLE handle, const std::string& name) {
     out_.assign(PVSIF_RESULT_SIZE, '#');
     const int code = PVSIF_GetCommand(handle, name.c_str(), out_.data());
-    if (code != PVSIF_INVALID_HANDLE && code != PVSIF_UNKNOWN_COMMAND) out_.resize(std::string(out_.c_str()).size());
+    if (code != PVSIF_INVALID_HANDLE && code != PVSIF_UNKNOWN_COMMAND) {
+      out_.resize(std::string(out_.c_str()).size());
+    }
     return code;
   }
   // The commands the display received since the last call.
   std::vector<std::string> sent() {
-    const auto all = server_.with_simulator([](sim::serial::DisplaySimulator& s) { return s.commands(); });
+    const auto all =
+        server_.with_simulator([](sim::serial::DisplaySimulator& s) { return s.commands(); });
     std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
     seen_ = all.size();
     return fresh;
   }
   template <typename Change>
   void on_display(Change change) {
-    server_.with_simulator([&](sim::serial::DisplaySimulator& s) { change(s.chain().displays[0]); });
+    server_.with_simulator(
+        [&](sim::serial::DisplaySimulator& s) { change(s.chain().displays[0]); });
   }
   std::string result_file() const { return testsupport::read_file(runtime_.file("Pavicom.ini")); }
   std::string log_file() const { return testsupport::read_file(host_.file("log/Pavicom.log")); }

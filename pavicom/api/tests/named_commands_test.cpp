@@ -85,7 +85,8 @@ TEST_F(NamedCommands, SetAndGetEveryCommandInBothProtocols) {
                : PVSIF_Open("com1", PVSIF_OPTION_SKIP_DRAIN);
     ASSERT_NE(handle, nullptr);
     for (const Row& row : kRows) {
-      const std::string& option = framed && !row.framed_option.empty() ? row.framed_option : row.option;
+      const std::string& option =
+          framed && !row.framed_option.empty() ? row.framed_option : row.option;
       const std::string& read = framed && !row.framed_read.empty() ? row.framed_read : row.read;
       if (!option.empty()) {
         EXPECT_EQ(PVSIF_SetCommand(handle, row.name.c_str(), option.c_str()), PVSIF_OK)

@@ -41,7 +41,8 @@ TEST_F(StatusAndFiles, TheStatusFollowsTheFamilyTheLibraryGives) {
     EXPECT_EQ(get(handle, "status"), c.code) << c.model;
     EXPECT_EQ(out_, c.status) << c.model;
   }
-  EXPECT_TRUE(logged("Get Status: no model family for PV-9999 (the model is not in the family table)"))
+  EXPECT_TRUE(
+      logged("Get Status: no model family for PV-9999 (the model is not in the family table)"))
       << log_file();
 
   // Without the table the status fails the same way; the process goes on.

@@ -23,19 +23,6 @@ const char* const kOptions[] = {
 };
 constexpr int kFamilies[] = {7, 15, 25, 100, 6, 20, 8, 4, 5, 2, -1};
 
-pavicom::LinkDevices scripted(const std::string& bytes, platform::ManualClock& clock) {
-  pavicom::LinkDevices devices;
-  devices.clock = &clock;
-  devices.resolve_port = [](std::string_view) { return std::string("/dev/fuzz"); };
-  devices.open_port = [bytes](const std::string&, int) {
-    platform::SerialOpenResult result;
-    result.error = platform::SerialOpenError::kNone;
-    result.port = std::make_unique<pavicom_test::ScriptedPort>(bytes);
-    return result;
-  };
-  return devices;
-}
-
 bool is_library_code(int code) {
   switch (code) {
     case 0: case 1: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 14:
@@ -61,10 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.wait_timeout = 1;
   std::unique_ptr<pavicom::SerialLink> link;
   if (flags & 1) {
-    link = std::make_unique<pavicom::NewProtocolLink>(nullptr, settings, scripted(replies, clock),
-                                                      (flags >> 1) & 1 ? 3 : 0);
+    link = std::make_unique<pavicom::NewProtocolLink>(
+        nullptr, settings, pavicom_test::scripted_devices(replies, clock),
+        (flags >> 1) & 1 ? 3 : 0);
   } else {
-    link = std::make_unique<pavicom::SerialLink>(nullptr, settings, scripted(replies, clock));
+    link = std::make_unique<pavicom::SerialLink>(nullptr, settings,
+                                                 pavicom_test::scripted_devices(replies, clock));
   }
   if (link->OpenPort("COM1", (flags >> 2) & 1, 1, 0) != 1) __builtin_trap();
 

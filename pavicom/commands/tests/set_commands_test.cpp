@@ -54,7 +54,8 @@ TEST_F(SetCommands, NextFormsAndStepsReadTheCurrentValueAndWriteWithoutACheck) {
        "Trace x pos is not changed."},
       {"MHPS", "MVPS", 0, "pippos", "next", {"MHPS????", "MVPS????", "MHPS 100"},
        "Trace y pos is not changed."},
-      {"", "MHPS", 0, "pippos2", "next", {"MPOS????", "MPOS100000"}, "Trace PiP Position2 (100,0)."},
+      {"", "MHPS", 0, "pippos2", "next", {"MPOS????", "MPOS100000"},
+       "Trace PiP Position2 (100,0)."},
   };
   for (const Case& c : cases) {
     log_.clear();
@@ -107,7 +108,8 @@ TEST_F(SetCommands, PowerAndTheCheckBeforeASet) {
   set_model("panel");
   fault("IAVD 0 error");
   EXPECT_NE(set("stdinput", "5"), 0);  // the write fails too: the display refuses IAVD now
-  EXPECT_EQ(sent(), (Lines{"IAVD????", "IAVD????", "IAVD????", "IAVD0005", "IAVD0005", "IAVD0005"}));
+  EXPECT_EQ(sent(),
+            (Lines{"IAVD????", "IAVD????", "IAVD????", "IAVD0005", "IAVD0005", "IAVD0005"}));
 }
 
 TEST_F(SetCommands, EachDisplayFamilyGetsItsOwnInputCommand) {

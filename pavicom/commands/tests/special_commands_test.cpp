@@ -83,7 +83,8 @@ TEST_F(RawCommands, SendTheCallersTextAndAppendWhatComesBack) {
   EXPECT_EQ(get("mlcommand:DIAG????"), 0);
   EXPECT_EQ(result(), "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1");
   EXPECT_EQ(set("mlcommand", "DIAG????"), 0);
-  EXPECT_EQ(sent(), (Lines{"VLMP????", "VLMP  30", "VLMP  31", "INF1????", "DIAG????", "DIAG????"}));
+  EXPECT_EQ(sent(),
+            (Lines{"VLMP????", "VLMP  30", "VLMP  31", "INF1????", "DIAG????", "DIAG????"}));
 
   fault("VLMP 0 error");
   EXPECT_EQ(get("command:VLMP????"), pavicom::kResultErrorReply);
@@ -96,12 +97,15 @@ TEST_F(RawCommands, AMultiLineReplyThatTheResultCannotHoldFails) {
   // Lines of 250 characters, joined by TABs, to 11998 characters: within what the link hands
   // out, one more than the result text takes.
   std::string reply;
-  for (int k = 0; k < 47; ++k) reply += std::string(250, static_cast<char>('a' + k % 26)) + "\\r\\n";
+  for (int k = 0; k < 47; ++k) {
+    reply += std::string(250, static_cast<char>('a' + k % 26)) + "\\r\\n";
+  }
   reply += std::string(201, 'z') + "\\r\\nOK";
   fault("DIAG 1 reply " + reply);
   EXPECT_EQ(get("mlcommand:DIAG????"), pavicom::kResultFailed);
   EXPECT_EQ(result(), "ERR");
-  EXPECT_TRUE(logged("ERROR Multi-line reply longer than 11997 bytes; it is dropped.")) << log_text();
+  EXPECT_TRUE(logged("ERROR Multi-line reply longer than 11997 bytes; it is dropped."))
+      << log_text();
 }
 
 TEST_F(RawCommands, TheRemoteKeyTravelsInAFrameOnly) {

@@ -80,7 +80,9 @@ Outcome packed_input(CommandContext& context) {
   const int first = *digits(text, 4, 3);
   const int second = *digits(text, 7, 3);
   bool fits = kInput.holds(input) && mode <= 3 && (mode == 0 || kInput.holds(sub_input));
-  if (mode == 1) fits = fits && kPipSize.holds(size) && kPosition.holds(first) && kPosition.holds(second);
+  if (mode == 1) {
+    fits = fits && kPipSize.holds(size) && kPosition.holds(first) && kPosition.holds(second);
+  }
   if (mode == 2) fits = fits && kMainPosition.holds(first);
   if (mode == 3) fits = fits && kMainPosition.holds(first) && kPbp2Position.holds(second);
   if (!fits) return Outcome::error("range");
@@ -122,7 +124,8 @@ Outcome clock(CommandContext& context) {
 // HWCK: the hardware flag word in four hexadecimal digits, whatever the parameter.
 Outcome hardware_flags(CommandContext& context) {
   char text[16];
-  std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(context.display.numbers["HWCK"]) & 0xFFFFu);
+  std::snprintf(text, sizeof text, "%04X",
+                static_cast<unsigned>(context.display.numbers["HWCK"]) & 0xFFFFu);
   return Outcome::value(text);
 }
 

@@ -32,7 +32,8 @@ Outcome input(CommandContext& context) {
   int& stored = display.numbers["INPS"];
   if (context.request.query) {
     const auto name = display.input_names.find(stored);
-    return reply(">input " + (name != display.input_names.end() ? name->second : std::to_string(stored)));
+    return reply(">input " +
+                 (name != display.input_names.end() ? name->second : std::to_string(stored)));
   }
   for (const auto& [number, name] : display.input_names) {
     if (name != context.request.parameter) continue;

@@ -288,7 +288,8 @@ TEST(DisplaySimulator, StatusFaultsOnTheFramedProtocolAreFrames) {
   DisplaySimulator display(make_chain(1, {4}));
   display.add_fault(fault("* 1 wait"));
   display.add_fault(fault("* 1 locked"));
-  EXPECT_EQ(ask(display, "+4,1,0,POWR,1,XX"), "+4,WAIT,POWR,wait,XX\r\n+4,LOCKED,POWR,locked,XX\r\n");
+  EXPECT_EQ(ask(display, "+4,1,0,POWR,1,XX"),
+            "+4,WAIT,POWR,wait,XX\r\n+4,LOCKED,POWR,locked,XX\r\n");
 }
 
 TEST(DisplaySimulator, RandomFaultsFollowTheirSeed) {
