@@ -26,7 +26,11 @@ constexpr uint8_t k1DFileHas1D = 1u << 0;
 constexpr uint8_t k3DFileHas3D = 1u << 3;
 
 // A path counts as given when it is longer than 4 characters ("a.cu" is not a cube file).
-bool present(const char* path) { return ::strnlen(path, 5) > 4; }
+bool present(const char* path) { return path != nullptr && ::strnlen(path, 5) > 4; }
+
+// A path as the conversion takes it; the entry check lets a null 1D path through, which names
+// no file.
+const char* path_text(const char* path) { return path != nullptr ? path : ""; }
 
 int analyse(const char* path, mirrowax::Flags& flags) {
   std::string message;
@@ -120,9 +124,9 @@ int CM_cube_GenL1DL3D(CM_Params* params) {
 
   mirrowax::Rows new_1d, new_3d, results;
   std::string message;
-  const int r = Gen_NewL1DL3D_Cube(present(p.cube_path_1d) ? p.cube_path_1d : "",
-                                   present(p.cube_path_3d) ? p.cube_path_3d : "",
-                                   tone_pre_curve(p), current_3d(p), check_points(),
+  // The paths go to the conversion as given: their length only decides what the check above
+  // and the cube check look at.
+  const int r = Gen_NewL1DL3D_Cube(path_text(p.cube_path_1d), p.cube_path_3d, tone_pre_curve(p), current_3d(p), check_points(),
                                    curve_settings(p), 0, new_1d, new_3d, results, message);
   if (r < 0) return r - 540;
   // Tables of another shape than promised would be read past their end: refuse them.
