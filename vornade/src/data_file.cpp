@@ -49,33 +49,46 @@ bool is_regular_file(const std::string& path) {
 
 }  // namespace
 
-DataFileStatus read_data_rows(const std::string& path, int max_rows, int fields, FieldKind kind,
-                              const std::function<void(int, const double*)>& store,
-                              int* rows_read) {
-  if (rows_read != nullptr) *rows_read = 0;
-  if (path.empty() || !is_regular_file(path)) return DataFileStatus::kCannotOpen;
+bool load_data_lines(const std::string& path, int max_rows, std::vector<std::string>& lines) {
+  lines.clear();
+  if (path.empty() || !is_regular_file(path)) return false;
   std::ifstream in(path);
-  if (!in) return DataFileStatus::kCannotOpen;
-
-  std::vector<std::string> lines;
+  if (!in) return false;
   std::string line;
   while (static_cast<int>(lines.size()) < max_rows && std::getline(in, line)) {
     lines.push_back(line);
   }
-  // Blank lines after the last row taken are not rows (lines past max_rows are not looked at).
-  while (!lines.empty() && is_blank(lines.back())) lines.pop_back();
+  return true;
+}
 
-  std::vector<double> values(lines.size() * static_cast<size_t>(fields));
-  for (size_t row = 0; row < lines.size(); ++row) {
+DataFileStatus parse_data_rows(const std::vector<std::string>& lines, int fields, FieldKind kind,
+                               const std::function<void(int, const double*)>& store,
+                               int* rows_read) {
+  if (rows_read != nullptr) *rows_read = 0;
+  // Blank lines after the last row taken are not rows (lines past max_rows are not looked at).
+  size_t rows = lines.size();
+  while (rows > 0 && is_blank(lines[rows - 1])) --rows;
+
+  std::vector<double> values(rows * static_cast<size_t>(fields));
+  for (size_t row = 0; row < rows; ++row) {
     if (!parse_row(lines[row], fields, kind, &values[row * fields])) {
       return DataFileStatus::kMalformed;
     }
   }
-  for (size_t row = 0; row < lines.size(); ++row) {
+  for (size_t row = 0; row < rows; ++row) {
     store(static_cast<int>(row), &values[row * fields]);
   }
-  if (rows_read != nullptr) *rows_read = static_cast<int>(lines.size());
+  if (rows_read != nullptr) *rows_read = static_cast<int>(rows);
   return DataFileStatus::kOk;
+}
+
+DataFileStatus read_data_rows(const std::string& path, int max_rows, int fields, FieldKind kind,
+                              const std::function<void(int, const double*)>& store,
+                              int* rows_read) {
+  if (rows_read != nullptr) *rows_read = 0;
+  std::vector<std::string> lines;
+  if (!load_data_lines(path, max_rows, lines)) return DataFileStatus::kCannotOpen;
+  return parse_data_rows(lines, fields, kind, store, rows_read);
 }
 
 }  // namespace vornade

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <vector>
 
 #include "base3d.h"
 #include "data_file.h"
@@ -17,12 +19,19 @@ using lutcore::kNodes;
 
 int units_digit(int code) { return code % 10; }
 
+double (*rows_of(std::vector<double>& v))[3] { return reinterpret_cast<double(*)[3]>(v.data()); }
+
+// Stores fields skip_fields + 0..2 of every row as X, Y, Z.
+std::function<void(int, const double*)> xyz_into(double (*out)[3], int skip_fields) {
+  return [out, skip_fields](int row, const double* v) {
+    for (int c = 0; c < 3; ++c) out[row][c] = v[skip_fields + c];
+  };
+}
+
 DataFileStatus read_xyz_rows(const std::string& path, int max_rows, int skip_fields,
                              double (*out)[3]) {
   return read_data_rows(path, max_rows, skip_fields + 3, FieldKind::kReal,
-                        [&](int row, const double* v) {
-                          for (int c = 0; c < 3; ++c) out[row][c] = v[skip_fields + c];
-                        });
+                        xyz_into(out, skip_fields));
 }
 
 }  // namespace
@@ -66,17 +75,25 @@ int ReadStdTargets(int code, double (*target3d)[3], double (*eval_target)[3]) {
       data_path(lines[u == 7 ? settings_line::kSpace7Targets : u + 1]);
   const std::string eval_path = data_path(lines[u == 7 ? settings_line::kSpace7Eval : u + 15]);
 
-  // Read both into scratch tables first, so a bad file leaves the caller's arrays alone.
-  static double targets[kNodes][3];
-  static double evals[kEvalColours][3];
-  std::copy(&target3d[0][0], &target3d[0][0] + 3 * kNodes, &targets[0][0]);
-  std::copy(&eval_target[0][0], &eval_target[0][0] + 3 * kEvalColours, &evals[0][0]);
+  // Both files must open before anything is printed or read. Both are parsed before either is
+  // stored, so a bad file leaves the caller's arrays alone; rows past a short file keep theirs.
+  std::vector<std::string> target_lines, eval_lines;
+  if (!load_data_lines(target_path, kNodes, target_lines)) return -3;
+  if (!load_data_lines(eval_path, kEvalColours, eval_lines)) return -4;
+  std::vector<double> targets(3 * kNodes), evals(3 * kEvalColours);
+  int target_rows = 0, eval_rows = 0;
   std::printf("i1:strt");
-  if (read_xyz_rows(target_path, kNodes, 0, targets) != DataFileStatus::kOk) return -3;
+  if (parse_data_rows(target_lines, 3, FieldKind::kReal, xyz_into(rows_of(targets), 0),
+                      &target_rows) != DataFileStatus::kOk) {
+    return -3;
+  }
   std::printf("\ni2:strt");
-  if (read_xyz_rows(eval_path, kEvalColours, 1, evals) != DataFileStatus::kOk) return -4;
-  std::copy(&targets[0][0], &targets[0][0] + 3 * kNodes, &target3d[0][0]);
-  std::copy(&evals[0][0], &evals[0][0] + 3 * kEvalColours, &eval_target[0][0]);
+  if (parse_data_rows(eval_lines, 4, FieldKind::kReal, xyz_into(rows_of(evals), 1),
+                      &eval_rows) != DataFileStatus::kOk) {
+    return -4;
+  }
+  std::copy(targets.begin(), targets.begin() + 3 * target_rows, &target3d[0][0]);
+  std::copy(evals.begin(), evals.begin() + 3 * eval_rows, &eval_target[0][0]);
   return 0;
 }
 

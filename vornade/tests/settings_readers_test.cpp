@@ -92,6 +92,17 @@ TEST_F(SettingsReaders, StandardTargetFailures) {
   for (double v : targets) ASSERT_EQ(v, -1.0);  // a failed read writes nothing
 }
 
+TEST_F(SettingsReaders, StandardTargetsPrintNothingUntilBothFilesOpen) {
+  dat.settings(numbered_lines());
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReadStdTargets(1, t(), e()), -3);  // no target file
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  dat.xyz_file("line2", 4913, 1.0);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(ReadStdTargets(1, t(), e()), -4);  // no evaluation file
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
 TEST_F(SettingsReaders, ShortFilesKeepWhatFollowsAndLongFilesAreCut) {
   dat.settings(numbered_lines());
   dat.xyz_file("line2", 5000, 1.0);
