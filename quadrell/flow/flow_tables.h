@@ -25,8 +25,8 @@ extern double PostProcLut[kNodes][3];
 // Combined, truncated and clamped codes of the pass (whole numbers 0..4095).
 extern double FinalLut[kNodes][3];
 
-// The parameter record of the last run that read a parameter file; a mode 8 run with a
-// non-zero sub-mode reuses it.
+// The parameter record of the last run that read a parameter file, all zero before the
+// first; a mode 8 run with a non-zero sub-mode reuses it.
 extern struct_param LastParams;
 
 }  // namespace quadrell

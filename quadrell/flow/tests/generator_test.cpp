@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -16,6 +17,7 @@
 #include "result_codes.h"
 #include "search_stage.h"
 #include "tables.h"
+#include "testsupport/silenced_stdout.h"
 
 namespace {
 
@@ -295,6 +297,32 @@ TEST_F(GeneratorTest, RetryRunMovesTheCurrentLutByAFractionOfTheRemainingError) 
   EXPECT_EQ(call.out[3 * node], 2434);
   EXPECT_EQ(call.out[3 * node + 1], 768);
   EXPECT_EQ(call.out[3 * 4912], 4095);
+}
+
+TEST_F(GeneratorTest, Mode8WithSubModeAsTheFirstCallRunsOnParametersOfZero) {
+  // Only a process that has made no call yet shows the parameters before the first call, so
+  // the call runs in a child started afresh for it. With all parameters 0, th_cutoff 0 sets
+  // every deviation next to the grey axis back to identity.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  call.mode = 8;
+  call.sub_mode = 1;
+  call.param_path = dir.path() + "/never-read.txt";
+  const auto first_call = [this] {
+    {
+      const testsupport::SilencedStdout quiet;
+      if (call.run() != quadrell::kOk) std::_Exit(2);
+    }
+    const Lut id = flowtest::identity_lut();
+    for (int n = 0; n < lutcore::kNodes; ++n) {
+      const lutcore::Levels l = lutcore::node_levels(n);
+      const int spread = std::max({l.r, l.g, l.b}) - std::min({l.r, l.g, l.b});
+      for (int c = 0; c < 3; ++c) {
+        if (spread <= 2 && call.out[3 * n + c] != id[3 * n + c]) std::_Exit(1);
+      }
+    }
+    std::_Exit(0);
+  };
+  EXPECT_EXIT(first_call(), testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GeneratorTest, Mode8WithSubModeReusesTheLastParametersWithoutDividingThemAgain) {
