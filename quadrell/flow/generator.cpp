@@ -56,17 +56,29 @@ int missing(const char* name) {
   return kArgumentMissing;
 }
 
-// The tables the run reads or writes; paths are checked where they are opened.
-int check_arguments(const Call& call) {
-  if (call.current == nullptr) return missing("in_Current_3D");
+// Null tables are refused with kArgumentMissing. The described checks (loop code, parameter
+// file, Base3D file) come first; a table is checked right before the step that first reads
+// it, or after the Base3D file has been read when no step before that reads it.
+int check_current_lut(const Call& call) {
+  return call.current == nullptr ? missing("in_Current_3D") : kOk;
+}
+
+int check_outputs(const Call& call) {
   if (call.out_3D == nullptr) return missing("out_3D");
   if (call.lut_image == nullptr) return missing("lut_image");
-  if (is_ref_cal(call)) return kOk;
+  return kOk;
+}
+
+int check_measurement_tables(const Call& call) {
   if (call.meas125 == nullptr) return missing("Meas125");
   if (call.retry && call.meas125_re == nullptr) return missing("Meas125_re");
+  return kOk;
+}
+
+int check_remaining_tables(const Call& call) {
   if (call.target == nullptr) return missing("Target3D");
   if (call.KWP == nullptr) return missing("KWP");
-  return kOk;
+  return check_outputs(call);
 }
 
 void apply_params(const struct_param& params) {
@@ -251,8 +263,8 @@ int search_retry_reference() {
 
 // Steps of an ordinary run after the received LUT is logged.
 int generate(const Call& call, const struct_param& params) {
+  if (int rc = check_measurement_tables(call); rc != kOk) return rc;
   log_measurements(call);
-  if (int rc = check_inputs(call); rc != kOk) return rc;
 
   const std::unique_ptr<double[][3]> base3d(new (std::nothrow) double[kNodes][3]());
   if (!base3d) {
@@ -260,6 +272,8 @@ int generate(const Call& call, const struct_param& params) {
     return kBase3DAllocError;
   }
   if (int rc = read_base3d(call.base3d_path, base3d.get()); rc != kOk) return rc;
+  if (int rc = check_remaining_tables(call); rc != kOk) return rc;
+  if (int rc = check_inputs(call); rc != kOk) return rc;
   if (int rc = prepare_base3d(call, base3d.get()); rc != kOk) return rc;
 
   std::printf("\n*** Quadrell :Tintrel 処理モード(exe_mode)=%d\n", 0);
@@ -307,14 +321,15 @@ int Quadrell(int mode, int sub_mode, char loop_code, const double Meas125[125][3
   const Call call = {mode,         sub_mode,      retry_loop == 1, Meas125, Meas125_re,
                      base3d_path,  Target3D,      in_Current_3D,   param_path, out_3D,
                      lut_image,    KWP,           SetCd};
-  if (int rc = check_arguments(call); rc != kOk) return rc;
   if (int rc = load_params(call); rc != kOk) return rc;
   std::printf("\n---------------------------------------------------\n");
   std::printf("125 Color Measurement\n");
   std::printf("---------------------------------------------------\n\n");
 
+  if (int rc = check_current_lut(call); rc != kOk) return rc;
   log_received_lut(call);
   if (is_ref_cal(call)) {
+    if (int rc = check_outputs(call); rc != kOk) return rc;
     run_ref_cal(in_Current_3D, out_3D, lut_image);
     return kOk;
   }

@@ -46,13 +46,13 @@ struct Call {
   uint16_t set_cd = 150;
   std::string base3d_path, param_path;
   bool null_remeas = false, null_meas = false, null_target = false, null_kwp = false,
-       null_out = false, null_base3d = false, null_param = false;
+       null_out = false, null_base3d = false, null_param = false, null_current = false;
 
   int run() {
     return Quadrell(mode, sub_mode, loop_code, null_meas ? nullptr : rows(meas),
                     null_remeas ? nullptr : rows(remeas),
                     null_base3d ? nullptr : base3d_path.c_str(),
-                    null_target ? nullptr : rows(target), rows(current),
+                    null_target ? nullptr : rows(target), null_current ? nullptr : rows(current),
                     null_param ? nullptr : param_path.c_str(), null_out ? nullptr : rows(out),
                     image.data(), null_kwp ? nullptr : kwp.data(), set_cd);
   }
@@ -228,6 +228,49 @@ TEST_F(GeneratorTest, BadInputFailsWithItsCodeAndLeavesTheOutputsAlone) {
       EXPECT_EQ(bad.out, Lut(3 * lutcore::kNodes, 7)) << c.label;
     }
     EXPECT_EQ(bad.image, std::vector<uint8_t>(lutcore::kImageBytes, 0xAB)) << c.label;
+  }
+}
+
+TEST_F(GeneratorTest, DescribedChecksComeBeforeTheOnesThisBuildAdds) {
+  // A missing parameter or Base3D file gives its own code whatever else is wrong; the checks
+  // this build adds (null tables, values that are not finite, whites not positive) follow.
+  const std::string no_params = dir.path() + "/none.txt";
+  const std::string no_base3d = dir.path() + "/none.csv";
+  struct Case {
+    const char* label;
+    std::function<void(Call&)> change;
+    int want;
+  };
+  const Case cases[] = {
+      {"no Base3D, SetCd 0", [&](Call& c) { c.base3d_path = no_base3d; c.set_cd = 0; },
+       quadrell::kBase3DOpenError},
+      {"no Base3D, measurement not finite",
+       [&](Call& c) { c.base3d_path = no_base3d; c.meas[5] = NAN; }, quadrell::kBase3DOpenError},
+      {"no Base3D, measured white 0",
+       [&](Call& c) { c.base3d_path = no_base3d; c.meas[3 * 124 + 1] = 0.0; },
+       quadrell::kBase3DOpenError},
+      {"no Base3D, re-measured white 0 in a retry",
+       [&](Call& c) { c.base3d_path = no_base3d; c.loop_code = kRetry; c.remeas[3 * 124 + 1] = 0.0; },
+       quadrell::kBase3DOpenError},
+      {"no Base3D, Target3D null", [&](Call& c) { c.base3d_path = no_base3d; c.null_target = true; },
+       quadrell::kBase3DOpenError},
+      {"no Base3D, KWP null", [&](Call& c) { c.base3d_path = no_base3d; c.null_kwp = true; },
+       quadrell::kBase3DOpenError},
+      {"no Base3D, out_3D null", [&](Call& c) { c.base3d_path = no_base3d; c.null_out = true; },
+       quadrell::kBase3DOpenError},
+      {"no parameter file, Target3D null",
+       [&](Call& c) { c.param_path = no_params; c.null_target = true; }, quadrell::kParamFileOpenError},
+      {"no parameter file, Meas125 null",
+       [&](Call& c) { c.param_path = no_params; c.null_meas = true; }, quadrell::kParamFileOpenError},
+      {"no parameter file, in_Current_3D null",
+       [&](Call& c) { c.param_path = no_params; c.null_current = true; }, quadrell::kParamFileOpenError},
+  };
+  for (const Case& c : cases) {
+    Call bad;
+    bad.base3d_path = call.base3d_path;
+    bad.param_path = call.param_path;
+    c.change(bad);
+    EXPECT_EQ(run_quietly(bad), c.want) << c.label;
   }
 }
 
