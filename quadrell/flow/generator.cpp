@@ -250,12 +250,13 @@ int build_search_tables(const Call& call, Table base3d) {
 
 // A retry run first searches the targets on the native model, as the initial run did, for
 // the reference the correction measures the remaining error against (lut_L0); then the
-// search tables return to the retry's own (InputMFP: the colours shown).
+// search tables return to the retry's own (InputMFP: the colours shown). This search runs
+// silently, so that a retry logs one search and one post-processing.
 int search_retry_reference() {
   std::swap_ranges(&InputMFP[0][0], &InputMFP[0][0] + 3 * kNodes, &TargetMFP[0][0]);
-  prefill_search_output(false, nullptr);
-  int rc = run_colour_search();
-  if (rc == kOk) rc = post_process_search_result();
+  prefill_search_output(false, nullptr, false);
+  int rc = run_colour_search(false);
+  if (rc == kOk) rc = post_process_search_result(false);
   if (rc == kOk) store_retry_reference();
   std::swap_ranges(&InputMFP[0][0], &InputMFP[0][0] + 3 * kNodes, &TargetMFP[0][0]);
   return rc;

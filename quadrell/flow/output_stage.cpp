@@ -81,7 +81,7 @@ bool in_grey_band(int node) {
   return hi - lo <= 1;
 }
 
-void prefill_search_output(bool retry, const uint16_t (*current_lut)[3]) {
+void prefill_search_output(bool retry, const uint16_t (*current_lut)[3], bool logged) {
   for (int n = 0; n < kNodes; ++n) {
     if (retry) {
       for (int c = 0; c < 3; ++c) buf_LUT3D17Ini[n][c] = current_lut[n][c];
@@ -89,8 +89,10 @@ void prefill_search_output(bool retry, const uint16_t (*current_lut)[3]) {
       identity_codes(n, buf_LUT3D17Ini[n]);
     }
   }
-  std::printf("buf_LUT3D%dIni設定値\n\n", kGrid);
-  log_table(buf_LUT3D17Ini, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
+  if (logged) {
+    std::printf("buf_LUT3D%dIni設定値\n\n", kGrid);
+    log_table(buf_LUT3D17Ini, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
+  }
   for (int i = 0; i < kGrid33; ++i) {
     for (int j = 0; j < kGrid33; ++j) {
       for (int k = 0; k < kGrid33; ++k) {
@@ -106,7 +108,7 @@ void prefill_search_output(bool retry, const uint16_t (*current_lut)[3]) {
   }
 }
 
-int read_search_result(int cmp_mode) {
+int read_search_result(int cmp_mode, bool logged) {
   if (cmp_mode != 0 && cmp_mode != 2) {
     std::printf("CMP mode setting error\n");
     return kCmpModeError;
@@ -119,6 +121,7 @@ int read_search_result(int cmp_mode) {
     const double* v = result[node33(2 * l.r, 2 * l.g, 2 * l.b)];
     for (int c = 0; c < 3; ++c) lut3d17x17x17[n][c] = code_of(v[c] * kMaxCode / kMax8Bit + 0.5);
   }
+  if (!logged) return kOk;
   std::printf("\nlut3dNxNxNデータ確認\n");
   log_codes(lut3d17x17x17, "%d,   %d, %d, %d\n");
   const int green = lutcore::node_index(0, kGrid - 1, 0);
@@ -223,8 +226,8 @@ void run_ref_cal(const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3], uint8_
   std::printf("End of Ref-計算mode \n");
 }
 
-int post_process_search_result() {
-  const int rc = read_search_result(CMPmode);
+int post_process_search_result(bool logged) {
+  const int rc = read_search_result(CMPmode, logged);
   if (rc != kOk) return rc;
   PostProc_GreyAxis();
   PostProc_NearGrey(th_cutoff);
@@ -233,8 +236,6 @@ int post_process_search_result() {
 
 void store_retry_reference() {
   std::memcpy(lut_L0, lut3d17x17x17, sizeof lut3d17x17x17);
-  std::printf("Retry: reference LUT L0 of the targets on the native model\n");
-  log_codes(lut_L0, "%d, %d, %d, %d\n");
 }
 
 int finish_pass(bool retry, const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3],

@@ -16,12 +16,14 @@ bool in_grey_band(int node);
 // buf_LUT3D17Ini: identity codes (initial run) or the current LUT (retry run); then both
 // OutCLUT tables: every 33^3 node takes the start code of 17^3 node (i/2, j/2, k/2) on the
 // 8-bit scale (x 0.0625), limited to 255.0, so that nodes the search leaves keep it.
-void prefill_search_output(bool retry, const uint16_t (*current_lut)[3]);
+// `logged` false prints nothing (the retry's reference search runs silently).
+void prefill_search_output(bool retry, const uint16_t (*current_lut)[3], bool logged = true);
 
 // lut3d17x17x17 from the result table that CMPmode selects (2: second, 0: first): 8-bit
 // values to codes, rounded and limited to 0..4095. Returns 0, or kCmpModeError for any
-// other CMPmode (after "CMP mode setting error\n"), reading neither table.
-int read_search_result(int cmp_mode);
+// other CMPmode (after "CMP mode setting error\n"), reading neither table. `logged` false
+// prints only that error.
+int read_search_result(int cmp_mode, bool logged = true);
 
 // PostProcLut := lut3d17x17x17 with the grey band at its identity codes.
 void PostProc_GreyAxis();
@@ -34,10 +36,10 @@ void PostProc_NearGrey(double cutoff);
 
 // The search result read by CMPmode and post-processed (grey axis, near grey) into
 // lut3d17x17x17. Returns 0 or kCmpModeError.
-int post_process_search_result();
+int post_process_search_result(bool logged = true);
 
 // A retry run's reference: lut_L0 := lut3d17x17x17, the LUT that the targets call for on the
-// native model (the LUT the initial run made from the same measurements).
+// native model (the LUT the initial run made from the same measurements). Logs nothing.
 void store_retry_reference();
 
 // Stores lut3d17x17x17 as lut_L0 (initial) or lut_L1 (retry) and fills FinalLut: the pass

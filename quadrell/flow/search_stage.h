@@ -4,8 +4,9 @@
 
 namespace quadrell {
 
-// Runs the search; returns 0 when OutCLUT_first/OutCLUT_second hold its results.
-int run_colour_search();
+// Runs the search; returns 0 when OutCLUT_first/OutCLUT_second hold its results. `logged`
+// false leaves out its progress text.
+int run_colour_search(bool logged = true);
 
 // Test seam: replaces the search by `search` (null restores the built-in one) and returns
 // the one in use before.

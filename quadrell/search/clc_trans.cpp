@@ -29,12 +29,13 @@ SearchSetup SetupFromRunParameters() {
 
 int RunSearch(const SearchSetup& setup, double (*out_first)[3], double (*out_second)[3],
               std::FILE* progress) {
-  std::fputs("ClcTrans start:           ", progress);
+  if (progress != nullptr) std::fputs("ClcTrans start:           ", progress);
   for (int i = 0; i < kGrid; ++i) {
     for (int j = 0; j < kGrid; ++j) {
       for (int k = 0; k < kGrid; ++k) {
         const int start[3] = {std::min(i, kTopCell), std::min(j, kTopCell), std::min(k, kTopCell)};
-        std::fprintf(progress, "%s%03d-%03d-%03d", kProgressBack, 16 * i, 16 * j, 16 * k);
+        if (progress != nullptr)
+          std::fprintf(progress, "%s%03d-%03d-%03d", kProgressBack, 16 * i, 16 * j, 16 * k);
 
         Target target{};
         const double* wanted = setup.targets[lutcore::node_index(i, j, k)];
@@ -50,8 +51,9 @@ int RunSearch(const SearchSetup& setup, double (*out_first)[3], double (*out_sec
         if (setup.two_passes) std::copy(result + 3, result + 6, out_second[node]);
       }
     }
-    std::fflush(progress);
+    if (progress != nullptr) std::fflush(progress);
   }
+  if (progress == nullptr) return 0;
   std::fprintf(progress, "%s done!!    \n", kProgressBack);
   std::fputs("OutCLUT算出完了\n", progress);
   std::fflush(progress);

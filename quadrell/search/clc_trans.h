@@ -18,7 +18,7 @@ namespace search {
 // The setup that the run parameters and working tables give.
 SearchSetup SetupFromRunParameters();
 
-// ClcTrans over explicit tables, with the progress text written to `progress`.
+// ClcTrans over explicit tables, with the progress text written to `progress` (null: none).
 int RunSearch(const SearchSetup& setup, double (*out_first)[3], double (*out_second)[3],
               std::FILE* progress);
 

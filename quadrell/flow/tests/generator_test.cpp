@@ -342,6 +342,27 @@ TEST_F(GeneratorTest, RetryRunMovesTheCurrentLutByAFractionOfTheRemainingError) 
   EXPECT_EQ(call.out[3 * 4912], 4095);
 }
 
+TEST_F(GeneratorTest, ARetryLogsOneSearchAndOnePostProcessing) {
+  // The retry's search of the targets on the native model runs silently: its log is the
+  // described one, with the blocks of one search and one post-processing.
+  const auto count = [](const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  call.loop_code = kRetry;
+  flowtest::CapturedLog log;
+  ASSERT_EQ(call.run(), quadrell::kOk);
+  const std::string text = log.text();
+  for (const char* block : {"buf_LUT3D17Ini設定値\n", "ClcTrans start:", "OutCLUT算出完了\n",
+                            "\nlut3dNxNxNデータ確認\n", "G(0, 255, 0)\n",
+                            "\n--- : Start of Post Processing ---\n",
+                            "--- : End of Post Processing --- \n"}) {
+    EXPECT_EQ(count(text, block), 1) << block;
+  }
+  EXPECT_EQ(count(text, "reference LUT"), 0);
+}
+
 TEST_F(GeneratorTest, Mode8WithSubModeAsTheFirstCallRunsOnParametersOfZero) {
   // Only a process that has made no call yet shows the parameters before the first call, so
   // the call runs in a child started afresh for it. With all parameters 0, th_cutoff 0 sets
