@@ -1,45 +1,12 @@
 #pragma once
-// The generator's console log. Every line goes through a sink: standard output for the
-// exported entry, a buffer in tests, nothing for a silent step or a benchmark.
-#include <string>
-#include <string_view>
+// The generator's console log goes through the calculation chain's log sink.
+#include "lutcore/log.h"
 
 namespace quadrell {
 
-class LogSink {
- public:
-  virtual ~LogSink() = default;
-  virtual void write(std::string_view text) = 0;
-};
-
-// Standard output, through the C stream, as the log has always gone.
-class StdoutSink final : public LogSink {
- public:
-  void write(std::string_view text) override;
-};
-
-// Keeps everything written, for tests and tools.
-class StringSink final : public LogSink {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
-// Formats log text for a sink; without a sink it formats nothing.
-class Log {
- public:
-  explicit Log(LogSink* sink) : sink_(sink) {}
-  static Log silent() { return Log(nullptr); }
-
-  bool on() const { return sink_ != nullptr; }
-  void text(std::string_view text) const;
-  void operator()(const char* format, ...) const __attribute__((format(printf, 2, 3)));
-
- private:
-  LogSink* sink_;
-};
+using lutcore::Log;
+using lutcore::LogSink;
+using lutcore::StdoutSink;
+using lutcore::StringSink;
 
 }  // namespace quadrell

@@ -1,9 +1,9 @@
-#include "log.h"
+#include "lutcore/log.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-namespace quadrell {
+namespace lutcore {
 
 void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
@@ -36,4 +36,4 @@ void Log::operator()(const char* format, ...) const {
   sink_->write(longer);
 }
 
-}  // namespace quadrell
+}  // namespace lutcore
