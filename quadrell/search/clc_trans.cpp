@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "grid_kernels.h"
 #include "inverse_search.h"
 #include "lutcore/grid17.h"
 
@@ -16,7 +17,19 @@ int Node33(int i, int j, int k) { return ((2 * i) * kGrid33 + 2 * j) * kGrid33 +
 
 }  // namespace
 
-int ClcTrans(const SearchSetup& setup, SearchOutput& out, const Log& progress) {
+int ClcTrans(const SearchSetup& given, SearchOutput& out, const Log& progress) {
+  // The Lab strategy starts every point at its nearest node: the blocks of the tables, built
+  // once for the run, spare that search most of the nodes.
+  SearchSetup setup = given;
+  NodeBlocks device_blocks, target_blocks;
+  if (setup.strategy == Strategy::kLab) {
+    BuildNodeBlocks(setup.device, device_blocks);
+    setup.device_blocks = &device_blocks;
+    if (setup.two_passes) {
+      BuildNodeBlocks(setup.targets, target_blocks);
+      setup.target_blocks = &target_blocks;
+    }
+  }
   progress.text("ClcTrans start:           ");
   for (int i = 0; i < kGrid; ++i) {
     for (int j = 0; j < kGrid; ++j) {

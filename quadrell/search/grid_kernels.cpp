@@ -33,6 +33,7 @@ double WeightRatio(double numerator, double denominator) {
 }
 
 // Nearest node of `table` over indices 0..15, strictly below `bound`; returns the final bound.
+// Of equal distances the first node in node order wins.
 double NearestNode(Table table, const double t[3], double bound, int cell[3]) {
   for (int i = 0; i <= kTopCell; ++i) {
     for (int j = 0; j <= kTopCell; ++j) {
@@ -48,6 +49,64 @@ double NearestNode(Table table, const double t[3], double bound, int cell[3]) {
     }
   }
   return bound;
+}
+
+// The squared distance of t from a block's box, computed like SquaredDistance, so that it is
+// never above the distance of a node in the block (rounding is monotonic).
+double BoxDistance(const NodeBlocks& blocks, int block, const double t[3]) {
+  double g[3];
+  for (int a = 0; a < 3; ++a) {
+    const double lo = blocks.lo[block][a], hi = blocks.hi[block][a];
+    g[a] = t[a] < lo ? lo - t[a] : (t[a] > hi ? t[a] - hi : 0.0);
+  }
+  return g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+}
+
+// The same answer as NearestNode, from the blocks that can hold it: the block nearest to t
+// first, then every block whose box is not further than the nearest node found.
+double NearestNodeInBlocks(Table table, const NodeBlocks& blocks, const double t[3], double bound,
+                           int cell[3]) {
+  double box[NodeBlocks::kCount];
+  int first = 0;
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    box[b] = BoxDistance(blocks, b, t);
+    if (box[b] < box[first]) first = b;
+  }
+  double best = bound;
+  int best_node = -1;
+  const auto scan = [&](int b) {
+    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
+              bk = b % 4 * NodeBlocks::kSide;
+    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
+      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
+        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
+          const int node = lutcore::node_index(i, j, k);
+          const double d = SquaredDistance(table[node], t);
+          if (d < best || (d == best && best_node >= 0 && node < best_node)) {
+            best = d;
+            best_node = node;
+          }
+        }
+      }
+    }
+  };
+  scan(first);
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    if (b != first && (box[b] < best || (best_node >= 0 && box[b] == best))) scan(b);
+  }
+  if (best_node >= 0) {
+    const lutcore::Levels l = lutcore::node_levels(best_node);
+    cell[0] = l.r;
+    cell[1] = l.g;
+    cell[2] = l.b;
+  }
+  return best;
+}
+
+double Nearest(Table table, const NodeBlocks* blocks, const double t[3], double bound,
+               int cell[3]) {
+  return blocks != nullptr ? NearestNodeInBlocks(table, *blocks, t, bound, cell)
+                           : NearestNode(table, t, bound, cell);
 }
 
 // The eight corners of a cell, corner (a, b, c) at index 4a + 2b + c.
@@ -157,11 +216,44 @@ double WeightedError(const double q[3], const double t[3], const double weights[
   return e0 * e0 + e1 * e1 + e2 * e2;
 }
 
+void BuildNodeBlocks(Table table, NodeBlocks& blocks) {
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
+              bk = b % 4 * NodeBlocks::kSide;
+    bool open[3] = {false, false, false};
+    for (int a = 0; a < 3; ++a) {
+      blocks.lo[b][a] = HUGE_VAL;
+      blocks.hi[b][a] = -HUGE_VAL;
+    }
+    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
+      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
+        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
+          const double* v = table[lutcore::node_index(i, j, k)];
+          for (int a = 0; a < 3; ++a) {
+            if (std::isnan(v[a])) open[a] = true;
+            if (v[a] < blocks.lo[b][a]) blocks.lo[b][a] = v[a];
+            if (v[a] > blocks.hi[b][a]) blocks.hi[b][a] = v[a];
+          }
+        }
+      }
+    }
+    for (int a = 0; a < 3; ++a) {
+      if (open[a]) {
+        blocks.lo[b][a] = -HUGE_VAL;
+        blocks.hi[b][a] = HUGE_VAL;
+      }
+    }
+  }
+}
+
 void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], int second[3]) {
   constexpr double kMinimumBound = 77777.0;
   const double scaled_norm = 1000.0 * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  const double bound = NearestNode(setup.device, t, std::fmax(scaled_norm, kMinimumBound), first);
-  if (setup.two_passes) NearestNode(setup.targets, t, std::fmax(scaled_norm, bound), second);
+  const double bound = Nearest(setup.device, setup.device_blocks, t,
+                               std::fmax(scaled_norm, kMinimumBound), first);
+  if (setup.two_passes) {
+    Nearest(setup.targets, setup.target_blocks, t, std::fmax(scaled_norm, bound), second);
+  }
 }
 
 int InvertMatrix3(const double m[3][3], double inverse[3][3]) {

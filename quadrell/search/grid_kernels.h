@@ -14,9 +14,25 @@ void InterpolateTable(Table table, const int cell[3], const double pos[3], doubl
 // zero weight) counts as 1, so the measure stays defined for a black target.
 double WeightedError(const double q[3], const double t[3], const double weights[3]);
 
+// The colours of a table's candidate nodes (indices 0..15 per axis) in 64 blocks of 4x4x4
+// nodes, each with the box that holds them, so that the nearest-node search skips every block
+// whose box lies further from the target than the nearest node found so far.
+struct NodeBlocks {
+  static constexpr int kSide = 4;  // nodes per block and axis
+  static constexpr int kPerAxis = 4;
+  static constexpr int kCount = kPerAxis * kPerAxis * kPerAxis;
+  double lo[kCount][3];
+  double hi[kCount][3];
+};
+
+// The blocks of `table`. A component that is not a number opens its block's box on that axis,
+// so that the block is always looked at.
+void BuildNodeBlocks(Table table, NodeBlocks& blocks);
+
 // Start cells of the Lab strategy: the node of the device table nearest to t and, with two
 // passes, the nearest node of the targets table. Nodes at index 16 are never taken; a triple
-// that no node beats keeps its incoming value.
+// that no node beats keeps its incoming value. Of several nearest nodes the first in node
+// order is taken, with blocks or without.
 void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], int second[3]);
 
 // Inverse of m by its adjugate. Returns 1, or -1 (inverse untouched) when the determinant is

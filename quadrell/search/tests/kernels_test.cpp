@@ -1,7 +1,9 @@
 // Grid table kernels: interpolation, error measure, nearest node, 3x3 inverse, face geometry.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "coarse_walks.h"
 #include "grid_kernels.h"
@@ -121,6 +123,53 @@ TEST(FindNearestNode, NeverTakesTheTopNodeAndOnlyStrictlyCloserNodes) {
   EXPECT_EQ(first[0], 2);
   EXPECT_EQ(first[1], 3);
   EXPECT_EQ(first[2], 4);
+}
+
+TEST(FindNearestNode, BlocksGiveThePlainScansNode) {
+  // Distinct colours; a tie between a node of block 0, (3, 0, 0), and an earlier node of a
+  // later block, (0, 4, 0); and a table with holes that are not numbers. Targets on nodes,
+  // between them, far away and below, and on the tie.
+  const TableStore curved = testing::Curved();
+  TableStore ties = testing::Curved();
+  const double tie[3] = {7.5, 7.5, 7.5};
+  for (int n : {lutcore::node_index(3, 0, 0), lutcore::node_index(0, 4, 0)}) {
+    for (int a = 0; a < 3; ++a) ties[n][a] = tie[a];
+  }
+  TableStore holes = testing::Curved();
+  holes[lutcore::node_index(3, 3, 3)][1] = NAN;
+  holes[lutcore::node_index(9, 1, 14)][0] = NAN;
+  std::vector<std::array<double, 3>> targets = {{tie[0], tie[1], tie[2]}};
+  for (int n = 0; n < 3000; ++n) targets.push_back({(n % 37) * 9.7 - 20.0, (n % 23) * 13.1 - 5.0, (n % 41) * 7.3});
+  for (const TableStore* table : {&curved, static_cast<const TableStore*>(&ties), static_cast<const TableStore*>(&holes)}) {
+    SearchSetup plain;
+    plain.device = table->get();
+    plain.targets = curved.get();
+    plain.two_passes = true;
+    NodeBlocks device_blocks, target_blocks;
+    BuildNodeBlocks(plain.device, device_blocks);
+    BuildNodeBlocks(plain.targets, target_blocks);
+    SearchSetup with_blocks = plain;
+    with_blocks.device_blocks = &device_blocks;
+    with_blocks.target_blocks = &target_blocks;
+    for (const auto& t : targets) {
+      int plain_first[3] = {1, 2, 3}, plain_second[3] = {4, 5, 6};
+      int block_first[3] = {1, 2, 3}, block_second[3] = {4, 5, 6};
+      FindNearestNode(plain, t.data(), plain_first, plain_second);
+      FindNearestNode(with_blocks, t.data(), block_first, block_second);
+      for (int a = 0; a < 3; ++a) {
+        ASSERT_EQ(block_first[a], plain_first[a]) << t[0] << ", " << t[1] << ", " << t[2];
+        ASSERT_EQ(block_second[a], plain_second[a]) << t[0] << ", " << t[1] << ", " << t[2];
+      }
+    }
+  }
+  int first[3] = {9, 9, 9}, second[3] = {9, 9, 9};
+  SearchSetup setup;
+  setup.device = ties.get();
+  NodeBlocks blocks;
+  BuildNodeBlocks(setup.device, blocks);
+  setup.device_blocks = &blocks;
+  FindNearestNode(setup, tie, first, second);
+  EXPECT_EQ(first[1], 4) << "the earlier node of the tie";
 }
 
 TEST(FindNearestNode, SecondTripleComesFromTheTargetsWithTwoPasses) {
