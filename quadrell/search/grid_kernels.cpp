@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cell_blend.h"
 #include "lutcore/grid17.h"
 
 namespace quadrell::search {
@@ -170,50 +171,20 @@ Vec3 MeanEdge(const Corners& q, int axis) {
   return sum * 0.25;
 }
 
-// Trilinear blend of cell `cell` at x (cell units), linear beyond 0..1.
-void CellPatch(Table table, const int cell[3], const double x[3], double colour[3]) {
-  const int base = lutcore::node_index(cell[0], cell[1], cell[2]);
-  colour[0] = colour[1] = colour[2] = 0.0;
-  for (int a = 0; a < 2; ++a) {
-    const double wa = a ? x[0] : 1.0 - x[0];
-    for (int b = 0; b < 2; ++b) {
-      const double wb = b ? x[1] : 1.0 - x[1];
-      for (int c = 0; c < 2; ++c) {
-        const double w = wa * wb * (c ? x[2] : 1.0 - x[2]);
-        const double* p = table[base + a * kStride[0] + b * kStride[1] + c];
-        colour[0] += w * p[0];
-        colour[1] += w * p[1];
-        colour[2] += w * p[2];
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]) {
-  int c[3];
-  double x[3];
-  for (int a = 0; a < 3; ++a) {
-    c[a] = cell[a];
-    x[a] = pos[a];
-    while (x[a] < 0.0 && c[a] >= 1) {
-      --c[a];
-      x[a] += 1.0;
-    }
-    while (x[a] > 1.0 && c[a] < kTopCell) {
-      ++c[a];
-      x[a] -= 1.0;
-    }
-  }
-  CellPatch(table, c, x, colour);
+  const AxisPosition p[3] = {MoveIntoCell(cell[0], pos[0]), MoveIntoCell(cell[1], pos[1]),
+                             MoveIntoCell(cell[2], pos[2])};
+  Blend(table, p, colour);
+}
+
+ErrorScale ErrorScaleOf(const double weights[3]) {
+  return {WeightRatio(weights[1], weights[0]), WeightRatio(weights[1], weights[2])};
 }
 
 double WeightedError(const double q[3], const double t[3], const double weights[3]) {
-  const double e0 = std::fabs(q[0] - t[0]) * WeightRatio(weights[1], weights[0]);
-  const double e1 = q[1] - t[1];
-  const double e2 = std::fabs(q[2] - t[2]) * WeightRatio(weights[1], weights[2]);
-  return e0 * e0 + e1 * e1 + e2 * e2;
+  return ScaledError(q, t, ErrorScaleOf(weights));
 }
 
 void BuildNodeBlocks(Table table, NodeBlocks& blocks) {

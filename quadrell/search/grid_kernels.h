@@ -1,6 +1,8 @@
 #pragma once
 // Numeric kernels over one 17^3 colour table: interpolation, the error measure, the nearest
 // node, a 3x3 inverse and the face geometry of a cell. Pure functions; nothing is kept.
+#include <cmath>
+
 #include "search_types.h"
 
 namespace quadrell::search {
@@ -13,6 +15,21 @@ void InterpolateTable(Table table, const int cell[3], const double pos[3], doubl
 // (|q0 - t0| * w1/w0)^2 + (q1 - t1)^2 + (|q2 - t2| * w1/w2)^2. A ratio that is not finite (a
 // zero weight) counts as 1, so the measure stays defined for a black target.
 double WeightedError(const double q[3], const double t[3], const double weights[3]);
+
+// The two ratios of WeightedError, w1/w0 and w1/w2, fixed for a target: a search that
+// measures many colours against one target takes them once.
+struct ErrorScale {
+  double first, third;
+};
+ErrorScale ErrorScaleOf(const double weights[3]);
+
+// WeightedError with its ratios taken before.
+inline double ScaledError(const double q[3], const double t[3], const ErrorScale& scale) {
+  const double e0 = std::fabs(q[0] - t[0]) * scale.first;
+  const double e1 = q[1] - t[1];
+  const double e2 = std::fabs(q[2] - t[2]) * scale.third;
+  return e0 * e0 + e1 * e1 + e2 * e2;
+}
 
 // The colours of a table's candidate nodes (indices 0..15 per axis) in 64 blocks of 4x4x4
 // nodes, each with the box that holds them, so that the nearest-node search skips every block

@@ -1,0 +1,73 @@
+#pragma once
+// The trilinear blend of one cell of a 17^3 table, in the one order of operations every kernel
+// uses, so that a search that evaluates many points of a cell can share the work that does
+// not change between them and still get the same bits.
+#include <cmath>
+
+#include "lutcore/grid17.h"
+#include "search_types.h"
+
+namespace quadrell::search {
+
+// A position along one axis moved into the cell that holds it (cells stay 0..15; beyond the
+// table's edge the edge cell extrapolates), with its corner weights {1 - x, x}.
+struct AxisPosition {
+  int cell;
+  double x;
+  double w[2];
+};
+
+inline AxisPosition MoveIntoCell(int cell, double pos) {
+  while (pos < 0.0 && cell >= 1) {
+    --cell;
+    pos += 1.0;
+  }
+  while (pos > 1.0 && cell < kTopCell) {
+    ++cell;
+    pos -= 1.0;
+  }
+  return {cell, pos, {1.0 - pos, pos}};
+}
+
+// The sum over the cell's corners (a, b, c), a outermost and c innermost, of
+// (wab[a][b] * wc[c]) times the corner's colour, each component summed from 0. `base` is the
+// node of corner (0, 0, 0).
+inline void BlendCorners(Table table, int base, const double wab[2][2], const double wc[2],
+                         double colour[3]) {
+  constexpr int kStrideR = lutcore::kLevels * lutcore::kLevels, kStrideG = lutcore::kLevels;
+  colour[0] = colour[1] = colour[2] = 0.0;
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      for (int c = 0; c < 2; ++c) {
+        const double w = wab[a][b] * wc[c];
+        const double* p = table[base + a * kStrideR + b * kStrideG + c];
+        colour[0] += w * p[0];
+        colour[1] += w * p[1];
+        colour[2] += w * p[2];
+      }
+    }
+  }
+}
+
+// The blend at three positions already moved into their cells.
+inline void Blend(Table table, const AxisPosition p[3], double colour[3]) {
+  double wab[2][2];
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) wab[a][b] = p[0].w[a] * p[1].w[b];
+  BlendCorners(table, lutcore::node_index(p[0].cell, p[1].cell, p[2].cell), wab, p[2].w, colour);
+}
+
+// fmin and fmax as the C library defines them (a not-a-number argument yields the other one),
+// written out so that the compiler keeps them inline.
+inline double Fmin(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x < y ? x : y;
+}
+inline double Fmax(double x, double y) {
+  if (std::isnan(x)) return y;
+  if (std::isnan(y)) return x;
+  return x > y ? x : y;
+}
+
+}  // namespace quadrell::search
