@@ -2,6 +2,10 @@
 // The trilinear blend of one cell of a 17^3 table, in the one order of operations every kernel
 // uses, so that a search that evaluates many points of a cell can share the work that does
 // not change between them and still get the same bits.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cmath>
 
 #include "lutcore/grid17.h"
@@ -35,18 +39,36 @@ inline AxisPosition MoveIntoCell(int cell, double pos) {
 inline void BlendCorners(Table table, int base, const double wab[2][2], const double wc[2],
                          double colour[3]) {
   constexpr int kStrideR = lutcore::kLevels * lutcore::kLevels, kStrideG = lutcore::kLevels;
-  colour[0] = colour[1] = colour[2] = 0.0;
+  // With SSE2, X and Y go in the two lanes of one register: each lane does the scalar sum, so
+  // the bits are those of three scalar sums.
+#if defined(__SSE2__)
+  __m128d xy = _mm_setzero_pd();
+#else
+  double x = 0.0, y = 0.0;
+#endif
+  double z = 0.0;
   for (int a = 0; a < 2; ++a) {
     for (int b = 0; b < 2; ++b) {
       for (int c = 0; c < 2; ++c) {
         const double w = wab[a][b] * wc[c];
         const double* p = table[base + a * kStrideR + b * kStrideG + c];
-        colour[0] += w * p[0];
-        colour[1] += w * p[1];
-        colour[2] += w * p[2];
+#if defined(__SSE2__)
+        xy = _mm_add_pd(xy, _mm_mul_pd(_mm_set1_pd(w), _mm_loadu_pd(p)));
+#else
+        x += w * p[0];
+        y += w * p[1];
+#endif
+        z += w * p[2];
       }
     }
   }
+#if defined(__SSE2__)
+  _mm_storeu_pd(colour, xy);
+#else
+  colour[0] = x;
+  colour[1] = y;
+#endif
+  colour[2] = z;
 }
 
 // The blend at three positions already moved into their cells.
