@@ -117,6 +117,33 @@ bool parse_lut1d(std::string_view bytes, std::vector<LutEntry>* lut, std::string
   return parse_text_rows(bytes, lutcore::kLut1DEntries, lut, error);
 }
 
+bool parse_lut3d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error) {
+  if (bytes.size() != lutcore::kImageBytes) {
+    *error = "a 3D-LUT image has " + std::to_string(lutcore::kImageBytes) + " bytes, not " +
+             std::to_string(bytes.size());
+    return false;
+  }
+  return parse_image3d(bytes, lut, error);
+}
+
+bool parse_lut1d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error) {
+  if (bytes.size() != lutcore::k1DImageBytes) {
+    *error = "a 1D-LUT image has " + std::to_string(lutcore::k1DImageBytes) + " bytes, not " +
+             std::to_string(bytes.size());
+    return false;
+  }
+  return parse_image1d(bytes, lut, error);
+}
+
+bool parse_code_rows(std::string_view text, size_t rows, std::vector<LutEntry>* table,
+                     std::string* error) {
+  if (looks_binary(text)) {
+    *error = "not a text of codes R,G,B (" + std::to_string(text.size()) + " bytes of binary data)";
+    return false;
+  }
+  return parse_text_rows(text, rows, table, error);
+}
+
 bool read_lut3d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error) {
   return read_with(parse_lut3d, path, lut, error);
 }

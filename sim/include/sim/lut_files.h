@@ -15,6 +15,14 @@ namespace sim {
 bool parse_lut3d(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
 bool parse_lut1d(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
 
+// Images only: exactly the image's size (the bytes a display keeps in its LUT memory).
+bool parse_lut3d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
+bool parse_lut1d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
+
+// Exactly `rows` lines of three codes 0..4095, "R,G,B": the text form of every table here.
+bool parse_code_rows(std::string_view text, size_t rows, std::vector<LutEntry>* table,
+                     std::string* error);
+
 // The same for a file; the error names the file.
 bool read_lut3d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);
 bool read_lut1d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);

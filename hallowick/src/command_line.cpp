@@ -1,0 +1,14 @@
+#include "command_line.h"
+
+namespace hallowick {
+
+std::string command_line_text(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+}  // namespace hallowick

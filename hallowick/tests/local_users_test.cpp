@@ -1,0 +1,158 @@
+// hallowick for real local users: two users made for the test (each with a group of its own),
+// working in a folder as processes that run as them. Needs root (CI runs as root); skipped
+// otherwise.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "testsupport/forked_child.h"
+#include "testsupport/run_process.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+constexpr char kUserAdd[] = "/usr/sbin/useradd";
+constexpr char kUserDel[] = "/usr/sbin/userdel";
+constexpr char kGroupDel[] = "/usr/sbin/groupdel";
+
+// Exit statuses of the work a user's process does.
+enum WorkStatus { kDone = 0, kDenied = 10, kFailed = 11, kWrongContent = 12, kNotThatUser = 13 };
+
+// A local user for one test, with a group of its own, removed (with the group) when the
+// object goes, whether the test passed or not. The name holds the test's process id, and a
+// name already taken is never used.
+class LocalUser {
+ public:
+  explicit LocalUser(const std::string& tag) {
+    for (int attempt = 0; attempt < 10 && !created_; ++attempt) {
+      const std::string name =
+          "pvshw" + std::to_string(::getpid()) + tag + (attempt ? std::to_string(attempt) : "");
+      if (::getpwnam(name.c_str()) != nullptr || ::getgrnam(name.c_str()) != nullptr) continue;
+      // Another process may hold the user database's lock for a moment: try again.
+      testsupport::ProcessResult r;
+      for (int tries = 0; tries < 5; ++tries) {
+        r = testsupport::run_process(
+            kUserAdd, {"--no-create-home", "--user-group", "--shell", "/usr/sbin/nologin", name});
+        if (r.exit_status == 0 || r.err.find("lock") == std::string::npos) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      const passwd* entry = ::getpwnam(name.c_str());
+      if (r.exit_status != 0 || entry == nullptr) {
+        error_ = "useradd " + name + " failed: " + r.err;
+        return;
+      }
+      name_ = name;
+      uid_ = entry->pw_uid;
+      gid_ = entry->pw_gid;
+      created_ = true;
+    }
+  }
+  ~LocalUser() {
+    if (!created_) return;
+    testsupport::run_process(kUserDel, {name_});
+    if (::getgrnam(name_.c_str()) != nullptr) testsupport::run_process(kGroupDel, {name_});
+  }
+  LocalUser(const LocalUser&) = delete;
+  LocalUser& operator=(const LocalUser&) = delete;
+
+  bool created() const { return created_; }
+  const std::string& error() const { return error_; }
+
+  // Runs `work` in a child process as this user: its own group only, the usual umask 022.
+  int run(const std::function<int()>& work) const {
+    testsupport::ForkedChild child([&](const testsupport::ForkedChild::Ready&) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0 ||
+          ::getuid() != uid_) {
+        return static_cast<int>(kNotThatUser);
+      }
+      ::umask(022);
+      return work();
+    });
+    return child.wait();
+  }
+
+ private:
+  std::string name_;
+  std::string error_;
+  uid_t uid_ = 0;
+  gid_t gid_ = 0;
+  bool created_ = false;
+};
+
+int denied_or_failed() { return errno == EACCES ? kDenied : kFailed; }
+
+int write_text(const std::string& path, int flags, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | flags, 0666);
+  if (fd < 0) return denied_or_failed();
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  ::close(fd);
+  return written ? kDone : kFailed;
+}
+
+int create_file(const std::string& path, const std::string& text) {
+  return write_text(path, O_CREAT | O_EXCL, text);
+}
+
+int append_to(const std::string& path, const std::string& text) {
+  return write_text(path, O_APPEND, text);
+}
+
+int expect_content(const std::string& path, const std::string& expected) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return denied_or_failed();
+  std::string content(expected.size() + 1, '\0');
+  const ssize_t n = ::read(fd, content.data(), content.size());
+  ::close(fd);
+  return n >= 0 && content.substr(0, static_cast<size_t>(n)) == expected ? kDone : kWrongContent;
+}
+
+TEST(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+  const LocalUser first("a");
+  const LocalUser second("b");
+  ASSERT_TRUE(first.created()) << first.error();
+  ASSERT_TRUE(second.created()) << second.error();
+
+  testsupport::TempDir dir;
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the users can reach what is inside
+  const std::string folder = dir.file("Shared");
+  ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  const std::string file = folder + "/Measured.csv";
+
+  // Before: the folder is root's alone.
+  ASSERT_EQ(first.run([&] { return create_file(file, "first\n"); }), kDenied);
+
+  const testsupport::ProcessResult r =
+      testsupport::run_process(std::string(PVS_BIN_DIR) + "/hallowick", {folder});
+  ASSERT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out + r.err, "");
+
+  EXPECT_EQ(first.run([&] { return create_file(file, "first\n"); }), kDone);
+  EXPECT_EQ(second.run([&] {
+    const int read = expect_content(file, "first\n");
+    return read != kDone ? read : append_to(file, "second\n");
+  }), kDone);
+  EXPECT_EQ(testsupport::read_file(file), "first\nsecond\n");
+
+  // A folder made in it later is open in the same way.
+  const std::string sub = folder + "/Pass1";
+  const std::string later = sub + "/Judged.csv";
+  EXPECT_EQ(second.run([&] {
+    if (::mkdir(sub.c_str(), 0777) != 0) return denied_or_failed();
+    return create_file(later, "second\n");
+  }), kDone);
+  EXPECT_EQ(first.run([&] { return append_to(later, "first\n"); }), kDone);
+  EXPECT_EQ(testsupport::read_file(later), "second\nfirst\n");
+}
+
+}  // namespace

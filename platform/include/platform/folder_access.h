@@ -1,0 +1,16 @@
+#pragma once
+// Opening a folder to every local user, in place of a protected DACL that grants full access,
+// inherited by sub-folders and files, to all users.
+#include <string>
+
+namespace platform {
+
+// Gives every local user full access (read, write, search) to `folder` through its POSIX access
+// ACL, and to everything created in it later through its default ACL (new files are then
+// readable and writable by all, new folders inherit the same default, whatever the creator's
+// umask). The folder itself must not be a symbolic link. On a file system without ACLs the
+// folder's own mode is opened (0777) and the call fails, because what is created in it later is
+// not covered. False with *error when the access was not given in full.
+bool give_everyone_full_access(const std::string& folder, std::string* error = nullptr);
+
+}  // namespace platform
