@@ -71,6 +71,35 @@ inline void BlendCorners(Table table, int base, const double wab[2][2], const do
   colour[2] = z;
 }
 
+#if defined(__SSE2__)
+// BlendCorners for two points of one cell that differ only along the third axis (weights
+// wc_first and wc_second), one point per lane: each lane does the scalar sums.
+inline void BlendCornersPair(Table table, int base, const double wab[2][2],
+                             const double wc_first[2], const double wc_second[2], double first[3],
+                             double second[3]) {
+  constexpr int kStrideR = lutcore::kLevels * lutcore::kLevels, kStrideG = lutcore::kLevels;
+  __m128d x = _mm_setzero_pd(), y = _mm_setzero_pd(), z = _mm_setzero_pd();
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      const __m128d w_ab = _mm_set1_pd(wab[a][b]);
+      for (int c = 0; c < 2; ++c) {
+        const __m128d w = _mm_mul_pd(w_ab, _mm_set_pd(wc_second[c], wc_first[c]));
+        const double* p = table[base + a * kStrideR + b * kStrideG + c];
+        x = _mm_add_pd(x, _mm_mul_pd(w, _mm_set1_pd(p[0])));
+        y = _mm_add_pd(y, _mm_mul_pd(w, _mm_set1_pd(p[1])));
+        z = _mm_add_pd(z, _mm_mul_pd(w, _mm_set1_pd(p[2])));
+      }
+    }
+  }
+  _mm_storel_pd(&first[0], x);
+  _mm_storeh_pd(&second[0], x);
+  _mm_storel_pd(&first[1], y);
+  _mm_storeh_pd(&second[1], y);
+  _mm_storel_pd(&first[2], z);
+  _mm_storeh_pd(&second[2], z);
+}
+#endif
+
 // The blend at three positions already moved into their cells.
 inline void Blend(Table table, const AxisPosition p[3], double colour[3]) {
   double wab[2][2];

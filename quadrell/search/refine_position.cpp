@@ -79,11 +79,19 @@ void LabCandidates(Table table, const int cell[3], const double lo[3], const dou
       for (int a = 0; a < 2; ++a)
         for (int b = 0; b < 2; ++b) wab[a][b] = at[0][i].w[a] * at[1][j].w[b];
       const int base_ij = lutcore::node_index(at[0][i].cell, at[1][j].cell, 0);
-      for (int k = 0; k < count[2]; ++k) {
+      double colour[3][3];
+      int k = 0;
+#if defined(__SSE2__)
+      if (count[2] >= 2 && at[2][0].cell == at[2][1].cell) {
+        BlendCornersPair(table, base_ij + at[2][0].cell, wab, at[2][0].w, at[2][1].w, colour[0],
+                         colour[1]);
+        k = 2;
+      }
+#endif
+      for (; k < count[2]; ++k) BlendCorners(table, base_ij + at[2][k].cell, wab, at[2][k].w, colour[k]);
+      for (k = 0; k < count[2]; ++k) {
         const double x[3] = {values[0][i], values[1][j], values[2][k]};
-        double colour[3];
-        BlendCorners(table, base_ij + at[2][k].cell, wab, at[2][k].w, colour);
-        Offer(colour, x, target, scale, best.error, best.pos, best.colour);
+        Offer(colour[k], x, target, scale, best.error, best.pos, best.colour);
       }
     }
   }
