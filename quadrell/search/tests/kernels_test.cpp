@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cell_blend.h"
 #include "coarse_walks.h"
 #include "grid_kernels.h"
 #include "test_tables.h"
@@ -46,6 +47,50 @@ TEST(InterpolateTable, InsideAcrossAndBeyondCells) {
   double corner[3];
   InterpolateTable(t.get(), cases[0].cell, cases[0].pos, corner);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(corner[c], At(t, 4, 5, 7)[c]) << "a node is met exactly";
+}
+
+TEST(InterpolateTable, EveryWayOfBlendingACellGivesTheSameBits) {
+  // The blend of a cell is one sum per component over the corners in the order (a, b, c), from
+  // 0, with weights (w_a * w_b) * w_c: the single blend and the blend of two points in the SSE2
+  // lanes must give exactly the bits of that scalar sum.
+  const TableStore t = testing::Curved();
+  const auto scalar = [&](const int cell[3], const double x[3], double out[3]) {
+    out[0] = out[1] = out[2] = 0.0;
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < 2; ++c) {
+          const double w = (a ? x[0] : 1.0 - x[0]) * (b ? x[1] : 1.0 - x[1]) * (c ? x[2] : 1.0 - x[2]);
+          const double* p = At(t, cell[0] + a, cell[1] + b, cell[2] + c);
+          for (int k = 0; k < 3; ++k) out[k] += w * p[k];
+        }
+  };
+  for (int n = 0; n < 500; ++n) {
+    const int cell[3] = {n % 16, (n * 7) % 16, (n * 13) % 16};
+    const double x[3] = {(n % 97) / 96.0, (n % 89) / 88.0 * 1.02 - 0.01, (n % 83) / 82.0};
+    const double x2 = (n % 79) / 78.0;
+    double want[3], want2[3], got[3];
+    scalar(cell, x, want);
+    const double other[3] = {x[0], x[1], x2};
+    scalar(cell, other, want2);
+    InterpolateTable(t.get(), cell, x, got);
+    const AxisPosition p[3] = {MoveIntoCell(cell[0], x[0]), MoveIntoCell(cell[1], x[1]),
+                               MoveIntoCell(cell[2], x[2])};
+    if (p[0].cell != cell[0] || p[1].cell != cell[1]) continue;  // moved: another cell's sum
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(got[k], want[k]) << n;
+#if defined(__SSE2__)
+    double wab[2][2];
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) wab[a][b] = p[0].w[a] * p[1].w[b];
+    const AxisPosition q = MoveIntoCell(cell[2], x2);
+    double first[3], second[3];
+    BlendCornersPair(t.get(), lutcore::node_index(cell[0], cell[1], cell[2]), wab, p[2].w, q.w,
+                     first, second);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(first[k], want[k]) << n;
+      ASSERT_EQ(second[k], want2[k]) << n;
+    }
+#endif
+  }
 }
 
 TEST(InterpolateTable, TrilinearInsideACellAndAfterMovingDown) {
