@@ -126,14 +126,40 @@ void say(const Log& log, const char* text) {
 // Index in the 17^3 grid of 9^3 node n.
 int node17_of_9(int n) { return even_node_index(n, kGrid9); }
 
+// fine := 0, then `value(e)` at the even node of every node e of the coarse grid (n_coarse
+// nodes per axis), ready for the midpoint fill.
+template <class Value>
+void place_coarse(Rows fine, int n_coarse, Value value) {
+  clear(fine, (2 * n_coarse - 1) * (2 * n_coarse - 1) * (2 * n_coarse - 1));
+  for (int e = 0; e < n_coarse * n_coarse * n_coarse; ++e) {
+    std::memcpy(fine[even_node_index(e, n_coarse)], value(e), sizeof(double) * 3);
+  }
+}
+
+// delta := interpolated - `reference(n)` at every node n.
+template <class Reference>
+void delta_map(Rows delta, ConstRows interpolated, int count, Reference reference) {
+  for (int n = 0; n < count; ++n) {
+    for (int c = 0; c < 3; ++c) delta[n][c] = interpolated[n][c] - reference(n)[c];
+  }
+}
+
+// table := table - delta at every node, negative results set to 0 when `clamp`.
+void subtract_delta(Rows table, ConstRows delta, int count, bool clamp) {
+  for (int n = 0; n < count; ++n) {
+    for (int c = 0; c < 3; ++c) {
+      const double v = table[n][c] - delta[n][c];
+      table[n][c] = (clamp && v < 0.0) ? 0.0 : v;
+    }
+  }
+}
+
 void delta_map_729(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
+  const auto reference_at = [&](int n9) { return in.reference[node17_of_9(n9)]; };
   say(log, t.s1_heading);
   if (t.s1_ratio != nullptr) log(t.s1_ratio, ratio_tar(in));
-  clear(s.tmp729HokanBase3DXYZ729, kNodes9);
-  for (int e = 0; e < kNodes5; ++e) {
-    const int n9 = even_node_index(e, kGrid5);
-    std::memcpy(s.tmp729HokanBase3DXYZ729[n9], in.reference[node17_of_9(n9)], sizeof(double) * 3);
-  }
+  place_coarse(s.tmp729HokanBase3DXYZ729, kGrid5,
+               [&](int e) { return reference_at(even_node_index(e, kGrid5)); });
   if (t.s1_copied != nullptr) {
     log(t.s1_copied, kNodes9);
     log_table(log, s.tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
@@ -142,12 +168,7 @@ void delta_map_729(const Log& log, const ChainInputs& in, const ChainTexts& t, C
   Hokan_Midpoints(s.tmp729HokanBase3DXYZ729, kGrid5);
   log(t.s1_interpolated, kNodes9);
   log_table(log, s.tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    for (int c = 0; c < 3; ++c) {
-      s.deltamap_XYZ729_Ver2[n9][c] =
-          s.tmp729HokanBase3DXYZ729[n9][c] - in.reference[node17_of_9(n9)][c];
-    }
-  }
+  delta_map(s.deltamap_XYZ729_Ver2, s.tmp729HokanBase3DXYZ729, kNodes9, reference_at);
   say(log, t.s1_delta);
   log_table(log, s.deltamap_XYZ729_Ver2, kNodes9, kLog729, kRow4);
   say(log, t.s1_done);
@@ -156,22 +177,13 @@ void delta_map_729(const Log& log, const ChainInputs& in, const ChainTexts& t, C
 void measurements_729(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
   say(log, t.s2_heading);
   say(log, t.s2_intro);
-  clear(s.MeasLineXYZ729_Ver2, kNodes9);
-  for (int e = 0; e < kNodes5; ++e) {
-    std::memcpy(s.MeasLineXYZ729_Ver2[even_node_index(e, kGrid5)], in.measurements[e],
-                sizeof(double) * 3);
-  }
+  place_coarse(s.MeasLineXYZ729_Ver2, kGrid5, [&](int e) { return in.measurements[e]; });
   say(log, t.s2_interpolate);
   Hokan_Midpoints(s.MeasLineXYZ729_Ver2, kGrid5);
   say(log, t.s2_interpolated);
   log_table(log, s.MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
   say(log, t.s2_correct);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    for (int c = 0; c < 3; ++c) {
-      const double v = s.MeasLineXYZ729_Ver2[n9][c] - s.deltamap_XYZ729_Ver2[n9][c];
-      s.MeasLineXYZ729_Ver2[n9][c] = v < 0.0 ? 0.0 : v;
-    }
-  }
+  subtract_delta(s.MeasLineXYZ729_Ver2, s.deltamap_XYZ729_Ver2, kNodes9, true);
   say(log, t.s2_corrected);
   log_table(log, s.MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
 }
@@ -179,11 +191,7 @@ void measurements_729(const Log& log, const ChainInputs& in, const ChainTexts& t
 void delta_map_4913(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
   say(log, t.s3_heading);
   if (t.s3_ratio != nullptr) log(t.s3_ratio, ratio_tar(in));
-  clear(s.HokanBase3DXYZ4913, kNodes);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    const int n = node17_of_9(n9);
-    std::memcpy(s.HokanBase3DXYZ4913[n], in.reference[n], sizeof(double) * 3);
-  }
+  place_coarse(s.HokanBase3DXYZ4913, kGrid9, [&](int n9) { return in.reference[node17_of_9(n9)]; });
   log(t.s3_copied, kNodes);
   log_table(log, s.HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
   say(log, t.s3_interpolate);
@@ -191,11 +199,8 @@ void delta_map_4913(const Log& log, const ChainInputs& in, const ChainTexts& t, 
   log(t.s3_interpolated, kNodes);
   log_table(log, s.HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
   say(log, t.s3_delta_intro);
-  for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) {
-      s.deltamap_XYZ4913_Ver2[n][c] = s.HokanBase3DXYZ4913[n][c] - in.reference[n][c];
-    }
-  }
+  delta_map(s.deltamap_XYZ4913_Ver2, s.HokanBase3DXYZ4913, kNodes,
+            [&](int n) { return in.reference[n]; });
   say(log, t.s3_delta);
   log_table(log, s.deltamap_XYZ4913_Ver2, kNodes, kLog4913, kRow6);
 }
@@ -204,21 +209,13 @@ void delta_map_4913(const Log& log, const ChainInputs& in, const ChainTexts& t, 
 // minus the 17^3 delta map.
 void measurements_4913(const Log& log, const ChainTexts& t, const ChainScratch& s, Rows model) {
   say(log, t.s4_heading);
-  clear(model, kNodes);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    std::memcpy(model[node17_of_9(n9)], s.MeasLineXYZ729_Ver2[n9], sizeof(double) * 3);
-  }
+  place_coarse(model, kGrid9, [&](int n9) { return s.MeasLineXYZ729_Ver2[n9]; });
   say(log, t.s4_interpolate);
   Hokan_Midpoints(model, kGrid9);
   say(log, t.s4_interpolated);
   log_table(log, model, kNodes, kLog4913, kRow6);
   say(log, t.s4_correct);
-  for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) {
-      const double v = model[n][c] - s.deltamap_XYZ4913_Ver2[n][c];
-      model[n][c] = (t.s4_clamps && v < 0.0) ? 0.0 : v;
-    }
-  }
+  subtract_delta(model, s.deltamap_XYZ4913_Ver2, kNodes, t.s4_clamps);
   say(log, t.s4_corrected);
   log_table(log, model, kNodes, kLog4913, kRow4);
 }
