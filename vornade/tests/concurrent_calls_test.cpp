@@ -46,6 +46,17 @@ std::vector<double> number_file(const std::string& path, int rows) {
   return values;
 }
 
+// Runs the two "alone" calls one after the other, then the other two at once on two threads.
+template <class Call>
+void alone_then_together(Call& first_alone, Call& second_alone, Call& first, Call& second) {
+  first_alone.run();
+  second_alone.run();
+  std::thread one([&] { first.run(); });
+  std::thread two([&] { second.run(); });
+  one.join();
+  two.join();
+}
+
 // One generator call with inputs of its own.
 struct GeneratorCall {
   std::vector<double> meas;
@@ -89,12 +100,7 @@ TEST(ConcurrentCalls, TwoGeneratorCallsMakeTheirOwnLuts) {
 
   const testsupport::SilencedStdout quiet;
   GeneratorCall lab_alone = lab, tristimulus_alone = tristimulus;
-  lab_alone.run();
-  tristimulus_alone.run();
-  std::thread first([&] { lab.run(); });
-  std::thread second([&] { tristimulus.run(); });
-  first.join();
-  second.join();
+  alone_then_together(lab_alone, tristimulus_alone, lab, tristimulus);
   ASSERT_EQ(lab.code, 0);
   ASSERT_EQ(tristimulus.code, 0);
   EXPECT_EQ(lab.out, lab_alone.out);
@@ -144,12 +150,7 @@ TEST(ConcurrentCalls, TwoLutPassesOfTheApiMakeTheirOwnLuts) {
   const testsupport::SilencedStdout quiet;
   Pass srgb(kDat, 31, 1, "Target_sRGB.csv"), wide(other.folder(), 21, 3, "Target_BT2020.csv");
   Pass srgb_alone(kDat, 31, 1, "Target_sRGB.csv"), wide_alone(other.folder(), 21, 3, "Target_BT2020.csv");
-  srgb_alone.run();
-  wide_alone.run();
-  std::thread first([&] { srgb.run(); });
-  std::thread second([&] { wide.run(); });
-  first.join();
-  second.join();
+  alone_then_together(srgb_alone, wide_alone, srgb, wide);
   ASSERT_EQ(srgb.code, 0);
   ASSERT_EQ(wide.code, 0);
   EXPECT_EQ(srgb.lut(0), srgb_alone.lut(0));
