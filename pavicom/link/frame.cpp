@@ -1,0 +1,87 @@
+#include "link/frame.h"
+
+#include <cctype>
+
+namespace pavicom {
+namespace {
+
+struct StatusWord {
+  std::string_view word;
+  int value;
+};
+
+constexpr StatusWord kStatusWords[] = {
+    {"OK", kFrameOk},         {"ERR", kFrameError},   {"LOCKED", kFrameLocked},
+    {"UNSELECTED", kFrameUnselected}, {"WAIT", kFrameWait}, {"NEXT", kFrameNext},
+};
+
+bool equal_nocase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(a[k])) !=
+        std::tolower(static_cast<unsigned char>(b[k]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Splits off the field up to the next comma (the whole rest when there is none).
+std::string_view next_field(std::string_view& rest) {
+  const size_t comma = rest.find(',');
+  const std::string_view field = rest.substr(0, comma);
+  rest.remove_prefix(comma == std::string_view::npos ? rest.size() : comma + 1);
+  return field;
+}
+
+}  // namespace
+
+std::string NpBuildFrame(const FrameAddress& address, std::string_view command,
+                         std::string_view data, bool keyCode) {
+  std::string frame = "+";
+  if (address.noIdMode) {
+    frame += "0";
+  } else if (address.displayId == 0) {
+    frame += "X";
+  } else {
+    frame += std::to_string(address.displayId);
+  }
+  frame += keyCode ? ",0,R," : ",1,0,";
+  if (!keyCode) frame += command;
+  frame += ',';
+  for (const char c : data) {
+    if (c == '\\' || c == ',') frame += '\\';
+    frame += c;
+  }
+  frame += ",XX\r\n";
+  if (frame.size() > kMaxFrameLength) return {};
+  return frame;
+}
+
+int NpParseReply(std::string_view line, std::string_view command, std::string& data,
+                 size_t capacity) {
+  data.clear();
+  std::string_view rest = line;
+  if (next_field(rest).empty()) return kFrameUnparseable;  // "+<id>", not used further
+  const std::string_view word = next_field(rest);
+  int status = kFrameUnparseable;
+  for (const StatusWord& entry : kStatusWords) {
+    if (word == entry.word) status = entry.value;
+  }
+  if (status == kFrameWait || status == kFrameUnparseable) return status;
+  if (!equal_nocase(next_field(rest), command)) return kFrameUnparseable;
+  // The data runs to the first comma that is not escaped; "\\" is a backslash, "\," a comma,
+  // any other backslash stays as it is.
+  std::string text;
+  for (size_t at = 0; at < rest.size() && rest[at] != ','; ++at) {
+    if (rest[at] == '\\' && at + 1 < rest.size() && (rest[at + 1] == '\\' || rest[at + 1] == ',')) {
+      ++at;
+    }
+    text += rest[at];
+  }
+  if (text.empty()) return kFrameUnparseable;
+  data = text.substr(0, capacity > 0 ? capacity - 1 : 0);
+  return status;
+}
+
+}  // namespace pavicom

@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes from the line to the link's reply reading: line reading and
+// sanitizing, the classifications, ID lines, and every line-protocol exchange run over a port
+// that hands out these bytes and then stays silent. Nothing may crash, hang or grow a text
+// past its buffer.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "../tests/scripted_port.h"
+#include "link/line_text.h"
+#include "link/replies.h"
+#include "link/serial_link.h"
+
+namespace {
+
+pavicom::LinkDevices scripted(const std::string& bytes, platform::ManualClock& clock) {
+  pavicom::LinkDevices devices;
+  devices.clock = &clock;
+  devices.resolve_port = [](std::string_view) { return std::string("/dev/fuzz"); };
+  devices.open_port = [bytes](const std::string&, int) {
+    platform::SerialOpenResult result;
+    result.error = platform::SerialOpenError::kNone;
+    result.port = std::make_unique<pavicom_test::ScriptedPort>(bytes);
+    return result;
+  };
+  return devices;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+
+  pavicom_test::ScriptedPort port(bytes);
+  std::string line;
+  while (pavicom::ReadLine(port, line) > 0) {
+    if (line.size() >= pavicom::kLineCapacity) __builtin_trap();
+    const std::string clean = pavicom::SanitizeLine(line, pavicom::kLineCapacity);
+    for (const char c : clean) {
+      if (c < 0x20 || c > 0x7E) __builtin_trap();
+    }
+    (void)pavicom::classify_ack_reply(clean);
+    (void)pavicom::classify_value_reply(clean);
+    (void)pavicom::classify_lines_reply(clean);
+    const int id = pavicom::ParseIdLine(clean, true) + pavicom::ParseIdLine(clean, false);
+    if (id < 0 || id > 2 * 999) __builtin_trap();
+  }
+
+  platform::ManualClock clock;
+  pavicom::LinkSettings settings;
+  settings.open_timeout = 1;
+  settings.wait_timeout = 2;
+  pavicom::SerialLink link({}, settings, scripted(bytes, clock));
+  int locked = 0;
+  int no_error = 0;
+  std::string text;
+  for (int exchange = 0; exchange < 4; ++exchange) {
+    if (link.OpenPort("COM1", 0, 1, 0) != 1) __builtin_trap();
+    switch (exchange) {
+      case 0:
+        link.ExchangeAck("POWR   1\r\n", locked, 1);
+        break;
+      case 1:
+        link.ExchangeValue("POWR????\r\n", text, locked, 1, 1);
+        if (text.size() >= pavicom::kValueCapacity) __builtin_trap();
+        break;
+      case 2:
+        link.ExchangeLines("DIAG????\r\n", text, locked);
+        if (text.size() >= pavicom::kResultCapacity) __builtin_trap();
+        break;
+      default:
+        link.CollectIds("IDST001+\r\n", text, no_error, 1);
+        if (text.size() >= pavicom::kResultCapacity) __builtin_trap();
+        break;
+    }
+  }
+  return 0;
+}

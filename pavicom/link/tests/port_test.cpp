@@ -1,0 +1,275 @@
+// The port lock, the open attempts and the cancel flag, through the link's seams: a manual
+// clock for every one-second wait and ports whose reads time out at once.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "link/new_protocol_link.h"
+#include "link/serial_link.h"
+#include "settings/log_writer.h"
+#include "scripted_port.h"
+#include "sim/serial/pty_server.h"
+#include "testsupport/forked_child.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pavicom_test::ScriptedPort;
+using platform::SerialOpenError;
+
+class PortTest : public testing::Test {
+ protected:
+  PortTest() : lock_dir_("PVS_LOCK_DIR", locks_.path()) {}
+
+  pavicom::LinkSettings settings() const {
+    pavicom::LinkSettings s;
+    s.open_timeout = 3;
+    s.wait_timeout = 20;
+    return s;
+  }
+  // Devices whose ports are scripted: each open gives the next of `errors` (kNone: a port that
+  // hands out `incoming`).
+  pavicom::LinkDevices devices(std::vector<SerialOpenError> errors = {SerialOpenError::kNone},
+                               std::string incoming = {}) {
+    pavicom::LinkDevices d;
+    d.clock = &clock_;
+    d.resolve_port = [](std::string_view name) {
+      return name == "COM9" ? std::string() : "/dev/scripted-" + std::string(name);
+    };
+    d.open_port = [this, errors, incoming](const std::string& device, int baud) {
+      opened_.push_back(device + "@" + std::to_string(baud));
+      platform::SerialOpenResult result;
+      result.error = errors[std::min(opened_.size(), errors.size()) - 1];
+      if (result.error == SerialOpenError::kNone) {
+        auto port = std::make_unique<ScriptedPort>(incoming);
+        port_ = port.get();
+        result.port = std::move(port);
+      }
+      return result;
+    };
+    return d;
+  }
+  pavicom::LogSink sink() {
+    return [this](int level, std::string_view text) {
+      log_.push_back((level == pavicom::kLogTrace ? "Trace " : "ERROR ") + std::string(text));
+    };
+  }
+  bool logged(const std::string& line) const {
+    return std::find(log_.begin(), log_.end(), line) != log_.end();
+  }
+
+  testsupport::TempDir locks_;
+  testsupport::ScopedEnv lock_dir_;
+  platform::ManualClock clock_;
+  std::vector<std::string> log_;
+  std::vector<std::string> opened_;
+  ScriptedPort* port_ = nullptr;
+};
+
+TEST_F(PortTest, LockWaitsItsSecondsThenFailsAndEverySpellingOfAPortSharesIt) {
+  pavicom::SerialLink holder(sink(), settings(), devices());
+  ASSERT_EQ(holder.AcquirePortLock("COM7"), 1);
+  for (const char* name : {"COM7", "com7", "\\\\.\\COM7"}) {
+    log_.clear();
+    const auto before = clock_.slept();
+    pavicom::SerialLink second(sink(), settings(), devices());
+    EXPECT_EQ(second.AcquirePortLock(name), 0) << name;
+    EXPECT_GE(clock_.slept() - before, 3s) << name;
+    EXPECT_LT(clock_.slept() - before, 4s) << name;
+    EXPECT_TRUE(logged(std::string("ERROR ") + name + " Port is locked")) << name;
+    EXPECT_FALSE(second.lock_held());
+  }
+  pavicom::SerialLink other_port(sink(), settings(), devices());
+  EXPECT_EQ(other_port.AcquirePortLock("COM8"), 1);
+  holder.ReleasePortLock();
+  const auto before = clock_.slept();
+  pavicom::SerialLink next(sink(), settings(), devices());
+  EXPECT_EQ(next.AcquirePortLock("com7"), 1);
+  EXPECT_EQ(clock_.slept(), before);
+}
+
+TEST_F(PortTest, CancelStopsTheLockWait) {
+  pavicom::SerialLink holder(sink(), settings(), devices());
+  ASSERT_EQ(holder.AcquirePortLock("COM7"), 1);
+  pavicom::SerialLink second(sink(), settings(), devices());
+  const int cancel = 1;
+  second.set_cancel_flag(&cancel);
+  EXPECT_EQ(second.AcquirePortLock("COM7"), 0);
+  EXPECT_EQ(second.cancelled(), 1);
+  EXPECT_EQ(clock_.slept(), 0ms);
+  EXPECT_TRUE(logged("ERROR Opening COM7 Port is canceled"));
+}
+
+TEST_F(PortTest, ASecondProcessWaitsForTheLockAndGetsItWhenTheHolderDies) {
+  testsupport::ForkedChild holder([this](const testsupport::ForkedChild::Ready& ready) {
+    pavicom::SerialLink link({}, settings(), devices());
+    if (link.AcquirePortLock("COM7") != 1) return 1;
+    ready();
+    for (;;) ::pause();
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  pavicom::SerialLink link(sink(), settings(), devices());
+  EXPECT_EQ(link.AcquirePortLock("COM7"), 0);
+  EXPECT_GE(clock_.slept(), 3s);
+  EXPECT_TRUE(logged("ERROR COM7 Port is locked"));
+  holder.kill();
+  const auto before = clock_.slept();
+  EXPECT_EQ(link.AcquirePortLock("COM7"), 1);
+  EXPECT_EQ(clock_.slept(), before);  // free at once
+}
+
+TEST_F(PortTest, OpenTriesAMissingPortOnceAndABusyOneEverySecond) {
+  using E = SerialOpenError;
+  struct Case {
+    std::string port;
+    std::vector<E> errors;
+    int result;
+    size_t opens;
+    std::chrono::milliseconds slept;
+    std::string log;
+  };
+  const std::vector<Case> cases = {
+      {"COM3", {E::kNone}, 1, 1, 0ms, ""},
+      {"COM3", {E::kNotFound}, -1, 1, 0ms, "ERROR Failed to open COM-Port(COM3)."},
+      {"COM3", {E::kBusy}, -1, 3, 2s, "ERROR Failed to open COM-Port(COM3)."},
+      {"COM3", {E::kOther}, -1, 3, 2s, "ERROR Failed to open COM-Port(COM3)."},
+      {"COM3", {E::kBusy, E::kBusy, E::kNone}, 1, 3, 2s, ""},
+      {"COM3", {E::kSettings}, -1, 1, 0ms, "ERROR SetCommState error! "},
+      {"COM9", {E::kNone}, -1, 0, 0ms, "ERROR Failed to open COM-Port(COM9)."},  // not mapped
+  };
+  for (const Case& c : cases) {
+    opened_.clear();
+    log_.clear();
+    const auto before = clock_.slept();
+    pavicom::SerialLink link(sink(), settings(), devices(c.errors));
+    EXPECT_EQ(link.OpenPort(c.port, 0, 10, 0), c.result) << c.port << " " << c.opens;
+    EXPECT_EQ(opened_.size(), c.opens) << c.port << " " << c.opens;
+    EXPECT_EQ(clock_.slept() - before, c.slept) << c.port << " " << c.opens;
+    EXPECT_EQ(link.port_open(), c.result == 1);
+    if (!c.log.empty()) {
+      EXPECT_TRUE(logged(c.log)) << c.log;
+    }
+  }
+  // The baud rate of the settings, unless the open names one.
+  opened_.clear();
+  pavicom::SerialLink link(sink(), settings(), devices());
+  link.OpenPort("COM3", 0, 10, 0);
+  link.OpenPort("COM3", 0, 10, 38400);
+  EXPECT_EQ(opened_, (std::vector<std::string>{"/dev/scripted-COM3@9600", "/dev/scripted-COM3@38400"}));
+}
+
+TEST_F(PortTest, LinesReachTheHandlesLogFileAtTheirLevel) {
+  testsupport::TempDir host;
+  testsupport::TempDir logs;
+  host.write("Pavisto.ini", "[Log]\nFolder=" + logs.path() + "\n");
+  testsupport::ScopedEnv host_dir("PVS_HOST_DIR", host.path());
+  pavicom::LogWriter writer(clock_);
+  pavicom::SerialLink link(pavicom::log_to(writer), settings(), devices({SerialOpenError::kNone}, "OK\r\n"));
+  EXPECT_EQ(link.OpenPort("COM9", 0, 10, 0), -1);
+  ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+  int locked = 0;
+  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 1);
+  const std::string log = testsupport::read_file(logs.file("Pavicom.log"));
+  // One line of the log at `level` whose message is `text`.
+  const auto ends = [&log](const std::string& level, const std::string& text) {
+    const std::string tail = "] " + text + "\r";
+    size_t start = 0;
+    for (size_t end; (end = log.find('\n', start)) != std::string::npos; start = end + 1) {
+      const std::string line = log.substr(start, end - start);
+      if (line.find(": " + level + ": [") != std::string::npos && line.size() >= tail.size() &&
+          line.compare(line.size() - tail.size(), tail.size(), tail) == 0) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(ends("ERROR", "Failed to open COM-Port(COM9).")) << log;
+  EXPECT_TRUE(ends("Trace", "[Send] POWR   1")) << log;
+  EXPECT_TRUE(ends("Trace", "[Recv] OK")) << log;
+}
+
+TEST_F(PortTest, APortNameReachesTheSimulatorThroughTheComMapping) {
+  sim::serial::PtyServer server(sim::serial::DisplaySimulator(sim::serial::make_chain(1)));
+  testsupport::ScopedEnv mapping("PVS_COM5", server.device_path());
+  pavicom::SerialLink link(sink(), settings(), pavicom::LinkDevices::system());
+  ASSERT_EQ(link.OpenPort("com5", 0, 10, 0), 1) << log_.size();
+  std::string value;
+  int locked = 0;
+  EXPECT_EQ(link.ExchangeValue("INF1????\r\n", value, locked, 1, 1), 1);
+  EXPECT_EQ(value, "PV-5501");
+}
+
+// Every exchange run on a port that stays silent.
+using Exchange = std::function<int(pavicom::NewProtocolLink&)>;
+const std::vector<std::pair<std::string, Exchange>>& silent_exchanges() {
+  static const std::vector<std::pair<std::string, Exchange>> exchanges = {
+      {"ack", [](pavicom::NewProtocolLink& l) { int k; return l.ExchangeAck("POWR   1\r\n", k, 1); }},
+      {"value", [](pavicom::NewProtocolLink& l) { std::string v; int k; return l.ExchangeValue("POWR????\r\n", v, k, 1, 1); }},
+      {"lines", [](pavicom::NewProtocolLink& l) { std::string t; int k; return l.ExchangeLines("DIAG????\r\n", t, k); }},
+      {"ids", [](pavicom::NewProtocolLink& l) { std::string t; int e; return l.CollectIds("IDST???+\r\n", t, e, 0); }},
+      {"send", [](pavicom::NewProtocolLink& l) { int k; return l.NpSend("POWR", "1", 0, k, 0); }},
+      {"query", [](pavicom::NewProtocolLink& l) { std::string t; int k; return l.NpQuery("POWR", "?", t, k, 1); }},
+  };
+  return exchanges;
+}
+
+TEST_F(PortTest, EveryExchangeHonoursTheCancelFlagWithinOneReadAttempt) {
+  for (const auto& [name, exchange] : silent_exchanges()) {
+    log_.clear();
+    pavicom::NewProtocolLink link(sink(), settings(), devices(), 1);
+    ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+    int cancel = 1;
+    link.set_cancel_flag(&cancel);
+    EXPECT_EQ(exchange(link), 0) << name;
+    EXPECT_EQ(link.cancelled(), 1) << name;
+    EXPECT_EQ(port_->reads(), 1) << name;
+    EXPECT_TRUE(logged("Trace User's cancel.")) << name;
+    EXPECT_FALSE(logged("ERROR Timeout...")) << name;
+
+    // Without the flag the silence lasts its 2 x 10 read attempts.
+    cancel = 0;
+    const int reads = port_->reads();
+    EXPECT_EQ(exchange(link), 0) << name;
+    EXPECT_EQ(link.cancelled(), 0) << name;
+    EXPECT_GE(port_->reads() - reads, 20) << name;
+    EXPECT_EQ(logged("ERROR Timeout..."), name != "ids") << name;  // no lines ends a collection
+  }
+}
+
+TEST_F(PortTest, AShortWriteFailsTheExchange) {
+  for (const auto& [name, exchange] : silent_exchanges()) {
+    log_.clear();
+    pavicom::NewProtocolLink link(sink(), settings(), devices(), 1);
+    ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+    port_->set_short_writes(true);
+    EXPECT_EQ(exchange(link), 0) << name;
+    EXPECT_EQ(port_->reads(), 0) << name;
+    EXPECT_TRUE(logged("ERROR Failed to send command.")) << name;
+  }
+  // An exchange without an open port fails the same way.
+  pavicom::SerialLink closed(sink(), settings(), devices());
+  int locked = 0;
+  EXPECT_EQ(closed.ExchangeAck("POWR   1\r\n", locked, 1), 0);
+}
+
+TEST_F(PortTest, ExchangesSetTheReplyTimeoutsAndTheDrainShortensThem) {
+  pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "OK\r\nLATE\r\n"));
+  ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+  int locked = 0;
+  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 1);
+  EXPECT_EQ(port_->written(), "POWR   1\r\n");
+  EXPECT_TRUE(logged("Trace [Recv:Skip] LATE"));
+  EXPECT_EQ(port_->timeouts().read_constant, 100ms);  // the drain's, until the next exchange
+  EXPECT_EQ(port_->timeouts().write_constant, 100ms);
+  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 0);
+  EXPECT_EQ(port_->timeouts().read_constant, 500ms);
+  EXPECT_EQ(port_->timeouts().read_multiplier, 1ms);
+  EXPECT_EQ(port_->timeouts().write_multiplier, 1ms);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+// A port whose reads hand out bytes given beforehand and then time out at once: the seam for
+// testing the link's time-out and cancel logic without waiting, and for feeding it any bytes.
+#include <cstring>
+#include <string>
+#include <utility>
+
+#include "platform/serial_port.h"
+
+namespace pavicom_test {
+
+class ScriptedPort : public platform::SerialPort {
+ public:
+  explicit ScriptedPort(std::string incoming = {}) : incoming_(std::move(incoming)) {}
+
+  void set_timeouts(const platform::SerialTimeouts& timeouts) override { timeouts_ = timeouts; }
+  size_t read(void* buffer, size_t size) override {
+    ++reads_;
+    const size_t n = std::min(size, incoming_.size() - position_);
+    std::memcpy(buffer, incoming_.data() + position_, n);
+    position_ += n;
+    return n;
+  }
+  size_t write(const void* data, size_t size) override {
+    written_.append(static_cast<const char*>(data), size);
+    return short_writes_ ? size / 2 : size;
+  }
+  void purge_input() override {}
+  void purge_output() override {}
+
+  // Observations and knobs, shared with the test through a pointer kept before the port is
+  // handed to the link.
+  int reads() const { return reads_; }
+  const std::string& written() const { return written_; }
+  const platform::SerialTimeouts& timeouts() const { return timeouts_; }
+  void set_short_writes(bool on) { short_writes_ = on; }
+
+ private:
+  std::string incoming_;
+  size_t position_ = 0;
+  std::string written_;
+  int reads_ = 0;
+  bool short_writes_ = false;
+  platform::SerialTimeouts timeouts_;
+};
+
+}  // namespace pavicom_test

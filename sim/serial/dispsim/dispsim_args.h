@@ -1,0 +1,51 @@
+#pragma once
+// The command line of dispsim.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/serial/faults.h"
+
+namespace dispsim {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitScript = 3;
+inline constexpr int kExitSystem = 4;
+
+inline constexpr int kMaxDisplays = 32;
+
+inline constexpr char kUsage[] =
+    "Usage: dispsim [--displays N] [--ids ID,ID,...] [--pace]\n"
+    "               [--fault SPEC]... [--faults FILE] [--random-faults SEED,PERMILLE]\n"
+    "               [--path-file FILE] [--traffic FILE]\n"
+    "       dispsim --help\n"
+    "Serves a chain of simulated displays on a pseudo-terminal until SIGTERM or SIGINT.\n"
+    "Prints the terminal's path on the first line of standard output.\n"
+    "  --displays N          displays on the chain, 1 to 32 (default: 1, or one per ID)\n"
+    "  --ids ID,...          their IDs in line order, 0 to 255 (default: none assigned)\n"
+    "  --pace                send replies at the line's baud rate\n"
+    "  --fault SPEC          one fault, as a line of a fault script\n"
+    "  --faults FILE         a fault script\n"
+    "  --random-faults S,P   now and then (P per mille of the commands, seed S) a busy\n"
+    "                        reply, a WAIT or a dropped byte\n"
+    "  --path-file FILE      also write the terminal's path to FILE\n"
+    "  --traffic FILE        write the traffic to FILE when stopped\n";
+
+struct Args {
+  bool help = false;
+  int displays = 1;
+  std::vector<int> ids;
+  bool pace = false;
+  std::vector<sim::serial::Fault> faults;
+  std::optional<sim::serial::RandomFaults> random_faults;
+  std::string path_file;
+  std::string traffic_file;
+};
+
+enum class ArgsError { kNone, kBadOption, kBadScript };
+
+// Reads the command line (and the fault script it names). `*error` says what is wrong.
+ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::string* error);
+
+}  // namespace dispsim

@@ -1,0 +1,85 @@
+#pragma once
+// The simulated display line without any I/O: bytes from the line in, the reply bytes out (in
+// parts with pauses between them), the displays' state kept across commands, faults applied
+// as scripted, and a record of the traffic.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/prng.h"
+#include "sim/serial/commands.h"
+#include "sim/serial/display.h"
+#include "sim/serial/faults.h"
+
+namespace sim::serial {
+
+// Bytes the display sends after a pause.
+struct Chunk {
+  std::chrono::milliseconds pause_before{0};
+  std::string bytes;
+};
+
+struct TrafficEntry {
+  enum class Direction { kReceived, kSent };
+  Direction direction;
+  std::string bytes;  // a received command line (without its line end), or a chunk sent
+};
+
+// The traffic as text, one entry a line: "< " and a received command, "> " and bytes sent, with
+// CR, LF, backslash and every byte outside 0x20..0x7E written as \r, \n, \\ and \xNN.
+std::string format_traffic(const std::vector<TrafficEntry>& traffic);
+
+class DisplaySimulator {
+ public:
+  explicit DisplaySimulator(Chain chain);
+
+  // Takes bytes as they come from the line. A command ends at CR or LF (an LF right after
+  // the CR is part of the same end); empty lines are ignored. Returns the display's answer.
+  std::vector<Chunk> receive(std::string_view bytes);
+
+  void add_fault(Fault fault);
+  void clear_faults();
+  void set_random_faults(const RandomFaults& faults);
+
+  Chain& chain() { return chain_; }
+  const Chain& chain() const { return chain_; }
+  const std::vector<TrafficEntry>& traffic() const { return traffic_; }
+  // The command lines received so far, without their line ends.
+  std::vector<std::string> commands() const;
+
+  // Called after every command that changed a display's state. This is where the state will
+  // be published for the simulated instrument (sim/display_state.h).
+  void set_state_listener(std::function<void(const Chain&)> listener);
+
+ private:
+  struct Answer {
+    Protocol protocol = Protocol::kLine;
+    std::string code;
+    int responder_id = 0;
+    std::vector<std::string> lines;
+  };
+
+  std::vector<Chunk> answer(const std::string& line);
+  Answer run_line_command(const std::string& line);
+  Answer run_frame_command(const std::string& line);
+  std::vector<Fault> take_faults(const std::string& code);
+  std::vector<Chunk> deliver(const Answer& answer, const std::vector<Fault>& faults);
+  void note_change(bool changed);
+
+  Chain chain_;
+  CommandTable line_table_;
+  CommandTable frame_table_;
+  std::vector<Fault> faults_;
+  std::optional<RandomFaults> random_;
+  Prng prng_{};
+  std::function<void(const Chain&)> listener_;
+  std::string pending_;        // bytes of a command line not ended yet
+  bool after_cr_ = false;      // the last byte ended a line with CR
+  std::vector<TrafficEntry> traffic_;
+};
+
+}  // namespace sim::serial

@@ -1,0 +1,103 @@
+// The commands every simulated display knows. Later issues add theirs here, as entries.
+#include <cstdio>
+#include <string>
+
+#include "sim/serial/commands.h"
+
+namespace sim::serial {
+namespace {
+
+constexpr int kMaxId = 255;
+
+std::string three_digits(int id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%03d", id);
+  return text;
+}
+
+Outcome text_lines(std::vector<std::string> lines, bool changed = false) {
+  Outcome outcome;
+  outcome.kind = Outcome::Kind::kText;
+  outcome.lines = std::move(lines);
+  outcome.changed = changed;
+  return outcome;
+}
+
+// IDST: the display's own ID. Addressed to one display it reads or sets that display's ID.
+// Sent to the whole chain ("+" form) every display answers on its own line: "???+" with its
+// ID in three digits; a number n >= 1 numbers the chain from n in line order and each display
+// answers "OK" and its new ID; 0 clears every ID.
+Outcome display_id(CommandContext& context) {
+  const Request& request = context.request;
+  Display& display = context.display;
+  if (request.query) {
+    if (request.broadcast) return text_lines({three_digits(display.id)});
+    return Outcome::value(std::to_string(display.id));
+  }
+  if (!request.value || *request.value < 0 || *request.value > kMaxId) {
+    return Outcome::error("range");
+  }
+  int id = *request.value;
+  if (request.broadcast && id > 0) id += static_cast<int>(context.position);
+  if (id > kMaxId) return Outcome::error("range");
+  const bool changed = display.id != id;
+  display.id = id;
+  if (request.broadcast) return text_lines({"OK " + three_digits(id)}, changed);
+  return Outcome::ok(changed);
+}
+
+// IDLK: selects the display with the given ID for the commands that follow (0 selects none,
+// and then the first display answers). An ID that no display holds is refused.
+Outcome lock_id(CommandContext& context) {
+  const Request& request = context.request;
+  Chain& chain = context.chain;
+  if (request.query) return Outcome::value(std::to_string(chain.selected_id));
+  if (!request.value || *request.value < 0 || *request.value > kMaxId) {
+    return Outcome::error("range");
+  }
+  const int id = *request.value;
+  if (id != 0 && find_display(chain, id) == nullptr) return Outcome::error("no such ID");
+  chain.selected_id = id;
+  return Outcome::ok();
+}
+
+// DIAG: a multi-line report of the display.
+Outcome diagnostics(CommandContext& context) {
+  if (!context.request.query) return Outcome::error("read only");
+  Display& display = context.display;
+  Outcome outcome;
+  outcome.kind = Outcome::Kind::kLines;
+  outcome.lines = {"MODEL " + display.texts["INF1"], "SERIAL " + display.texts["SRNO"],
+                   "FIRMWARE " + display.texts["FMVR"],
+                   "POWER " + std::to_string(display.numbers["POWR"])};
+  return outcome;
+}
+
+CommandTable core_commands() {
+  CommandTable table;
+  table.add_number("POWR", 0, 1, 1);           // power: 0 off, 1 on
+  table.add_number("INPS", 0, 100, 1);         // input source
+  table.add_number("VLMP", 0, 100, 50);        // brightness (backlight)
+  table.add_number("VOLM", 0, 100, 10);        // volume
+  table.add_number("MUTE", 0, 1, 0);           // mute
+  table.add_number("CTMP", 0, 15, 0, {99});    // white-balance preset, 99: user
+  table.add_number("GAMM", 0, 2, 0);           // gamma
+  table.add_text("INF1", "PV-5501");           // model name
+  table.add_text("FMVR", "R1.02");             // firmware version
+  table.add_text("SRNO", "");                  // serial number (set per display)
+  table.add("IDST", {display_id, Scope::kDisplay});
+  table.add("DIAG", {diagnostics, Scope::kDisplay});
+  return table;
+}
+
+}  // namespace
+
+CommandTable line_commands() {
+  CommandTable table = core_commands();
+  table.add("IDLK", {lock_id, Scope::kChain});
+  return table;
+}
+
+CommandTable frame_commands() { return core_commands(); }
+
+}  // namespace sim::serial

@@ -1,0 +1,40 @@
+#pragma once
+// A program running beside the test as a real child process, ended by the test (or, at the
+// latest, killed when the object goes).
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class ChildProcess {
+ public:
+  // Starts `program` with `args`; its standard output comes to read_line, its standard error
+  // goes where the test's goes. started() tells whether it could be started.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // The next line of its standard output without the line end; empty when none came within
+  // `limit` (or the output ended).
+  std::string read_line(std::chrono::milliseconds limit);
+
+  // Sends `signal` and waits for the end; the exit code, 128 + the signal when a signal ended
+  // it, -1 when it was not running.
+  int stop(int signal);
+  // Waits for it to end on its own.
+  int wait();
+
+ private:
+  pid_t pid_ = -1;
+  int out_fd_ = -1;
+  std::string buffered_;
+};
+
+}  // namespace testsupport
