@@ -2,10 +2,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
 #include <vector>
+
+#include "platform/file_read.h"
 
 namespace vornade {
 namespace {
@@ -42,23 +43,21 @@ bool parse_row(const std::string& line, int fields, FieldKind kind, double* valu
   return true;
 }
 
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 bool load_data_lines(const std::string& path, int max_rows, std::vector<std::string>& lines) {
   lines.clear();
-  if (path.empty() || !is_regular_file(path)) return false;
-  std::ifstream in(path);
-  if (!in) return false;
+  if (path.empty()) return false;
+  const platform::InputFile file = platform::open_regular_file(path);
+  if (!file) return false;
   std::string line;
-  while (static_cast<int>(lines.size()) < max_rows && std::getline(in, line)) {
+  int c = 0;
+  while (static_cast<int>(lines.size()) < max_rows && (c = std::getc(file.get())) != EOF) {
+    line.clear();
+    for (; c != EOF && c != '\n'; c = std::getc(file.get())) line.push_back(static_cast<char>(c));
     lines.push_back(line);
   }
-  return true;
+  return !std::ferror(file.get());
 }
 
 DataFileStatus parse_data_rows(const std::vector<std::string>& lines, int fields, FieldKind kind,

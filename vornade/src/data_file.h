@@ -17,7 +17,8 @@ enum class FieldKind {
 };
 
 // The first `max_rows` lines of a regular file, without their line feeds. False when the
-// path is empty or names no regular file that can be opened.
+// path is empty or names no regular file that can be read (read through the platform layer,
+// so a folder, a fifo or a device in its place is refused without waiting).
 bool load_data_lines(const std::string& path, int max_rows, std::vector<std::string>& lines);
 
 // Parses loaded lines: each row must start with `fields` numbers of `kind`, further fields

@@ -1,7 +1,6 @@
 #include "settings_readers.h"
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -57,14 +56,11 @@ int standard_file_code(int reader_result, int space) {
 
 bool read_settings(const DataFolder& folder, std::string (&lines)[kSettingsLines]) {
   for (auto& line : lines) line.clear();
-  const std::string path = folder.path("calib.ini");
-  if (path.empty()) return false;
-  std::ifstream in(path);
-  if (!in) return false;
-  std::string line;
-  for (int i = 0; i < kSettingsLines && std::getline(in, line); ++i) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines[i] = line;
+  std::vector<std::string> read;
+  if (!load_data_lines(folder.path("calib.ini"), kSettingsLines, read)) return false;
+  for (size_t i = 0; i < read.size(); ++i) {
+    if (!read[i].empty() && read[i].back() == '\r') read[i].pop_back();
+    lines[i] = read[i];
   }
   return true;
 }

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 
 #include <vector>
 
@@ -90,6 +93,18 @@ TEST_F(SettingsReaders, StandardTargetFailures) {
   dat.write("line16", "1,,3,4\n");  // an empty field is a field
   EXPECT_EQ(ReadStdTargets(folder, log, 1, t(), e()), -4);
   for (double v : targets) ASSERT_EQ(v, -1.0);  // a failed read writes nothing
+}
+
+TEST_F(SettingsReaders, OnlyRegularFilesAreRead) {
+  // A fifo in place of a file is refused like a missing one, without waiting for a writer.
+  ::mkfifo(dat.file("calib.ini").c_str(), 0600);
+  EXPECT_EQ(ReadStdTargets(folder, log, 1, t(), e()), -1);
+  std::remove(dat.file("calib.ini").c_str());
+  dat.settings(numbered_lines());
+  ::mkfifo(dat.file("line2").c_str(), 0600);
+  EXPECT_EQ(ReadStdTargets(folder, log, 1, t(), e()), -3);
+  EXPECT_EQ(ReadBase3D(folder, dat.file("line2")), -1);
+  EXPECT_EQ(ReadBase3D(folder, dat.path()), -1);  // a folder
 }
 
 TEST_F(SettingsReaders, StandardTargetsPrintNothingUntilBothFilesOpen) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -225,6 +226,12 @@ TEST_F(GeneratorTest, BadInputFailsWithItsCodeAndLeavesTheOutputsAlone) {
        quadrell::kBase3DOpenError, "base3D_file open error!!\n"},
       {"Base3D path null", [](Call& c) { c.null_base3d = true; }, quadrell::kBase3DOpenError,
        "base3D_file open error!!\n"},
+      {"Base3D path a fifo (nothing to wait for)",
+       [&](Call& c) {
+         c.base3d_path = dir.path() + "/base3d.fifo";
+         ::mkfifo(c.base3d_path.c_str(), 0600);
+       },
+       quadrell::kBase3DOpenError, "base3D_file open error!!\n"},
       {"Base3D with 4914 lines",
        [&](Call& c) { c.base3d_path = dir.write("long.csv", lines(4913, "1,1,1\n")); },
        quadrell::kBase3DFormatError, "base3D_file format error: more than 4913 lines\n"},
