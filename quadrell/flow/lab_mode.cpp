@@ -1,21 +1,11 @@
 #include "lab_mode.h"
 
-#include <cmath>
-
+#include "lutcore/cielab.h"
 #include "result_codes.h"
 #include "table_log.h"
 
 namespace quadrell {
 namespace {
-
-constexpr double kCubeRootFrom = 0.00885645168;   // (6/29)^3
-constexpr double kLinearSlope = 903.2962962963;   // (29/3)^3
-constexpr double kOneThird = 0.3333333333333333;
-
-double lab_f(double t) {
-  if (t >= kCubeRootFrom) return std::pow(t, kOneThird);
-  return (kLinearSlope * t + 16.0) / 116.0;
-}
 
 void convert_table(const LabWhite& white, Rows table) {
   for (int n = 0; n < kNodes; ++n) Conv_XYZtoLAB(white, table[n], table[n]);
@@ -26,12 +16,12 @@ const char* const kRowFormat = "%d : %.4lf, %.4lf, %.4lf\n";
 }  // namespace
 
 void Conv_XYZtoLAB(const LabWhite& white, const double xyz[3], double lab[3]) {
-  const double fx = lab_f(xyz[0] / white.X);
-  const double fy = lab_f(xyz[1] / white.Y);
-  const double fz = lab_f(xyz[2] / white.Z);
-  lab[0] = 116.0 * fy - 66.0;
-  lab[1] = 500.0 * (fx - fy);
-  lab[2] = 200.0 * (fy - fz);
+  constexpr double kStoredOffset = 66.0;  // L* - 50
+  const double reference[3] = {white.X, white.Y, white.Z};
+  const lutcore::Lab stored = lutcore::xyz_to_lab(xyz, reference, kStoredOffset);
+  lab[0] = stored.L;
+  lab[1] = stored.a;
+  lab[2] = stored.b;
 }
 
 int fill_InputMFP(const Log& log, ConstRows target, bool lab, Rows input_mfp, LabWhite& white) {

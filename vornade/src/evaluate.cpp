@@ -1,8 +1,8 @@
 // CM_Evaluate: judges a calibration by the colour difference dE*ab of each measured
 // evaluation colour from its target, against a tolerance per colour.
-#include "cielab.h"
 #include "entry_check.h"
 #include "entry_points.h"
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "settings_readers.h"
 
@@ -28,7 +28,8 @@ int Evaluate(CM_Params* params, const Services& services) {
 
   int failures = 0;
   for (int k = 0; k < kEvalColours; ++k) {
-    const double dE = delta_e_ab(xyz_to_lab(measured[k], white), xyz_to_lab(targets[k], white));
+    const double dE = lutcore::delta_e_ab(lutcore::xyz_to_lab(measured[k], white),
+                                          lutcore::xyz_to_lab(targets[k], white));
     p.delta_e[k] = dE;
     const bool within = dE <= tolerance[k];
     p.judge_ok[k] = within ? 1 : 0;
