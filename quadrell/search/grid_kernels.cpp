@@ -227,23 +227,6 @@ void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], 
   }
 }
 
-int InvertMatrix3(const double m[3][3], double inverse[3][3]) {
-  const double det = m[0][0] * m[1][1] * m[2][2] + m[0][1] * m[1][2] * m[2][0] +
-                     m[0][2] * m[1][0] * m[2][1] - m[0][2] * m[1][1] * m[2][0] -
-                     m[0][1] * m[1][0] * m[2][2] - m[0][0] * m[1][2] * m[2][1];
-  if (det == 0.0) return -1;
-  inverse[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
-  inverse[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
-  inverse[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
-  inverse[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
-  inverse[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
-  inverse[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
-  inverse[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
-  inverse[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
-  inverse[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
-  return 1;
-}
-
 void FaceDistances(const double t[3], const int n[3], Table table, int sigma[6], double distance[6]) {
   const Corners corners = CellCorners(table, n);
   const Vec3 target = ToVec(t);

@@ -3,6 +3,7 @@
 // node, a 3x3 inverse and the face geometry of a cell. Pure functions; nothing is kept.
 #include <cmath>
 
+#include "lutcore/matrix3.h"
 #include "search_types.h"
 
 namespace quadrell::search {
@@ -52,9 +53,8 @@ void BuildNodeBlocks(Table table, NodeBlocks& blocks);
 // order is taken, with blocks or without.
 void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], int second[3]);
 
-// Inverse of m by its adjugate. Returns 1, or -1 (inverse untouched) when the determinant is
-// exactly 0.
-int InvertMatrix3(const double m[3][3], double inverse[3][3]);
+// The 3x3 inverse of the chain: 1, or -1 (inverse untouched) when the determinant is exactly 0.
+using lutcore::InvertMatrix3;
 
 // Side indicator (-1, 0, +1) and distance along the axis of t from each face of cell n:
 // entries 2a and 2a+1 are the lower and upper face of axis a. A face parallel to its axis
