@@ -56,11 +56,15 @@ int standard_file_code(int reader_result, int space) {
 
 bool read_settings(const DataFolder& folder, std::string (&lines)[kSettingsLines]) {
   for (auto& line : lines) line.clear();
-  std::vector<std::string> read;
-  if (!load_data_lines(folder.path("calib.ini"), kSettingsLines, read)) return false;
-  for (size_t i = 0; i < read.size(); ++i) {
-    if (!read[i].empty() && read[i].back() == '\r') read[i].pop_back();
-    lines[i] = read[i];
+  std::string text;
+  if (!load_data_text(folder.path("calib.ini"), kSettingsLines, text)) return false;
+  size_t start = 0;
+  for (int i = 0; i < kSettingsLines && start < text.size(); ++i) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines[i] = text.substr(start, end - start);
+    if (!lines[i].empty() && lines[i].back() == '\r') lines[i].pop_back();
+    start = end + 1;
   }
   return true;
 }
@@ -93,18 +97,18 @@ int ReadStdTargets(const DataFolder& folder, const lutcore::Log& log, int code,
 
   // Both files must open before anything is printed or read. Both are parsed before either is
   // stored, so a bad file leaves the caller's arrays alone; rows past a short file keep theirs.
-  std::vector<std::string> target_lines, eval_lines;
-  if (!load_data_lines(target_path, kNodes, target_lines)) return kReadTargetFailed;
-  if (!load_data_lines(eval_path, kEvalColours, eval_lines)) return kReadEvalFailed;
+  std::string target_text, eval_text;
+  if (!load_data_text(target_path, kNodes, target_text)) return kReadTargetFailed;
+  if (!load_data_text(eval_path, kEvalColours, eval_text)) return kReadEvalFailed;
   std::vector<double> targets(3 * kNodes), evals(3 * kEvalColours);
   int target_rows = 0, eval_rows = 0;
   log.text("i1:strt");
-  if (parse_data_rows(target_lines, 3, FieldKind::kReal, xyz_into(rows_of(targets), 0),
+  if (parse_data_text(target_text, 3, FieldKind::kReal, xyz_into(rows_of(targets), 0),
                       &target_rows) != DataFileStatus::kOk) {
     return kReadTargetFailed;
   }
   log.text("\ni2:strt");
-  if (parse_data_rows(eval_lines, 4, FieldKind::kReal, xyz_into(rows_of(evals), 1),
+  if (parse_data_text(eval_text, 4, FieldKind::kReal, xyz_into(rows_of(evals), 1),
                       &eval_rows) != DataFileStatus::kOk) {
     return kReadEvalFailed;
   }
