@@ -7,6 +7,8 @@
 // in the fixture's form; they replace the file's lines after the change has been judged.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,6 +36,23 @@ const std::string kSrgbPrimaries = "0.64\n0.33\n0.30\n0.60\n0.15\n0.06\n";
 const std::string kBt2020Primaries = "0.708\n0.292\n0.170\n0.797\n0.131\n0.046\n";
 const std::string kD65 = "0.3127\n0.3290\n";
 const std::string kBluishWhite = "0.2848\n0.2932\n";  // about 9300 K: the white search moves
+
+// A 33-point 3D cube file with a colour transform, red fastest.
+std::string cube_text() {
+  std::string text = "TITLE \"grade\"\nLUT_3D_SIZE 33\n";
+  char line[96];
+  for (int b = 0; b < 33; ++b) {
+    for (int g = 0; g < 33; ++g) {
+      for (int r = 0; r < 33; ++r) {
+        const double x = r / 32.0, y = g / 32.0, z = b / 32.0;
+        std::snprintf(line, sizeof line, "%.6f %.6f %.6f\n", std::pow(0.8 * x + 0.2 * y, 1.1),
+                      0.1 * x + 0.8 * y + 0.1 * z, std::sqrt(0.9 * z + 0.1 * x));
+        text += line;
+      }
+    }
+  }
+  return text;
+}
 
 std::string replace_all(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -129,6 +148,13 @@ std::string driver_runs() {
   measure(single);
   const std::string log = zentrup(d, "single-initial", single, {"2", "1", "0"});
   EXPECT_NE(log.find("\n色温度変更 : After_色温度変換後のBase3D_XYZ\n"), std::string::npos);
+
+  // A 33-point 3D cube with a colour transform and a 1D cube, under the PQ curve, converted
+  // into the display's LUTs from the single LUT's folder.
+  single.write("TargetInfomation.txt", target_info(kBt2020Primaries, kD65, 300, 1, 20));
+  single.write("grade.cube", cube_text());
+  single.write("shaper.cube", "LUT_1D_SIZE 5\n0 0 0\n0.2 0.26 0.24\n0.5 0.5 0.5\n0.8 0.74 0.76\n1 1 1\n");
+  zentrup(d, "cube-convert", single, {"5", single.file("shaper.cube"), single.file("grade.cube")});
   return d.text();
 }
 
