@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "file_access.h"
 #include "messages.h"
@@ -105,28 +105,24 @@ size_t expected_rows(const CubeInfo& info, uintmax_t file_size) {
   return static_cast<size_t>(std::min(rows_1d + n * n * n, file_size / 6));
 }
 
-int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
-                   std::string& message) {
+int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags,
+                   RgbTable& rows, std::string& message) {
   flags.assign({0, 0});
-  if (withData == 0) {
-    rows.assign(1, {0.0});
-  } else {
-    rows.clear();
-  }
+  rows.clear();
 
-  std::ifstream in;
-  if (!open_for_reading(path, in)) {
+  const platform::InputFile in = open_for_reading(path);
+  if (!in) {
     message = format(msg::kCannotOpen, path.c_str());
     return -2;
   }
 
-  std::error_code no_size;
-  uintmax_t file_size = std::filesystem::file_size(path, no_size);
-  if (no_size) file_size = 0;
+  struct stat st {};
+  const uintmax_t file_size =
+      ::fstat(::fileno(in.get()), &st) == 0 ? static_cast<uintmax_t>(st.st_size) : 0;
   ReadState state;
   std::string line;
   int line_number = 0;
-  while (read_line(in, line)) {
+  while (read_line(in.get(), line)) {
     ++line_number;
     const size_t comment = line.find('#');
     if (comment != std::string::npos) line.erase(comment);
@@ -137,15 +133,15 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
     const bool has_size = info.size1D != -1 || info.size3D != -1;
     if (withData != 1 || !has_size) continue;
     if (rows.empty()) rows.reserve(expected_rows(info, file_size));
-    std::vector<double> row(3, 0.0);
+    Rgb row{0.0, 0.0, 0.0};
     const int read = scan_finite_doubles(line, row.data(), 3);
     if (read < 3) {
       message = format(msg::kFewValues, line_number, read);
       return -3;
     }
-    rows.push_back(std::move(row));
+    rows.push_back(row);
   }
-  if (in.bad()) {
+  if (std::ferror(in.get())) {
     message = msg::kReadUnexpected;
     return -1;
   }
@@ -177,11 +173,21 @@ void TrimLeft(std::string& text) {
   text.erase(0, i);
 }
 
-int Read_CubeFile(std::string path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
-                  std::string& message) {
+int read_cube_table(const std::string& path, CubeInfo& info, int withData, Flags& flags,
+                    RgbTable& rows, std::string& message) {
   message.clear();
   return guarded(message, msg::kReadUnexpected,
                  [&] { return read_cube_file(path, info, withData, flags, rows, message); });
+}
+
+int Read_CubeFile(std::string path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
+                  std::string& message) {
+  RgbTable table;
+  const int result = read_cube_table(path, info, withData, flags, table, message);
+  return guarded(message, msg::kReadUnexpected, [&] {
+    rows = withData == 0 ? Rows(1, {0.0}) : rows_of(table);
+    return result;
+  });
 }
 
 }  // namespace mirrowax
