@@ -22,7 +22,17 @@ constexpr Range kPipSize{0, 2};
 constexpr Range kMainPosition{0, 1};
 constexpr Range kPbp2Position{0, 2};
 
-// The number in `count` digits of `text` from `at`; nothing when any is not a digit.
+// True when `text` is `length` digits.
+bool all_digits(const std::string& text, size_t length) {
+  if (text.size() != length) return false;
+  for (const char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+// The number in `count` (at most 9) digits of `text` from `at`; nothing when any is not a
+// digit.
 std::optional<int> digits(const std::string& text, size_t at, size_t count) {
   if (at + count > text.size()) return std::nullopt;
   int value = 0;
@@ -72,7 +82,7 @@ Outcome packed_input(CommandContext& context) {
   const Request& request = context.request;
   const std::string& text = request.parameter;
   if (request.query) return Outcome::error("write only");
-  if (text.size() != 10 || !digits(text, 0, 10)) return Outcome::error("parameter");
+  if (!all_digits(text, 10)) return Outcome::error("parameter");
   const int input = *digits(text, 0, 1);
   const int mode = *digits(text, 1, 1);
   const int sub_input = *digits(text, 2, 1);
@@ -108,7 +118,7 @@ Outcome clock(CommandContext& context) {
   std::string& stored = context.display.texts["DATE"];
   if (request.query) return Outcome::value(stored.empty() ? "0001010000" : stored);
   const std::string& text = request.parameter;
-  if (text.size() != 10 || !digits(text, 0, 10)) return Outcome::error("parameter");
+  if (!all_digits(text, 10)) return Outcome::error("parameter");
   const int month = *digits(text, 2, 2);
   const int day = *digits(text, 4, 2);
   const int hour = *digits(text, 6, 2);
