@@ -22,6 +22,8 @@ struct Row {
   // The raw commands' texts in frames, where they differ: "VLMP?" queries, "VLMP33" sets.
   std::string framed_option = {};
   std::string framed_read = {};
+  std::string model = {};  // the display's model line from this row on; empty: as it is
+  bool line_only = false;  // a command of the line protocol (the text commands)
 };
 
 // In this order: later rows read what earlier ones set.
@@ -73,7 +75,14 @@ const std::vector<Row> kRows = {
     {"mlcommand", "MUTE   0", "mlcommand:DIAG????",
      "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1", "MUTE0", "mlcommand:DIAG?"},
     {"packedinput", "3112020040", "pippos", "20,40"},
-    {"allreset", "now", "bright", "50"},
+    // The input commands of the other model lines.
+    {"stdinput", "5", "command:IAVD????", "5", "", "command:IAVD?", "panel"},
+    {"stdinput", "tv1", "command:IAVD????", "0", "", "command:IAVD?"},
+    {"tarninput", "12", "command:IAVD????", "12", "", "command:IAVD?", "stdinput"},
+    {"pjinput", "8", "command:ICHK????", "21", "", "command:ICHK?", "projector"},
+    {"pjinput", "13", "command:ICHK????", "32", "", "command:ICHK?"},
+    {"vekoinput", "13", "getstring:input", ">input hdmi2", "", "", "ascii", true},
+    {"allreset", "now", "bright", "50", "", "", "standard"},
 };
 
 TEST_F(NamedCommands, SetAndGetEveryCommandInBothProtocols) {
@@ -85,6 +94,14 @@ TEST_F(NamedCommands, SetAndGetEveryCommandInBothProtocols) {
                : PVSIF_Open("com1", PVSIF_OPTION_SKIP_DRAIN);
     ASSERT_NE(handle, nullptr);
     for (const Row& row : kRows) {
+      if (!row.model.empty()) {
+        on_display([&](sim::serial::Display& d) {
+          const auto model = sim::serial::parse_model(row.model);
+          d.kind = model->kind;
+          d.texts["INF1"] = model->name;
+        });
+      }
+      if (framed && row.line_only) continue;
       const std::string& option =
           framed && !row.framed_option.empty() ? row.framed_option : row.option;
       const std::string& read = framed && !row.framed_read.empty() ? row.framed_read : row.read;
@@ -98,8 +115,14 @@ TEST_F(NamedCommands, SetAndGetEveryCommandInBothProtocols) {
     }
     const Lines lines = sent();
     EXPECT_EQ(lines.front().front() == '+', framed) << lines.front();
+    // The remote-control key travels in frames only (unanswered: the get after it waits for
+    // the display to have taken it).
+    EXPECT_EQ(PVSIF_SetCommand(handle, "remocon", "MENU"), framed ? PVSIF_OK : PVSIF_FAILED);
+    EXPECT_EQ(get(handle, "power"), PVSIF_OK);
+    EXPECT_EQ(sent().front(), framed ? "+X,0,R,,MENU,XX" : "POWR????");
     EXPECT_EQ(PVSIF_Close(handle), 1);
   }
+  on_display([](sim::serial::Display& d) { EXPECT_EQ(d.last_remote_key, "MENU"); });
   // The ID lock is of the line protocol (the ID collections, which end when the line has been
   // silent for the reply time-out, are tested with shorter reads in pavicom/commands).
   PVSIF_HANDLE handle = PVSIF_Open("COM1", PVSIF_OPTION_SKIP_DRAIN);
