@@ -2,17 +2,16 @@
 
 #include <vector>
 
+#include "pavicom/pavicom.h"
+
 namespace calibrate {
 namespace {
 
-// The export shapes (the library's API; plain C functions).
-using OpenEx = void* (*)(const char* port, const char* text1, const char* text2, unsigned options, int* cancel);
-using Close = int (*)(void* handle);
-using SetCommand = int (*)(void* handle, const char* name, const char* option);
-using GetCommand = int (*)(void* handle, const char* name, char* out);
-
-// The out buffer of a get holds a result text of at most this many bytes.
-constexpr size_t kResultTextSize = 12000;
+// The export shapes, from the library's header.
+using OpenEx = decltype(&PVSIF_OpenEx);
+using Close = decltype(&PVSIF_Close);
+using SetCommand = decltype(&PVSIF_SetCommand);
+using GetCommand = decltype(&PVSIF_GetCommand);
 
 }  // namespace
 
@@ -53,7 +52,7 @@ int DisplayControl::Handle::set(const std::string& name, const std::string& opti
 }
 
 int DisplayControl::Handle::get(const std::string& name, std::string* text) {
-  std::vector<char> out(kResultTextSize, '\0');
+  std::vector<char> out(PVSIF_RESULT_SIZE, '\0');
   const int code = control_.calls_->get_command(handle_, name.c_str(), out.data());
   out.back() = '\0';
   *text = out.data();
@@ -62,17 +61,17 @@ int DisplayControl::Handle::get(const std::string& name, std::string* text) {
 
 std::string display_control_code_meaning(int code) {
   switch (code) {
-    case 0: return "success";
-    case 1: return "failed (an unclassified reply, or the display ID could not be locked)";
-    case 4: return "invalid handle";
-    case 5: return "unknown or unsupported command name";
-    case 6: return "command option out of range or not recognised";
-    case 7: return "the COM port cannot be opened";
-    case 8: return "no reply from the display (time-out)";
-    case 9: return "the display answered with an error";
-    case 10: return "the display answered LOCKED";
-    case 11: return "cancelled";
-    case 14: return "the display answered UNSELECTED";
+    case PVSIF_OK: return "success";
+    case PVSIF_FAILED: return "failed (an unclassified reply, or the display ID could not be locked)";
+    case PVSIF_INVALID_HANDLE: return "invalid handle";
+    case PVSIF_UNKNOWN_COMMAND: return "unknown or unsupported command name";
+    case PVSIF_BAD_OPTION: return "command option out of range or not recognised";
+    case PVSIF_CANNOT_OPEN: return "the COM port cannot be opened";
+    case PVSIF_NO_REPLY: return "no reply from the display (time-out)";
+    case PVSIF_ERROR_REPLY: return "the display answered with an error";
+    case PVSIF_LOCKED: return "the display answered LOCKED";
+    case PVSIF_CANCELLED: return "cancelled";
+    case PVSIF_UNSELECTED: return "the display answered UNSELECTED";
     default: return "a code the library does not document";
   }
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lutcore/lut_image.h"
+#include "pavicom/pavicom.h"
 #include "platform/atomic_file.h"
 #include "platform/com_port.h"
 #include "platform/file_read.h"
@@ -14,11 +15,11 @@
 namespace calibrate {
 namespace {
 
-constexpr int kNoReply = 8;
-
 // A command that failed with this code may work when sent again: not an unknown command or
 // option, nor a handle the library does not know.
-bool transient(int code) { return code != 4 && code != 5 && code != 6; }
+bool transient(int code) {
+  return code != PVSIF_INVALID_HANDLE && code != PVSIF_UNKNOWN_COMMAND && code != PVSIF_BAD_OPTION;
+}
 constexpr int kAppliedMemory = 0;  // the LUT memory the display applies
 
 static_assert(sizeof(sim::LutEntry) == 3 * sizeof(uint16_t), "a table entry is three codes");
@@ -217,7 +218,7 @@ void SerialDisplay::ensure_line_mode(const std::string& step) {
   std::string text;
   int code = open(step)->get("power", &text);
   if (code == 0) return;
-  if (code == kNoReply) {
+  if (code == PVSIF_NO_REPLY) {
     std::string why;
     const bool left = send_leave_binary(setup_.port, &why);
     log_.note("display " + setup_.port + ": silent in its line protocol; leave-binary frame sent: " +
