@@ -55,8 +55,8 @@ int parse_fields(std::string_view line, std::vector<double>& values) {
 
 int read_csv(const std::string& path, int skip, Rows& rows, std::vector<int>& dims) {
   dims.assign({0, 0});
-  std::ifstream in;
-  if (!open_for_reading(path, in)) {
+  const platform::InputFile in = open_for_reading(path);
+  if (!in) {
     std::cerr << "ERROR: CSVファイル(" << path << ")のオープンエラー" << std::endl;
     return kCsvCannotOpen;
   }
@@ -64,7 +64,7 @@ int read_csv(const std::string& path, int skip, Rows& rows, std::vector<int>& di
   int appended = 0;
   int line_number = 0;
   std::string line;
-  while (read_line(in, line)) {
+  while (read_line(in.get(), line)) {
     ++line_number;
     if (!line.empty() && line.find(skip_byte) != std::string::npos) continue;
     std::vector<double> values;
@@ -84,12 +84,8 @@ int read_csv(const std::string& path, int skip, Rows& rows, std::vector<int>& di
   return 0;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
 int write_csv(const std::string& path, const Rows& rows, unsigned int precision) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "w"));
+  std::unique_ptr<std::FILE, platform::FileCloser> file(std::fopen(path.c_str(), "w"));
   if (!file) return -1;
   const int decimals = static_cast<int>(std::min(precision, kMaxPrecision));
   bool written = true;

@@ -18,7 +18,7 @@ enum class Kind { k1D, k3D };
 // How a caller reports the failures of one domain resolution.
 struct DomainCodes {
   int range_offset;  // added to Get_MinMax_Range's code
-  int not_positive;  // a maximum that is not above 0
+  int unusable;      // a maximum that is not above 0, or a minimum not below its maximum
 };
 
 // One minimum or maximum: the DOMAIN_ value when given (and then the input-range value, when
@@ -50,11 +50,18 @@ int resolve_domain(const CubeInfo& info, Kind kind, const DomainCodes& codes, Do
   const int result =
       Get_MinMax_Range(info.domainMin, info.domainMax, range, domain.min, domain.max, message);
   if (result < 0) return result + codes.range_offset;
-  // Values are divided by the maximum: it has to be above 0.
+  // Values are divided by the maximum: it has to be above 0, and above the minimum for the
+  // domain to hold any value at all.
   for (double maximum : domain.max) {
     if (!(maximum > 0.0)) {
       message = format(msg::kDomainMaxNotPositive, maximum);
-      return codes.not_positive;
+      return codes.unusable;
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (!(domain.min[c] < domain.max[c])) {
+      message = format(msg::kDomainMinNotBelowMax, domain.min[c], domain.max[c]);
+      return codes.unusable;
     }
   }
   return 0;
@@ -121,10 +128,10 @@ struct GetCodes {
   int above_3d;
 };
 constexpr int kGetSizeUnusable = -26;
-constexpr int kGetMaxNotPositive = -27;
-constexpr GetCodes kGetBoth{-4, -5, {-5, kGetMaxNotPositive}, {-8, kGetMaxNotPositive}, -12, -13};
-constexpr GetCodes kGet1D{-14, -15, {-15, kGetMaxNotPositive}, {0, 0}, -19, 0};
-constexpr GetCodes kGet3D{-20, -21, {0, 0}, {-21, kGetMaxNotPositive}, 0, -25};
+constexpr int kGetDomainUnusable = -27;
+constexpr GetCodes kGetBoth{-4, -5, {-5, kGetDomainUnusable}, {-8, kGetDomainUnusable}, -12, -13};
+constexpr GetCodes kGet1D{-14, -15, {-15, kGetDomainUnusable}, {0, 0}, -19, 0};
+constexpr GetCodes kGet3D{-20, -21, {0, 0}, {-21, kGetDomainUnusable}, 0, -25};
 
 int analyze_get(const std::string& path, CubeInfo& info, Rows& table1D, Rows& table3D,
                 std::string& message) {
@@ -183,11 +190,11 @@ int analyze_get(const std::string& path, CubeInfo& info, Rows& table1D, Rows& ta
 
 // Result codes of Analyze_CubeFile for one table of one combination.
 constexpr int kCheckSizeUnusable = -15;
-constexpr int kCheckMaxNotPositive = -16;
-constexpr DomainCodes kCheckBoth1D{-2, kCheckMaxNotPositive};
-constexpr DomainCodes kCheckBoth3D{-5, kCheckMaxNotPositive};
-constexpr DomainCodes kCheck1D{-8, kCheckMaxNotPositive};
-constexpr DomainCodes kCheck3D{-11, kCheckMaxNotPositive};
+constexpr int kCheckDomainUnusable = -16;
+constexpr DomainCodes kCheckBoth1D{-2, kCheckDomainUnusable};
+constexpr DomainCodes kCheckBoth3D{-5, kCheckDomainUnusable};
+constexpr DomainCodes kCheck1D{-8, kCheckDomainUnusable};
+constexpr DomainCodes kCheck3D{-11, kCheckDomainUnusable};
 
 int analyze(const std::string& path, Flags& flags, std::string& message) {
   CubeInfo info;

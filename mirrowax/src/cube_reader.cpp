@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string_view>
+#include <sys/stat.h>
 
 #include "file_access.h"
 #include "messages.h"
@@ -114,19 +114,19 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
     rows.clear();
   }
 
-  std::ifstream in;
-  if (!open_for_reading(path, in)) {
+  const platform::InputFile in = open_for_reading(path);
+  if (!in) {
     message = format(msg::kCannotOpen, path.c_str());
     return -2;
   }
 
-  std::error_code no_size;
-  uintmax_t file_size = std::filesystem::file_size(path, no_size);
-  if (no_size) file_size = 0;
+  struct stat st {};
+  const uintmax_t file_size =
+      ::fstat(::fileno(in.get()), &st) == 0 ? static_cast<uintmax_t>(st.st_size) : 0;
   ReadState state;
   std::string line;
   int line_number = 0;
-  while (read_line(in, line)) {
+  while (read_line(in.get(), line)) {
     ++line_number;
     const size_t comment = line.find('#');
     if (comment != std::string::npos) line.erase(comment);
@@ -145,7 +145,7 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
     }
     rows.push_back(std::move(row));
   }
-  if (in.bad()) {
+  if (std::ferror(in.get())) {
     message = msg::kReadUnexpected;
     return -1;
   }

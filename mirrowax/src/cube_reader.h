@@ -1,8 +1,8 @@
 #pragma once
 // The .cube text reader: the only place that parses a cube file.
 //
-// Dialect: '#' starts a comment anywhere in a line; blank lines are skipped; LF or CR LF line
-// ends; the keywords TITLE, DOMAIN_MIN, DOMAIN_MAX, LUT_1D_SIZE, LUT_3D_SIZE,
+// Dialect: '#' starts a comment anywhere in a line; blank lines are skipped; LF, CR LF or CR
+// line ends; the keywords TITLE, DOMAIN_MIN, DOMAIN_MAX, LUT_1D_SIZE, LUT_3D_SIZE,
 // LUT_1D_INPUT_RANGE and LUT_3D_INPUT_RANGE in any order, also after data (a later line wins);
 // every other line is a data row of three numbers, counted only after a size keyword. A file
 // holding both tables lists the 1D rows first. Counts and value ranges are not checked here.

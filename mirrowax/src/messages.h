@@ -20,6 +20,8 @@ inline constexpr const char kDomainMaxConflict[] =
     "ERROR: DOMAIN_MAX(%.2f)とLUT_INPUT_RANGE(%.2f)の設定が異なっています\n";
 inline constexpr const char kDomainMaxNotPositive[] =
     "ERROR: 入力範囲の最大値(%.6f)は0より大きい値を設定してください\n";
+inline constexpr const char kDomainMinNotBelowMax[] =
+    "ERROR: 入力範囲の最小値(%.6f)は最大値(%.6f)より小さい値を設定してください\n";
 inline constexpr const char kSizeOutOfRange[] = "ERROR: %s(%d)は%dから%dの範囲で設定してください\n";
 inline constexpr const char kAnalyzeUnexpected[] =
     "ERROR: Analyze_CubeFileで予期しないエラーです\n";

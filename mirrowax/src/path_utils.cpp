@@ -82,8 +82,7 @@ void mkdir2(const std::string& path) {
 
 int checkFileExistence(const std::string& path) {
   try {
-    std::ifstream in;
-    return mirrowax::open_for_reading(path, in) ? 1 : 0;
+    return mirrowax::open_for_reading(path) ? 1 : 0;
   } catch (...) {
     return 0;
   }

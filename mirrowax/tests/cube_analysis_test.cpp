@@ -118,6 +118,11 @@ TEST(AnalyzeCubeFile, ReportsTablesOrTheFirstHeaderFault) {
        -16,
        {0, 1},
        "ERROR: 入力範囲の最大値(0.000000)は0より大きい値を設定してください\n"},
+      {"domain minimum not below its maximum",
+       "LUT_3D_SIZE 2\nDOMAIN_MIN 0 1 0\nDOMAIN_MAX 1 1 1\n",
+       -16,
+       {0, 1},
+       "ERROR: 入力範囲の最小値(1.000000)は最大値(1.000000)より小さい値を設定してください\n"},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -191,6 +196,8 @@ TEST(AnalyzeGetCubeFile, RefusesWrongCountsDomainsAndValues) {
        "ERROR: Cube(3D-LUT)の[8, 3]において最大値(1.000000)より大きい値(3.000000)があります\n"},
       {"domain maximum below 0", two + "LUT_3D_INPUT_RANGE 0 -1023\n" + identity_3d_rows(2), -27,
        "ERROR: 入力範囲の最大値(-1023.000000)は0より大きい値を設定してください\n"},
+      {"domain minimum above its maximum", two + "LUT_3D_INPUT_RANGE 2 1\n" + identity_3d_rows(2), -27,
+       "ERROR: 入力範囲の最小値(2.000000)は最大値(1.000000)より小さい値を設定してください\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

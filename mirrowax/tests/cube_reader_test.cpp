@@ -1,6 +1,7 @@
 #include "cube_reader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "cube_text.h"
 #include "testsupport/temp_dir.h"
@@ -54,14 +55,22 @@ TEST(CubeReader, ReadsBothTablesInFileOrder) {
   EXPECT_EQ(r.rows[7], (std::vector<double>{1, 1, 0}));
 }
 
-TEST(CubeReader, CrLfAndFullWidthBlanksReadLikeTheirPlainForms) {
-  std::string crlf;
-  for (char c : kBoth) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+// Line ends of every kind read alike, with and without the data: a CR-only file once passed
+// the check (read as one keyword line) and failed the conversion.
+TEST(CubeReader, CrLfCrAndFullWidthBlanksReadLikeTheirPlainForms) {
   const ReadResult plain = read_text(kBoth);
-  const ReadResult dos = read_text(crlf);
-  ASSERT_EQ(dos.code, 0) << dos.message;
-  EXPECT_EQ(dos.rows, plain.rows);
-  EXPECT_EQ(dos.info.title1D, plain.info.title1D);
+  for (const std::string line_end : {"\r\n", "\r"}) {
+    std::string text;
+    for (char c : kBoth) text += c == '\n' ? line_end : std::string(1, c);
+    const ReadResult other = read_text(text);
+    ASSERT_EQ(other.code, 0) << other.message;
+    EXPECT_EQ(other.rows, plain.rows);
+    EXPECT_EQ(other.info.title1D, plain.info.title1D);
+    EXPECT_EQ(other.info.domainMax, plain.info.domainMax);
+    EXPECT_EQ(read_text(text, 0).flags, (Flags{1, 1}));
+  }
+  const ReadResult mixed = read_text("LUT_3D_SIZE 2\r\r\n" + mirrowax_test::identity_3d_rows(2));
+  EXPECT_EQ(mixed.rows.size(), 8u);  // CR, then CR LF: an empty line between
 
   const ReadResult wide =
       read_text("\xE3\x80\x80LUT_3D_SIZE 2\n\x81\x40 \t" + mirrowax_test::identity_3d_rows(2));
@@ -159,9 +168,13 @@ TEST(CubeReader, RefusesShortDataLinesOnlyWhenReadingData) {
   EXPECT_EQ(header.rows, (Rows{{0.0}}));
 }
 
-TEST(CubeReader, MissingFileOrFolderCannotBeOpened) {
+// Only regular files are read: a FIFO would block the open and a device may never end.
+TEST(CubeReader, AnythingButARegularFileCannotBeOpened) {
   TempDir dir;
-  for (const std::string& path : {dir.file("none.cube"), dir.file("")}) {
+  const std::string fifo = dir.file("fifo.cube");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {dir.file("none.cube"), dir.file(""), std::string("/dev/null"),
+                                  fifo, std::string("/dev/zero"), std::string("/dev/urandom")}) {
     CubeInfo info;
     Flags flags{9, 9};
     Rows rows;

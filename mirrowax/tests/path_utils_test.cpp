@@ -64,6 +64,7 @@ TEST(CheckFileExistence, OnlyReadableFilesExist) {
   EXPECT_EQ(checkFileExistence(dir.write("empty", "")), 1);
   EXPECT_EQ(checkFileExistence(dir.file("missing")), 0);
   EXPECT_EQ(checkFileExistence(dir.file("")), 0);  // a folder
+  EXPECT_EQ(checkFileExistence("/dev/null"), 0);   // a device
   EXPECT_EQ(checkFileExistence(""), 0);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/atomic_file.h"
 
+#include "fd_io.h"
+#include "file_writing.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,15 +15,21 @@
 namespace platform {
 namespace {
 
+using detail::fail;
+using detail::write_all;
+
 // The temporary file beside the target: closed and removed unless it was renamed into place.
 class TempFile {
  public:
+  // A new file (exclusive create: never an existing file, never through a link) of a name of
+  // its own beside `target`.
   explicit TempFile(const std::string& target) : name_(target + ".XXXXXX") {
     std::vector<char> pattern(name_.begin(), name_.end());
     pattern.push_back('\0');
     fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
     created_ = fd_ >= 0;
     if (created_) name_.assign(pattern.data());
+    if (!created_) error_ = errno;
   }
   ~TempFile() {
     close();
@@ -30,6 +39,8 @@ class TempFile {
   TempFile& operator=(const TempFile&) = delete;
 
   bool opened() const { return fd_ >= 0; }
+  // True when it could not be created because the folder takes no new file from us.
+  bool folder_refused() const { return error_ == EACCES || error_ == EPERM; }
   int fd() const { return fd_; }
   const std::string& name() const { return name_; }
   bool close() {
@@ -45,27 +56,8 @@ class TempFile {
   int fd_ = -1;
   bool created_ = false;
   bool renamed_ = false;
+  int error_ = 0;
 };
-
-bool write_all(int fd, std::string_view content) {
-  const char* at = content.data();
-  size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, at, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    at += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool fail(std::string* error, const std::string& what) {
-  if (error != nullptr) *error = what + ": " + std::strerror(errno);
-  return false;
-}
 
 // Writes, flushes and closes `content` in the temporary file beside `path`.
 bool stage(TempFile& temp, const std::string& path, std::string_view content, std::string* error) {
@@ -88,33 +80,57 @@ bool commit(TempFile& temp, const std::string& path, std::string* error) {
   return true;
 }
 
-}  // namespace
-
-bool write_file_atomically(const std::string& path, std::string_view content,
-                           std::string* error, WriteFailure* failure) {
-  return write_files_atomically({{path, content}}, error, failure);
+bool regular_file_exists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error,
-                            WriteFailure* failure) {
-  const auto failed = [failure](WriteFailure kind) {
+// Writes `files` through temporary files beside them; with `in_place_allowed` (one file) a
+// file whose folder takes no new file is written in place instead.
+bool write_files(const std::vector<FileToWrite>& files, bool in_place_allowed, std::string* error,
+                 WriteFailure* failure) {
+  // Records the outcome for the caller; true for success.
+  const auto outcome = [failure](WriteFailure kind) {
     if (failure != nullptr) *failure = kind;
-    return false;
+    return kind == WriteFailure::kNone;
   };
-  if (failure != nullptr) *failure = WriteFailure::kNone;
+  outcome(WriteFailure::kNone);
+  // A file the user has made read-only is never replaced; it counts as one not created.
+  for (const FileToWrite& f : files) {
+    if (detail::is_read_only_file(f.path)) {
+      errno = EACCES;
+      detail::fail(error, f.path + " is read-only");
+      return outcome(WriteFailure::kCreate);
+    }
+  }
   std::vector<std::unique_ptr<TempFile>> temps;
   for (const FileToWrite& f : files) {
     temps.push_back(std::make_unique<TempFile>(f.path));
     if (!temps.back()->opened()) {
-      fail(error, "cannot create a file beside " + f.path);
-      return failed(WriteFailure::kCreate);
+      if (in_place_allowed && temps.back()->folder_refused() && regular_file_exists(f.path)) {
+        return outcome(detail::write_in_place(f.path, f.content, error));
+      }
+      detail::fail(error, "cannot create a file beside " + f.path);
+      return outcome(WriteFailure::kCreate);
     }
-    if (!stage(*temps.back(), f.path, f.content, error)) return failed(WriteFailure::kWrite);
+    if (!stage(*temps.back(), f.path, f.content, error)) return outcome(WriteFailure::kWrite);
   }
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!commit(*temps[i], files[i].path, error)) return failed(WriteFailure::kCreate);
+    if (!commit(*temps[i], files[i].path, error)) return outcome(WriteFailure::kCreate);
   }
   return true;
+}
+
+}  // namespace
+
+bool write_file_atomically(const std::string& path, std::string_view content,
+                           std::string* error, WriteFailure* failure) {
+  return write_files({{path, content}}, true, error, failure);
+}
+
+bool write_files_atomically(const std::vector<FileToWrite>& files, std::string* error,
+                            WriteFailure* failure) {
+  return write_files(files, false, error, failure);
 }
 
 }  // namespace platform

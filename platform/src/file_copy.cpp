@@ -1,25 +1,21 @@
 #include "platform/file_copy.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 namespace platform {
 
-bool copy_file(const std::string& from, const std::string& to) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::is_regular_file(from, ec)) return false;
-  const std::string partial = to + ".partial";
-  if (!fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec)) {
-    fs::remove(partial, ec);
-    return false;
+bool copy_file(const std::string& from, const std::string& to, CopyFailure* failure) {
+  CopyFailure result = CopyFailure::kNone;
+  std::string content;
+  WriteFailure write = WriteFailure::kNone;
+  if (read_regular_file(from, Links::kFollow, &content) != FileRead::kRead) {
+    result = CopyFailure::kSource;
+  } else if (!write_file_atomically(to, content, nullptr, &write)) {
+    result = write == WriteFailure::kCreate ? CopyFailure::kCreate : CopyFailure::kWrite;
   }
-  if (std::rename(partial.c_str(), to.c_str()) != 0) {
-    fs::remove(partial, ec);
-    return false;
-  }
-  return true;
+  if (failure != nullptr) *failure = result;
+  return result == CopyFailure::kNone;
 }
 
 }  // namespace platform

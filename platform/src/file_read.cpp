@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "fd_io.h"
+#include "platform/unique_fd.h"
+
 namespace platform {
 namespace {
 
@@ -15,42 +18,72 @@ FileRead failed(std::string* error, const std::string& what) {
   return FileRead::kFailed;
 }
 
+// Opens `path` for reading when it is a regular file. The name is looked at first, so that a
+// device is never opened (opening some has effects); the descriptor is checked again, as the
+// name may have changed in between. O_NONBLOCK keeps the open of a fifo from waiting for a
+// writer; it is cleared once the file is known to be regular.
+UniqueFd open_regular(const std::string& path, Links links, FileRead* status, std::string* error) {
+  *status = FileRead::kRead;
+  struct stat st {};
+  const int looked =
+      links == Links::kRefuse ? ::lstat(path.c_str(), &st) : ::stat(path.c_str(), &st);
+  if (looked != 0) {
+    *status = errno == ENOENT ? FileRead::kMissing
+                              : failed(error, "cannot open " + path + ": " + std::strerror(errno));
+    return UniqueFd();
+  }
+  if (S_ISLNK(st.st_mode)) {
+    *status = failed(error, path + " is a symbolic link");
+    return UniqueFd();
+  }
+  if (!S_ISREG(st.st_mode)) {
+    *status = failed(error, path + " is not a regular file");
+    return UniqueFd();
+  }
+  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
+  UniqueFd fd(::open(path.c_str(), flags));
+  if (!fd) {
+    if (errno == ENOENT) {
+      *status = FileRead::kMissing;
+    } else if (errno == ELOOP && links == Links::kRefuse) {
+      *status = failed(error, path + " is a symbolic link");
+    } else {
+      *status = failed(error, "cannot open " + path + ": " + std::strerror(errno));
+    }
+    return UniqueFd();
+  }
+  const int fd_flags = ::fcntl(fd.get(), F_GETFL);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || fd_flags < 0 ||
+      ::fcntl(fd.get(), F_SETFL, fd_flags & ~O_NONBLOCK) != 0) {
+    *status = failed(error, path + " is not a regular file");
+    return UniqueFd();
+  }
+  return fd;
+}
+
 }  // namespace
 
 FileRead read_regular_file(const std::string& path, Links links, std::string* content,
                            std::string* error) {
   content->clear();
-  int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-  if (links == Links::kRefuse) flags |= O_NOFOLLOW;
-  const int fd = ::open(path.c_str(), flags);
-  if (fd < 0) {
-    if (errno == ENOENT) return FileRead::kMissing;
-    if (errno == ELOOP && links == Links::kRefuse) {
-      return failed(error, path + " is a symbolic link");
-    }
-    return failed(error, "cannot open " + path + ": " + std::strerror(errno));
+  FileRead status = FileRead::kRead;
+  const UniqueFd fd = open_regular(path, links, &status, error);
+  if (!fd) return status;
+  if (!detail::read_all(fd.get(), content)) {
+    content->clear();
+    return failed(error, "cannot read " + path + ": " + std::strerror(errno));
   }
-  struct stat st {};
-  FileRead result = FileRead::kRead;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    result = failed(error, path + " is not a regular file");
-  } else {
-    char buffer[8192];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        content->append(buffer, static_cast<size_t>(n));
-      } else if (n == 0) {
-        break;
-      } else if (errno != EINTR) {
-        content->clear();
-        result = failed(error, "cannot read " + path + ": " + std::strerror(errno));
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  return result;
+  return FileRead::kRead;
+}
+
+InputFile open_regular_file(const std::string& path) {
+  FileRead status = FileRead::kRead;
+  UniqueFd fd = open_regular(path, Links::kFollow, &status, nullptr);
+  if (!fd) return nullptr;
+  std::FILE* file = ::fdopen(fd.get(), "rb");
+  if (file != nullptr) fd.release();
+  return InputFile(file);
 }
 
 }  // namespace platform

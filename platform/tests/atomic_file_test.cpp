@@ -4,9 +4,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include "platform/atomic_file.h"
+#include "testsupport/run_process.h"
 
 namespace {
 
@@ -57,6 +61,52 @@ TEST_F(AtomicFile, FailureKeepsTheOldFileAndSaysWhy) {
   EXPECT_NE(error.find("cannot rename"), std::string::npos) << error;
   EXPECT_TRUE(fs::is_directory(dir_ / "folder" / "inner"));
   EXPECT_EQ(entries(), 1u);  // no temporary file left behind
+}
+
+// A file the user has made read-only is never replaced: it counts as a file that cannot be
+// created, keeps its content and stays read-only.
+TEST_F(AtomicFile, NeverReplacesAReadOnlyFile) {
+  const fs::path target = dir_ / "out.csv";
+  ASSERT_TRUE(platform::write_file_atomically(target, "mine\n"));
+  const fs::perms read_only = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(target, read_only);
+  std::string error;
+  platform::WriteFailure failure = platform::WriteFailure::kNone;
+  EXPECT_FALSE(platform::write_file_atomically(target, "new\n", &error, &failure));
+  EXPECT_EQ(failure, platform::WriteFailure::kCreate);
+  EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+  EXPECT_FALSE(platform::write_files_atomically({{(dir_ / "other.csv").string(), "x\n"},
+                                                 {target.string(), "y\n"}}));
+  EXPECT_EQ(slurp(target), "mine\n");
+  EXPECT_EQ(fs::status(target).permissions(), read_only);
+  EXPECT_EQ(entries(), 1u);  // the other file of the group was not written either
+}
+
+// Where the folder takes no new file but its files are writable, a file is written in place;
+// a write that fails there puts the old content back.
+TEST_F(AtomicFile, WritesInPlaceWhereOnlyTheFilesAreWritable) {
+  const fs::path target = dir_ / "out.csv";
+  ASSERT_TRUE(platform::write_file_atomically(target, "old content\n"));
+  fs::permissions(target, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string path = target.string(), absent = (dir_ / "absent.csv").string();
+  const int result = testsupport::run_unprivileged([&] {
+    platform::WriteFailure failure = platform::WriteFailure::kNone;
+    if (!platform::write_file_atomically(path, "new\n", nullptr, &failure)) return 1;
+    if (platform::write_file_atomically(absent, "x\n", nullptr, &failure)) return 2;
+    if (failure != platform::WriteFailure::kCreate) return 3;
+    // No room for the new content: the write fails and the file keeps what it held.
+    const rlimit limit{100, 100};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, SIG_IGN);
+    if (platform::write_file_atomically(path, std::string(1000, 'x'), nullptr, &failure)) return 4;
+    return failure == platform::WriteFailure::kWrite ? 0 : 5;
+  });
+  fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(slurp(target), "new\n");
+  EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(AtomicFile, FilesThatBelongTogetherAreAllWrittenOrNoneIs) {

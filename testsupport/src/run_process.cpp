@@ -2,7 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <csignal>
+#include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,9 +36,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
     ::close(pipe_fds[0]);
     ::close(pipe_fds[1]);
     if (options.file_size_limit != 0) {
+      // As `ulimit -f` sets it: a write past the limit raises SIGXFSZ, whose default ends the
+      // program unless the program itself ignores the signal.
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
-      ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
     }
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
@@ -70,6 +71,24 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   }
   ::close(err_fd);
   return result;
+}
+
+int run_unprivileged(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      ::_exit(255);
+    }
+    ::_exit(body() & 0xFF);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
 }
 
 }  // namespace testsupport

@@ -35,7 +35,10 @@ int run_judge_mode(const ModeArgs& args) {
       r != 0) {
     return r;
   }
-  folder.copy("MeasureJudgeColor.csv", numbered("MeasureJudgeColor_count%d.csv", count));
+  if (folder.copy("MeasureJudgeColor.csv", numbered("MeasureJudgeColor_count%d.csv", count)) !=
+      WriteStatus::kOk) {
+    return code::kMeasureJudgeOpen;
+  }
   return p.pass_flag == 1 ? code::kOk : code::kJudgeVerdictFail;
 }
 

@@ -1,4 +1,6 @@
 // Mode 2: LUT generation from the measured test colours.
+#include <climits>
+
 #include "lutcore/lut_image.h"
 #include "modes.h"
 #include "mode_context.h"
@@ -17,15 +19,21 @@ bool read_ok(ReadStatus s) { return s == ReadStatus::kOk; }
 int run_lut_mode(const ModeArgs& args) {
   const int option_switch = parse_int(args.third.c_str());
   const int count = parse_int(args.fourth.c_str());
-  if (count < 0) return code::kNegativeCount;
+  // The copies are numbered count + 1, which must be a count too.
+  if (count < 0 || count == INT_MAX) return code::kCountOutOfRange;
   ModeContext run(args);
   const WorkFolder& folder = run.folder;
   RecordArrays& arrays = run.arrays;
   CM_Params& p = run.p;
 
-  folder.copy("MeasureAdjustColor.csv", count == 0 ? "MeasureAdjustColor_initial.csv"
-                                                   : numbered("MeasureAdjustColor_Count%d.csv",
-                                                              count + 1));
+  // The pass's own copy of its measurement: when it cannot be made, no older copy may stand
+  // in for it.
+  const std::string measurement_copy = count == 0
+                                           ? "MeasureAdjustColor_initial.csv"
+                                           : numbered("MeasureAdjustColor_Count%d.csv", count + 1);
+  if (folder.copy("MeasureAdjustColor.csv", measurement_copy) != WriteStatus::kOk) {
+    return count == 0 ? code::kMeasureInitialOpen : code::kMeasureCurrentOpen;
+  }
   if (!read_ok(read_real_table(folder.file("MeasureAdjustColor_initial.csv"),
                                lutcore::kTestColours, arrays.meas_initial()))) {
     return code::kMeasureInitialOpen;
@@ -75,7 +83,11 @@ int run_lut_mode(const ModeArgs& args) {
         r != 0) {
       return r;
     }
-    folder.copy(name, numbered("3DLUT%02d_count%d.csv", k + 1, count + 1));
+    const std::string copy = numbered("3DLUT%02d_count%d.csv", k + 1, count + 1);
+    if (const int r = write_result(folder.copy(name, copy), code::kLutCsvCreate, code::kLutCsvWrite);
+        r != 0) {
+      return r;
+    }
   }
   return code::kOk;
 }

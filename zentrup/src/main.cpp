@@ -1,6 +1,7 @@
 // zentrup: one calculation step of a calibration run. Usage:
 //   zentrup <mode> <working folder> [<mode argument> [<mode argument>]]
 // It prints "\nResultCode\n" and the step's result code; the exit status is always 0.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -22,6 +23,9 @@ void print_result(int code) { std::printf("\nResultCode\n%d\n", code); }
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file-size limit (ulimit -f) must fail a write, which the mode reports with its code,
+  // rather than end the program before it prints a result or removes its temporary file.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (argc < 2) {
     std::printf("\nResultCode\n-9999\n");
     return 0;

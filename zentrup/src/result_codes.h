@@ -22,7 +22,7 @@ inline constexpr int kTargetInfoMode2 = -20004;
 inline constexpr int kImageCreate = -20005;
 inline constexpr int kLutCsvCreate = -20006;
 inline constexpr int kLutCsvWrite = -20007;
-inline constexpr int kNegativeCount = -20009;
+inline constexpr int kCountOutOfRange = -20009;  // negative, or its copies cannot be numbered
 inline constexpr int kMeasureCurrentOpen = -20011;
 // Mode 3
 inline constexpr int kJudgeVerdictFail = -1;
@@ -31,6 +31,9 @@ inline constexpr int kTargetEvaOpen = -30002;
 inline constexpr int kJudgeResultWrite = -30003;
 inline constexpr int kJudgeResultCreate = -30004;
 inline constexpr int kTargetInfoMode3 = -30011;
+// Modes 4 and 5: a cube path longer than its 511-character field gets the library check's code
+// for a cube file that cannot be read (-450 + the reader's -2).
+inline constexpr int kCubePathUnreadable = -452;
 // Mode 4
 inline constexpr int kNo1DTable = -5;
 inline constexpr int kNo3DTable = -10;

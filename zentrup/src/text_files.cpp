@@ -1,6 +1,7 @@
 #include "zentrup/text_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -8,30 +9,28 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <sys/stat.h>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "vornade/cm_params.h"
 
 namespace zentrup {
 namespace {
 
-constexpr int kLineBuffer = 256;  // 255 characters and the terminating NUL
+constexpr size_t kMaxLineLength = 255;  // characters of a line, its line end not counted
 
-struct FileCloser {
-  void operator()(FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using platform::InputFile;
+using platform::open_regular_file;
 
-File open_for_reading(const std::string& path, const char* mode) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  return File(std::fopen(path.c_str(), mode));
-}
-
-// True when `text` starts (after blanks) with a finite number the conversion takes.
-bool starts_with_number(const char* text) {
+// True when the conversions take `text` as a value: a blank field (empty or only blanks, which
+// reads as 0) or one that starts, after blanks, with a finite number. Text that is not a
+// number and non-finite values are refused.
+bool convertible(const char* text) {
+  const char* at = text;
+  while (std::isspace(static_cast<unsigned char>(*at))) ++at;
+  if (*at == '\0') return true;
   char* end = nullptr;
   const double v = std::strtod(text, &end);
   return end != text && std::isfinite(v);
@@ -48,23 +47,45 @@ int split_fields(char* line, char* fields[], int max_fields) {
   return count;
 }
 
+// Reads the first `count` lines of `path`, each without its line end (LF or CR LF). A file
+// with fewer lines, or one of them longer than kMaxLineLength, is malformed: cut, a long line
+// would go on as the next line and shift every line after it. The rest of the file is not
+// looked at.
+ReadStatus read_lines(const std::string& path, int count, std::vector<std::string>* lines) {
+  InputFile file = open_regular_file(path);
+  if (!file) return ReadStatus::kCannotOpen;
+  lines->assign(static_cast<size_t>(count), std::string());
+  for (std::string& line : *lines) {
+    int c = 0;
+    while ((c = std::getc(file.get())) != EOF && c != '\n') {
+      line.push_back(static_cast<char>(c));
+      if (line.size() > kMaxLineLength + 1) return ReadStatus::kMalformed;  // room for a CR
+    }
+    if (c == EOF && line.empty()) return ReadStatus::kMalformed;  // the file ended first
+    if (c == '\n' && !line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kMaxLineLength) return ReadStatus::kMalformed;
+  }
+  return std::ferror(file.get()) ? ReadStatus::kMalformed : ReadStatus::kOk;
+}
+
 // Reads `lines` lines of three numbers; `store(row, fields)` gets the three field texts.
 template <typename Store>
 ReadStatus read_triples(const std::string& path, int lines, Store store) {
-  File file = open_for_reading(path, "r");
-  if (!file) return ReadStatus::kCannotOpen;
-  std::vector<std::string> texts(static_cast<size_t>(lines) * 3);
-  char buffer[kLineBuffer];
+  std::vector<std::string> text;
+  if (const ReadStatus s = read_lines(path, lines, &text); s != ReadStatus::kOk) return s;
+  std::vector<std::string> fields_of_rows(static_cast<size_t>(lines) * 3);
   for (int row = 0; row < lines; ++row) {
-    if (std::fgets(buffer, sizeof buffer, file.get()) == nullptr) return ReadStatus::kMalformed;
+    // Split with its line feed, as the format's reader has the line: a line that ends in a
+    // comma has a blank last field.
+    text[row] += '\n';
     char* fields[3];
-    if (split_fields(buffer, fields, 3) < 3) return ReadStatus::kMalformed;
+    if (split_fields(text[row].data(), fields, 3) < 3) return ReadStatus::kMalformed;
     for (int c = 0; c < 3; ++c) {
-      if (!starts_with_number(fields[c])) return ReadStatus::kMalformed;
-      texts[row * 3 + c] = fields[c];
+      if (!convertible(fields[c])) return ReadStatus::kMalformed;
+      fields_of_rows[row * 3 + c] = fields[c];
     }
   }
-  for (int row = 0; row < lines; ++row) store(row, &texts[row * 3]);
+  for (int row = 0; row < lines; ++row) store(row, &fields_of_rows[row * 3]);
   return ReadStatus::kOk;
 }
 
@@ -77,18 +98,28 @@ WriteStatus write_atomically(const std::string& path, const std::string& text) {
                                                     : WriteStatus::kWriteFailed;
 }
 
+// Appends `format` filled with `values` to `text`, whole however long the result (a "%f" of a
+// large value runs to hundreds of characters).
+template <typename... Values>
+void append_formatted(std::string& text, const char* format, Values... values) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  const int length = std::snprintf(nullptr, 0, format, values...);
+  if (length < 0) throw std::runtime_error(std::string("cannot format ") + format);
+  const size_t at = text.size();
+  text.resize(at + static_cast<size_t>(length) + 1);  // snprintf writes a terminating NUL
+  std::snprintf(&text[at], static_cast<size_t>(length) + 1, format, values...);
+#pragma GCC diagnostic pop
+  text.pop_back();
+}
+
 // `lines` lines of `format` applied to the three values of each row (a uint16_t value reaches
 // the conversion promoted to int).
 template <typename T>
 std::string triple_lines(const char* format, int lines, const T (*rows)[3]) {
   std::string text;
-  char line[128];
   for (int i = 0; i < lines; ++i) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    const int n = std::snprintf(line, sizeof line, format, rows[i][0], rows[i][1], rows[i][2]);
-#pragma GCC diagnostic pop
-    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
+    append_formatted(text, format, rows[i][0], rows[i][1], rows[i][2]);
   }
   return text;
 }
@@ -116,30 +147,27 @@ uint16_t chromaticity_to_12bit(double value) { return low16(truncate_to_int(valu
 uint16_t times_100(double value) { return low16(truncate_to_int(value * 100.0)); }
 
 ReadStatus read_target_info(const std::string& path, CM_Params* params) {
-  File file = open_for_reading(path, "r");
-  if (!file) return ReadStatus::kCannotOpen;
-  constexpr int kLines = 14;
-  char lines[kLines][kLineBuffer];
-  for (auto& line : lines) {
-    if (std::fgets(line, sizeof line, file.get()) == nullptr) return ReadStatus::kMalformed;
-    if (!starts_with_number(line)) return ReadStatus::kMalformed;
+  std::vector<std::string> lines;
+  if (const ReadStatus s = read_lines(path, 14, &lines); s != ReadStatus::kOk) return s;
+  for (const std::string& line : lines) {
+    if (!convertible(line.c_str())) return ReadStatus::kMalformed;
   }
   CM_Params& p = *params;
   for (int i = 0; i < 4; ++i) {
-    p.prim_x[i] = chromaticity_to_12bit(parse_real(lines[2 * i]));
-    p.prim_y[i] = chromaticity_to_12bit(parse_real(lines[2 * i + 1]));
+    p.prim_x[i] = chromaticity_to_12bit(parse_real(lines[2 * i].c_str()));
+    p.prim_y[i] = chromaticity_to_12bit(parse_real(lines[2 * i + 1].c_str()));
   }
   for (uint16_t* v : {&p.prim_x[0], &p.prim_x[1], &p.prim_x[2], &p.prim_x[3], &p.prim_y[0],
                       &p.prim_y[1], &p.prim_y[2], &p.prim_y[3]}) {
     if (*v == 0) *v = 1;
     if (*v > 4095) *v = 4095;
   }
-  p.target_luminance = low16(parse_int(lines[8]));
-  p.clip_luminance = low16(parse_int(lines[9]));
-  p.gamma_x100 = times_100(parse_real(lines[10]));
-  p.hlg_gamma_x100 = times_100(parse_real(lines[11]));
-  p.hdr_curve = static_cast<uint8_t>(parse_int(lines[12]) & 0xFF);
-  p.space_code = static_cast<uint8_t>(parse_int(lines[13]) & 0xFF);
+  p.target_luminance = low16(parse_int(lines[8].c_str()));
+  p.clip_luminance = low16(parse_int(lines[9].c_str()));
+  p.gamma_x100 = times_100(parse_real(lines[10].c_str()));
+  p.hlg_gamma_x100 = times_100(parse_real(lines[11].c_str()));
+  p.hdr_curve = static_cast<uint8_t>(parse_int(lines[12].c_str()) & 0xFF);
+  p.space_code = static_cast<uint8_t>(parse_int(lines[13].c_str()) & 0xFF);
   return ReadStatus::kOk;
 }
 
@@ -165,19 +193,19 @@ WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (
 
 WriteStatus write_judge_result(const std::string& path, const double* delta_e) {
   std::string text;
-  char line[64];
-  for (int i = 0; i < 69; ++i) {
-    const int n = std::snprintf(line, sizeof line, "%d,%f\n", i + 1, delta_e[i]);
-    text.append(line, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof line) - 1)));
-  }
+  for (int i = 0; i < 69; ++i) append_formatted(text, "%d,%f\n", i + 1, delta_e[i]);
   return write_atomically(path, text);
 }
 
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size) {
-  File file = open_for_reading(path, "rb");
+  InputFile file = open_regular_file(path);
   if (!file) return ReadStatus::kCannotOpen;
-  std::fread(buffer, 1, size, file.get());
-  return std::ferror(file.get()) ? ReadStatus::kMalformed : ReadStatus::kOk;
+  // One byte more than asked for tells a longer file from one of exactly the size.
+  std::vector<uint8_t> bytes(size + 1);
+  const size_t read = std::fread(bytes.data(), 1, bytes.size(), file.get());
+  if (std::ferror(file.get()) || read != size) return ReadStatus::kMalformed;
+  std::copy_n(bytes.begin(), size, buffer);
+  return ReadStatus::kOk;
 }
 
 WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size) {

@@ -13,9 +13,13 @@ std::string WorkFolder::file(const std::string& name) const {
   return path;
 }
 
-void WorkFolder::copy(const std::string& from_name, const std::string& to_name) const {
+WriteStatus WorkFolder::copy(const std::string& from_name, const std::string& to_name) const {
   const std::string from = file(from_name), to = file(to_name);
-  if (!from.empty() && !to.empty()) platform::copy_file(from, to);
+  if (to.empty()) return WriteStatus::kCannotCreate;
+  platform::CopyFailure failure = platform::CopyFailure::kNone;
+  if (platform::copy_file(from, to, &failure)) return WriteStatus::kOk;
+  return failure == platform::CopyFailure::kCreate ? WriteStatus::kCannotCreate
+                                                   : WriteStatus::kWriteFailed;
 }
 
 std::string numbered(const char* format, int first, int second) {

@@ -2,6 +2,8 @@
 // Paths of the files of one run's working folder.
 #include <string>
 
+#include "zentrup/text_files.h"
+
 namespace zentrup {
 
 class WorkFolder {
@@ -15,8 +17,10 @@ class WorkFolder {
   // folder + "/" + name; empty when there is no folder or the path would be too long.
   std::string file(const std::string& name) const;
 
-  // Copies one file of the folder over another; a failed copy is not reported.
-  void copy(const std::string& from_name, const std::string& to_name) const;
+  // Copies one file of the folder over another. kCannotCreate when the copy cannot be
+  // created (or there is no path for it), kWriteFailed when it cannot be written in full or
+  // the source cannot be read.
+  WriteStatus copy(const std::string& from_name, const std::string& to_name) const;
 
  private:
   std::string folder_;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "driver_fixture.h"
@@ -71,10 +72,20 @@ TEST(Mode1, FailureCodes) {
   driver.work().write("TargetInfomation.txt", zentrup_test::srgb_target_info(14));
   EXPECT_EQ(driver.mode(1), -144);  // standard space: the data folder has no settings file
   driver.work().write("TargetInfomation.txt", zentrup_test::srgb_target_info());
-  // Too little room on disk for the 4913 lines: the write fails and leaves no file behind.
+  // Too little room for the 4913 lines (a file-size limit, as `ulimit -f` sets): the write
+  // fails with the mode's code, the driver is not ended by the limit's signal, and no
+  // temporary file is left behind.
   const auto r = driver.run({"1", driver.work().path()}, {/*file_size_limit=*/50000});
   EXPECT_EQ(r.result, "-10003");
+  EXPECT_EQ(r.process.exit_status, 0);
   EXPECT_EQ(list_dir(driver.work().path()), std::vector<std::string>{"TargetInfomation.txt"});
+  // An output the user has made read-only is never replaced: the file's create code.
+  driver.work().write("TargetEva.txt", "mine\n");
+  std::filesystem::permissions(driver.work().file("TargetEva.txt"), std::filesystem::perms::owner_read);
+  EXPECT_EQ(driver.run({"1", driver.work().path()}).result, "-10004");
+  EXPECT_EQ(read_file(driver.work().file("TargetEva.txt")), "mine\n");
+  EXPECT_EQ(std::filesystem::status(driver.work().file("TargetEva.txt")).permissions(),
+            std::filesystem::perms::owner_read);
   // An overlong working folder names no file.
   EXPECT_EQ(driver.run({"1", driver.work().path() + "/" + std::string(600, 'x')}).result, "-10001");
 }

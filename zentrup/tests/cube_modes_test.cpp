@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "driver_fixture.h"
 #include "lutcore/grid17.h"
@@ -33,6 +35,36 @@ TEST(Mode4, CodesTellWhichTablesAreMissing) {
   for (const auto& c : cases) {
     EXPECT_EQ(d.run({"4", c.path_1d, c.path_3d}).result, c.result) << c.path_1d << " | " << c.path_3d;
   }
+}
+
+// Writes `text` to a file under `folder` whose whole path is exactly `length` characters, its
+// name made of `fill`, and returns that path.
+std::string file_with_path_length(const std::string& folder, size_t length, char fill,
+                                  const std::string& text) {
+  std::string path = folder;
+  while (length - path.size() > 120) {
+    path += "/" + std::string(100, 'd');
+    std::filesystem::create_directory(path);
+  }
+  path += "/" + std::string(length - path.size() - 6, fill) + ".cube";
+  testsupport::write_file(path, text);
+  return path;
+}
+
+// A cube path is handed on in a field of 511 characters: a longer one is refused as a file
+// that cannot be read, never cut to name another file.
+TEST(CubePaths, LongerThanTheFieldAreRefused) {
+  Driver d;
+  const std::string fits = file_with_path_length(d.work().path(), 511, '3', kIdentity3D);
+  const std::string one_d = file_with_path_length(d.work().path(), 511, '1', kIdentity1D);
+  EXPECT_EQ(d.run({"4", "", fits}).result, "0");
+  EXPECT_EQ(d.run({"4", "", fits + ".missing/x/y.cube"}).result, "-452");
+  EXPECT_EQ(d.run({"4", one_d + ".missing/x/y.cube", ""}).result, "-452");
+  d.work().write("TargetInfomation.txt", zentrup_test::srgb_target_info(20));
+  d.work().write("Target3D.txt", xyz_lines(lutcore::kNodes, 1, 1, 1));
+  d.work().write("3DLUT01.csv", xyz_lines(lutcore::kNodes, 0, 0, 0));
+  EXPECT_EQ(d.mode(5, {"", fits + ".missing/x/y.cube"}), -452);
+  EXPECT_FALSE(testsupport::file_exists(d.work().file("Cube3DLUT.bin")));
 }
 
 class Mode5 : public testing::Test {
@@ -88,6 +120,19 @@ TEST_F(Mode5, IdentityCubeAndGamma22GiveIdentityTables) {
   ASSERT_EQ(one_d.size(), lutcore::k1DImageBytes);
   EXPECT_EQ(static_cast<uint8_t>(one_d[2 * 1023]), 0xFF);  // red entry 1023 = 4095
   EXPECT_EQ(static_cast<uint8_t>(one_d[2 * 1023 + 1]), 0x0F);
+}
+
+TEST_F(Mode5, ACubeWithCarriageReturnLineEndsIsCheckedAndConvertedAsItsLineFeedForm) {
+  target_info(0);
+  std::string cr = kIdentity3D;
+  std::replace(cr.begin(), cr.end(), '\n', '\r');
+  const std::string lf_cube = d.work().write("lf.cube", kIdentity3D);
+  const std::string cr_cube = d.work().write("cr.cube", cr);
+  EXPECT_EQ(d.run({"4", "", cr_cube}).result, "0");
+  ASSERT_EQ(d.mode(5, {"", lf_cube}), 0);
+  const std::string from_lf = read_file(d.work().file("Cube3DLUT.bin"));
+  ASSERT_EQ(d.mode(5, {"", cr_cube}), 0);
+  EXPECT_EQ(read_file(d.work().file("Cube3DLUT.bin")), from_lf);
 }
 
 TEST_F(Mode5, HdrCurvesShapeTheTables) {

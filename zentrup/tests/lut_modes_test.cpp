@@ -2,6 +2,7 @@
 // unit: the files each writes and the copies each keeps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "driver_fixture.h"
@@ -84,6 +85,16 @@ TEST_F(LutModes, SingleLutInitialThenRetryPass) {
   EXPECT_NE(read_file(d.work().file("3DLUT01.csv")), first);  // the retry corrected it
 }
 
+TEST_F(LutModes, ALutCopyThatCannotBeMadeFailsThePass) {
+  target_info(14);
+  ASSERT_EQ(d.mode(1), 0);
+  measure();
+  std::filesystem::create_directory(d.work().file("3DLUT02_count1.csv"));  // no file can go there
+  EXPECT_EQ(d.mode(2, {"-1", "0"}), -20006);
+  EXPECT_TRUE(file_exists(d.work().file("3DLUT01_count1.csv")));  // the copies before it stay
+  EXPECT_FALSE(file_exists(d.work().file("3DLUT03.csv")));
+}
+
 TEST_F(LutModes, ReferenceConversionWritesEighteenImages) {
   target_info(20);
   std::vector<uint16_t> identity(3 * lutcore::kNodes);
@@ -106,6 +117,16 @@ TEST_F(LutModes, ReferenceConversionWritesEighteenImages) {
   EXPECT_EQ(read_file(d.work().file("3DLUT04.bin")), bytes);
   EXPECT_NE(read_file(d.work().file("3DLUT01.bin")), bytes);  // identity plus the differences
   EXPECT_TRUE(image("Option3DLUT15.bin"));
+
+  // A file-size limit below one image: the first image write fails with the mode's code.
+  testsupport::TempDir limited;
+  testsupport::write_file(limited.file("TargetInfomation.txt"), read_file(d.work().file("TargetInfomation.txt")));
+  testsupport::write_file(limited.file("Rec2020.bin"), bytes);
+  testsupport::write_file(limited.file("sRGB.bin"), bytes);
+  const auto r = d.run({"6", limited.path()}, {/*file_size_limit=*/20000});
+  EXPECT_EQ(r.result, "-60004");
+  EXPECT_EQ(testsupport::list_dir(limited.path()),
+            (std::vector<std::string>{"Rec2020.bin", "TargetInfomation.txt", "sRGB.bin"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -68,6 +69,24 @@ TEST(TargetInfo, ChromaticitiesAreLimitedTo1Through4095) {
   EXPECT_EQ(p.prim_x[1], 4095);  // wraps to a large unsigned value, then limited
 }
 
+// A front end may leave the lines it does not use empty: a blank line reads as 0.
+TEST(TargetInfo, BlankLinesReadAsZero) {
+  TempDir dir;
+  auto lines = kSrgb;
+  lines[9] = "";     // PQ clip luminance
+  lines[11] = " \t";  // HLG gamma
+  CM_Params p{};
+  p.clip_luminance = 77;
+  p.hlg_gamma_x100 = 77;
+  ASSERT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.clip_luminance, 0);
+  EXPECT_EQ(p.hlg_gamma_x100, 0);
+  EXPECT_EQ(p.gamma_x100, 229);
+  lines[0] = "";
+  ASSERT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.prim_x[0], 1);  // 0, limited to 1
+}
+
 TEST(TargetInfo, ShortOrNonNumericFilesAreRefusedAndChangeNothing) {
   TempDir dir;
   auto short_file = kSrgb;
@@ -85,9 +104,15 @@ TEST(TargetInfo, ShortOrNonNumericFilesAreRefusedAndChangeNothing) {
 
 TEST(Tables, FieldsSplitLikeStrtok) {
   TempDir dir;
-  double rows[3][3] = {};
-  const std::string text = "1.5,,2.5,3.5\n,4,5,6,7\n  8 , 9e0,10abc\n";
-  ASSERT_EQ(read_real_table(dir.write("m.csv", text), 3, rows), ReadStatus::kOk);
+  double rows[5][3] = {};
+  // Consecutive commas count as one; a blank field (only blanks, or the end of a line that
+  // ends in a comma) reads as 0.
+  const std::string text = "1.5,,2.5,3.5\n,4,5,6,7\n  8 , 9e0,10abc\n11, ,12\n13,14,\n";
+  ASSERT_EQ(read_real_table(dir.write("m.csv", text), 5, rows), ReadStatus::kOk);
+  EXPECT_EQ(rows[3][1], 0.0);
+  EXPECT_EQ(rows[3][2], 12.0);
+  EXPECT_EQ(rows[4][1], 14.0);
+  EXPECT_EQ(rows[4][2], 0.0);
   EXPECT_EQ(rows[0][0], 1.5);
   EXPECT_EQ(rows[0][1], 2.5);
   EXPECT_EQ(rows[0][2], 3.5);
@@ -115,13 +140,29 @@ TEST(Tables, RefusedInputs) {
   }
 }
 
-TEST(Tables, LongLinesContinueAsTheNextLine) {
+// A line is read with a limit of 255 characters: a longer one would be cut and its rest read
+// as the next row, shifting every later row, so it makes the whole file unreadable.
+TEST(Tables, ALineLongerThanTheLimitMakesTheFileUnreadable) {
   TempDir dir;
-  // 255 characters fill the first read; the rest of the line is read as the next line.
-  const std::string first = "1,2,3" + std::string(250, ' ');
+  const std::string longest = "1,2,3" + std::string(250, ' ');  // 255 characters
   double rows[2][3] = {};
-  ASSERT_EQ(read_real_table(dir.write("t.csv", first + "4,5,6\n"), 2, rows), ReadStatus::kOk);
+  ASSERT_EQ(read_real_table(dir.write("fits.csv", longest + "\n4,5,6\n"), 2, rows), ReadStatus::kOk);
   EXPECT_EQ(rows[1][0], 4.0);
+  ASSERT_EQ(read_real_table(dir.write("crlf.csv", longest + "\r\n4,5,6\r\n"), 2, rows), ReadStatus::kOk);
+  // Cut at 255 characters, this line would read as two rows, 1,2,3 and 7,8,9.
+  EXPECT_EQ(read_real_table(dir.write("long.csv", longest + "7,8,9\n4,5,6\n"), 2, rows),
+            ReadStatus::kMalformed);
+  // Lines after those the file is read for are not looked at.
+  EXPECT_EQ(read_real_table(dir.write("after.csv", "1,2,3\n" + longest + " \n"), 1, rows),
+            ReadStatus::kOk);
+
+  auto lines = kSrgb;
+  lines[10] = "2.2" + std::string(253, '0');  // 256 characters
+  CM_Params p{};
+  EXPECT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kMalformed);
+  lines[10].pop_back();
+  EXPECT_EQ(read_target_info(dir.write("t.txt", target_info(lines)), &p), ReadStatus::kOk);
+  EXPECT_EQ(p.gamma_x100, 220);
 }
 
 TEST(Tables, IntegersKeepValuesAbove4095AndRoundTrip) {
@@ -151,15 +192,38 @@ TEST(Tables, WritingFormatsAndFailures) {
   EXPECT_EQ(testsupport::list_dir(dir.path()), (std::vector<std::string>{"j.csv", "r.csv"}));
 }
 
-TEST(Binary, ShortFilesFillTheStartOfTheBuffer) {
+// "%f" of a large value is long: every line is written whole, line feed included.
+TEST(Tables, LongLinesAreWrittenWhole) {
+  TempDir dir;
+  const double rows[2][3] = {{3e38, 3e38, -3e38}, {1, 2, 3}};
+  ASSERT_EQ(write_real_table(dir.file("r.csv"), 2, rows), WriteStatus::kOk);
+  const std::string text = testsupport::read_file(dir.file("r.csv"));
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2);
+  double back[2][3] = {};
+  ASSERT_EQ(read_real_table(dir.file("r.csv"), 2, back), ReadStatus::kOk);
+  EXPECT_EQ(back[0][2], -3e38);
+  EXPECT_EQ(back[1][0], 1.0);
+
+  double delta_e[69] = {};
+  delta_e[0] = 1e200;
+  ASSERT_EQ(write_judge_result(dir.file("j.csv"), delta_e), WriteStatus::kOk);
+  const std::string judge = testsupport::read_file(dir.file("j.csv"));
+  EXPECT_EQ(std::count(judge.begin(), judge.end(), '\n'), 69);
+  EXPECT_EQ(judge.substr(judge.find('\n') + 1, 11), "2,0.000000\n");
+}
+
+TEST(Binary, OnlyFilesOfExactlyTheSizeAreRead) {
   TempDir dir;
   const uint8_t data[3] = {1, 2, 3};
   ASSERT_EQ(write_binary(dir.file("b.bin"), data, 3), WriteStatus::kOk);
-  uint8_t buffer[5] = {9, 9, 9, 9, 9};
-  ASSERT_EQ(read_binary(dir.file("b.bin"), buffer, 5), ReadStatus::kOk);
+  uint8_t buffer[3] = {9, 9, 9};
+  ASSERT_EQ(read_binary(dir.file("b.bin"), buffer, 3), ReadStatus::kOk);
   EXPECT_EQ(buffer[2], 3);
-  EXPECT_EQ(buffer[3], 9);
-  EXPECT_EQ(read_binary(dir.file("none.bin"), buffer, 5), ReadStatus::kCannotOpen);
+  uint8_t other[4] = {9, 9, 9, 9};
+  EXPECT_EQ(read_binary(dir.file("b.bin"), other, 4), ReadStatus::kMalformed);  // short
+  EXPECT_EQ(read_binary(dir.file("b.bin"), other, 2), ReadStatus::kMalformed);  // long
+  EXPECT_EQ(other[0], 9) << "a refused file changes nothing";
+  EXPECT_EQ(read_binary(dir.file("none.bin"), buffer, 3), ReadStatus::kCannotOpen);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ constexpr char kLut[] = "3DLUT01.csv";  // the LUT the display shows (LUT 1 of t
 
 // The working folder as an absolute path: created when missing, refused when it holds anything.
 std::string prepare_working_folder(const std::string& folder) {
-  const std::string step = "working folder";
+  const std::string step = kWorkingFolderStep;
   std::error_code ec;
   const fs::path path = fs::absolute(folder, ec);
   if (ec) throw StepFailed(step, "cannot resolve " + folder + ": " + ec.message());
@@ -42,7 +42,7 @@ class Run {
     record_.options = options;
     record_.folder = prepare_working_folder(options.folder);
     log_.emplace(file(kLogFile));
-    if (!log_->is_open()) throw StepFailed("working folder", "cannot write " + file(kLogFile));
+    if (!log_->is_open()) throw StepFailed(kWorkingFolderStep, "cannot write " + file(kLogFile));
   }
 
   RunRecord take() {

@@ -61,6 +61,8 @@ struct RunRecord {
 };
 
 inline constexpr char kLogFile[] = "calibrate.log";
+// The step that takes the working folder: when it fails, the run has written nothing there.
+inline constexpr char kWorkingFolderStep[] = "working folder";
 
 // True when the run asks for a gamma (no HDR curve) that the targets' tone curve does not
 // follow (the library's custom targets always follow 2.2).

@@ -56,10 +56,12 @@ int main(int argc, char** argv) {
     return record.verdict_pass ? kExitPass : kExitVerdictFail;
   } catch (const calibrate::StepFailed& failure) {
     std::cout.flush();
-    std::cerr << "calibrate: step failed: " << failure.step() << "\n  " << failure.detail()
-              << "\n  the working folder " << options.folder
-              << " is left as it was for inspection (every command's output is in "
-              << calibrate::kLogFile << ")\n";
+    std::cerr << "calibrate: step failed: " << failure.step() << "\n  " << failure.detail() << "\n";
+    if (failure.step() != calibrate::kWorkingFolderStep) {  // else nothing was written there
+      std::cerr << "  the working folder " << options.folder
+                << " is left as it was for inspection (every command's output is in "
+                << calibrate::kLogFile << ")\n";
+    }
   } catch (const std::exception& e) {
     std::cout.flush();
     std::cerr << "calibrate: " << e.what() << "\n";

@@ -101,15 +101,24 @@ std::string chromaticity_chart(const RunRecord& record) {
 
 std::string delta_e_chart(const RunRecord& record) {
   const Evaluation& after = record.last();
+  const std::vector<std::pair<std::string, std::string>> legend = {
+      {kWithinColour, "within tolerance (black line)"},
+      {kOverColour, "outside tolerance"},
+      {kBeforeColour, "black: not counted by the verdict"}};
+  constexpr int kHeight = 300;
   double top = 0.0;
   for (size_t k = 0; k < after.differences.ab.size(); ++k) {
     top = std::max(top, after.differences.ab[k]);
     if (record.has_tolerances) top = std::max(top, record.tolerances[k]);
   }
-  top = std::max(1.0, top * 1.1);
+  // Headroom above the highest bar or tolerance, and room for the legend above that, so that
+  // nothing runs through it.
+  const double free_part =
+      1.0 - SvgPlot::legend_height(legend.size()) / SvgPlot::plot_height(kHeight);
+  top = std::max(1.0, top * 1.1) / free_part;
   const double step = nice_step(top, 5);
   top = std::ceil(top / step) * step;
-  SvgPlot plot(900, 300, {0.5, 69.5}, {0.0, top});
+  SvgPlot plot(900, kHeight, {0.5, 69.5}, {0.0, top});
   plot.axes(0.0, step, "evaluation colour (61 black, 61-69 grey ramp)", "dE*ab", 0, decimals_for(step));
   for (const int n : {1, 10, 20, 30, 40, 50, 61, 69}) {
     plot.label({static_cast<double>(n), 0.0}, std::to_string(n), 0.0, 16.0, "middle");
@@ -126,9 +135,7 @@ std::string delta_e_chart(const RunRecord& record) {
                 std::string("stroke:") + kTargetColour + ";stroke-width:2");
     }
   }
-  plot.legend({{kWithinColour, "within tolerance (black line)"},
-               {kOverColour, "outside tolerance"},
-               {kBeforeColour, "black: not counted by the verdict"}});
+  plot.legend(legend);
   return plot.str();
 }
 

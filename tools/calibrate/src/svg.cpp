@@ -10,6 +10,10 @@ namespace {
 
 constexpr double kCharWidth = 6.2;  // mean width of a character at the 11 px font, for layout
 constexpr double kMarginLeft = 60.0, kMarginRight = 16.0, kMarginTop = 12.0, kMarginBottom = 44.0;
+// Legend rows: the first text baseline below the top of the plot area, the step between rows,
+// and how far the 11 px text reaches below its baseline.
+constexpr double kLegendFirstBaseline = 14.0, kLegendRowStep = 16.0, kTextDescent = 4.0;
+constexpr double kLegendGap = 6.0;  // free space kept below the legend
 
 std::string num(double v) { return fixed(v, 2); }
 
@@ -113,14 +117,22 @@ void SvgPlot::legend(const std::vector<std::pair<std::string, std::string>>& col
   size_t longest = 0;
   for (const auto& row : colour_and_text) longest = std::max(longest, row.second.size());
   const double left = right_ - 24.0 - kCharWidth * static_cast<double>(longest);
-  double y = top_ + 14.0;
+  double y = top_ + kLegendFirstBaseline;
   for (const auto& [colour, text] : colour_and_text) {
     body_ += "<rect x=\"" + num(left) + "\" y=\"" + num(y - 9.0) +
              "\" width=\"10\" height=\"10\" style=\"fill:" + escape_xml(colour) + "\"/>\n";
     body_ += "<text x=\"" + num(left + 16.0) + "\" y=\"" + num(y) + "\">" + escape_xml(text) +
              "</text>\n";
-    y += 16.0;
+    y += kLegendRowStep;
   }
+}
+
+double SvgPlot::plot_height(int height) { return height - kMarginTop - kMarginBottom; }
+
+double SvgPlot::legend_height(size_t rows) {
+  if (rows == 0) return 0.0;
+  return kLegendFirstBaseline + kLegendRowStep * static_cast<double>(rows - 1) + kTextDescent +
+         kLegendGap;
 }
 
 std::string SvgPlot::str() const {

@@ -42,6 +42,12 @@ class SvgPlot {
   // Legend rows in the top right corner of the plot area: a square of the colour, then the text.
   void legend(const std::vector<std::pair<std::string, std::string>>& colour_and_text);
 
+  // Height in pixels of the plot area of a picture `height` pixels high, and the part of it
+  // from its top that a legend of `rows` rows takes, with a gap below: a chart whose data
+  // stays under that line keeps clear of the legend.
+  static double plot_height(int height);
+  static double legend_height(size_t rows);
+
   std::string str() const;
 
  private:

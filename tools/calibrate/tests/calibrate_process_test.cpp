@@ -88,6 +88,7 @@ TEST(CalibrateRun, RefusesAFolderInUseAndABadCommandLine) {
   const calibrate::ChildResult used = run_calibrate({"--folder", dir.file("used")});
   EXPECT_EQ(used.exit_status, 3);
   EXPECT_NE(used.err.find("is not empty"), std::string::npos) << used.err;
+  EXPECT_EQ(used.err.find("calibrate.log"), std::string::npos) << used.err;  // it wrote none
   EXPECT_EQ(list_dir(dir.file("used")), std::vector<std::string>{"3DLUT01.csv"});
 
   const calibrate::ChildResult bad = run_calibrate({"--retries", "many"});

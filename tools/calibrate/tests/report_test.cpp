@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "console_report.h"
@@ -91,6 +92,45 @@ TEST(Report, ConsoleTableHasARowPerEvaluationAndTheVerdict) {
 TEST(Report, TargetGammaIsFittedFromTheTargetGreys) {
   EXPECT_NEAR(calibrate::target_gamma(targets_with_gamma(2.4)), 2.4, 1e-12);
   EXPECT_NEAR(calibrate::target_gamma(targets_with_gamma(2.2)), 2.2, 1e-12);
+}
+
+// The number in attribute `name` of every element of `svg` that opens with `opening` and for
+// which `wanted(element text)` holds.
+std::vector<double> attribute_values(const std::string& svg, const std::string& opening,
+                                     const std::function<bool(const std::string&)>& wanted,
+                                     const std::string& name) {
+  std::vector<double> values;
+  for (size_t at = svg.find(opening); at != std::string::npos; at = svg.find(opening, at + 1)) {
+    const std::string element = svg.substr(at, svg.find('>', at) - at);
+    const size_t value = element.find(" " + name + "=\"");
+    if (wanted(element) && value != std::string::npos) {
+      values.push_back(std::stod(element.substr(value + name.size() + 3)));
+    }
+  }
+  return values;
+}
+
+TEST(Report, DeltaEChartKeepsBarsAndToleranceLinesClearOfTheLegend) {
+  RunRecord r = made_up_run();
+  r.evaluations.back().differences.ab[50] = 4.2;  // above its tolerance of 4, near the legend
+  const std::string svg = calibrate::delta_e_chart(r);
+  const auto has = [](const char* text) {
+    return [text](const std::string& element) { return element.find(text) != std::string::npos; };
+  };
+  const std::vector<double> squares = attribute_values(svg, "<rect", has("width=\"10\""), "y");
+  ASSERT_EQ(squares.size(), 3u);
+  const double legend_bottom = squares.back() + 10.0 + 4.0;  // the last row and its descent
+  const std::vector<double> tolerances = attribute_values(svg, "<line", has("stroke-width:2"), "y1");
+  const std::vector<double> bars = attribute_values(
+      svg, "<rect",
+      [](const std::string& e) {
+        return e.find("fill:#") != std::string::npos && e.find("width=\"10\"") == std::string::npos;
+      },
+      "y");
+  ASSERT_EQ(tolerances.size(), 69u);
+  ASSERT_EQ(bars.size(), 69u);
+  for (const double y : tolerances) EXPECT_GT(y, legend_bottom);
+  for (const double y : bars) EXPECT_GT(y, legend_bottom);
 }
 
 TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {

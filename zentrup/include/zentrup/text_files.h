@@ -1,11 +1,15 @@
 #pragma once
 // The text and binary files of a run's working folder, as the driver reads and writes them.
 //
-// Reading: lines of at most 255 characters (a longer line goes on as the next line); fields
-// split at commas, empty fields skipped; numbers converted like atof / atoi (leading blanks,
-// the number, anything after it ignored). A file with fewer lines than asked for, a line with
-// fewer fields, or a field that does not start with a finite number is refused: the read
-// fails as if the file could not be opened, and the caller's array is left as it was.
+// Reading: lines of at most 255 characters, ending in LF or CR LF; fields split at commas
+// like strtok (consecutive commas count as one; the line feed belongs to the last field, so a
+// line ending in a comma has a blank last field); numbers converted like atof / atoi (leading
+// blanks, the number, anything after it ignored), a blank field (empty or only blanks, such
+// as an empty line of "TargetInfomation.txt") as 0. A file with fewer lines than asked for, a
+// longer line among them (cut, it would shift every later row), a line with fewer fields, or
+// a field that is neither blank nor starts with a finite number is refused: the read fails as
+// if the file could not be opened, and the caller's array is left as it was. Lines after
+// those asked for are not read.
 //
 // Writing: reals "%f", integers "%d", lines ending in a line feed. A file is written beside
 // its final name and renamed into place once complete, so a failed write never leaves a
@@ -33,7 +37,8 @@ WriteStatus write_int_table(const std::string& path, int lines, const uint16_t (
 // Judge result: 69 lines "n,dE" with n = 1..69.
 WriteStatus write_judge_result(const std::string& path, const double* delta_e);
 
-// Raw bytes. Reading takes at most `size` bytes; a shorter file leaves the rest as it was.
+// Raw bytes. A file to read must hold exactly `size` bytes: a shorter or longer one is refused
+// (kMalformed) and leaves the buffer as it was.
 ReadStatus read_binary(const std::string& path, uint8_t* buffer, size_t size);
 WriteStatus write_binary(const std::string& path, const uint8_t* data, size_t size);
 
