@@ -2,9 +2,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include "fd_io.h"
 
 namespace platform {
 
@@ -16,14 +15,6 @@ UniqueFd open_shared_append(const std::string& path) {
   return fd;
 }
 
-bool write_text(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
+bool write_text(int fd, std::string_view text) { return detail::write_all(fd, text); }
 
 }  // namespace platform
