@@ -55,8 +55,8 @@ class DisplaySimulator {
   // The command lines received so far, without their line ends.
   std::vector<std::string> commands() const;
 
-  // Called after every command that changed a display's state. This is where the state will
-  // be published for the simulated instrument (sim/display_state.h).
+  // Called after every command that changed a display's state: where the state is published
+  // for the simulated instrument (state_publisher.h, sim/display_state.h).
   void set_state_listener(std::function<void(const Chain&)> listener);
 
  private:
