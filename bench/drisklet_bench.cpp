@@ -31,8 +31,9 @@ class LinePacedPort : public platform::SerialPort {
   void set_timeouts(const platform::SerialTimeouts& t) override { port_->set_timeouts(t); }
   size_t read(void* buffer, size_t size) override { return port_->read(buffer, size); }
   size_t write(const void* data, size_t size) override {
-    const auto done = std::chrono::steady_clock::now() +
-                      std::chrono::duration_cast<std::chrono::nanoseconds>(Seconds(kByteSeconds * static_cast<double>(size)));
+    const auto done =
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               Seconds(kByteSeconds * static_cast<double>(size)));
     const size_t written = port_->write(data, size);
     std::this_thread::sleep_until(done);
     return written;
@@ -87,7 +88,8 @@ void BM_Set3DImage(benchmark::State& state) {
     state.ResumeTiming();
     const auto start = std::chrono::steady_clock::now();
     size_t length = 0;
-    if (drisklet::SetData(port, buffer, length, drisklet::kSetLut3D, 0, 1) != 1 || length != 29479) {
+    if (drisklet::SetData(port, buffer, length, drisklet::kSetLut3D, 0, 1) != 1 ||
+        length != 29479) {
       state.SkipWithError("the set failed");
       return;
     }

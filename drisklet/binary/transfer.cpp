@@ -72,13 +72,29 @@ Outcome exchange(BinaryPort& port, const Bytes& frame, int passes, const Message
   return sent ? Outcome::kAck : Outcome::kNotSent;
 }
 
-// The size N an acknowledged size reply announces; false (logged) when it holds none or more
-// than the buffer takes.
-bool size_of_transfer(BinaryPort& port, const Reply& reply, const TransferBuffer& buffer,
-                      const char* message, size_t* size) {
-  if (announced_size(reply.bytes.data(), size) && *size <= buffer.size()) return true;
-  port.log().LogDump(message, reply.bytes.data(), reply.count);
-  return false;
+// What the size phase leaves: go on with a size, go on to the final frame only (after a NACK),
+// or stop the transfer (the request not sent, an invalid reply, a reply without a usable size).
+enum class SizePhase { kData, kFinalOnly, kStop };
+
+// Sends the size request and reads the size N the display announces; a size beyond the buffer
+// counts as none.
+SizePhase size_phase(BinaryPort& port, const Bytes& request, const Messages& messages,
+                     const char* no_size, const TransferBuffer& buffer, size_t* size) {
+  Reply reply;
+  *size = 0;
+  switch (exchange(port, request, kSizePasses, messages, reply)) {
+    case Outcome::kNotSent:
+    case Outcome::kInvalid:
+      return SizePhase::kStop;
+    case Outcome::kNack:
+      return SizePhase::kFinalOnly;
+    case Outcome::kAck:
+      break;
+  }
+  if (announced_size(reply.bytes.data(), size) && *size <= buffer.size()) return SizePhase::kData;
+  port.log().LogDump(no_size, reply.bytes.data(), reply.count);
+  *size = 0;
+  return SizePhase::kStop;
 }
 
 }  // namespace
@@ -92,22 +108,14 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
     return 0;
   }
   const auto get = static_cast<TransferType>(type);
-  Reply reply;
-  bool failed = false;
   size_t size = 0;
-  switch (exchange(port, size_request(get, static_cast<uint8_t>(sub)), kSizePasses, kGetSize, reply)) {
-    case Outcome::kNotSent:
-    case Outcome::kInvalid:
-      return 0;
-    case Outcome::kNack:
-      failed = true;  // no data phase, but the final frame still goes
-      break;
-    case Outcome::kAck:
-      if (!size_of_transfer(port, reply, buffer, kGetSizeMissing, &size)) return 0;
-      break;
-  }
+  const SizePhase phase = size_phase(port, size_request(get, static_cast<uint8_t>(sub)), kGetSize,
+                                     kGetSizeMissing, buffer, &size);
+  if (phase == SizePhase::kStop) return 0;
+  bool failed = phase == SizePhase::kFinalOnly;
   std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
 
+  Reply reply;
   size_t received = 0;
   while (!failed && received < size) {
     const size_t chunk = std::min(size - received, kMaxChunk);
@@ -118,14 +126,16 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
       port.log().LogDump(kGetBinaryShort, reply.bytes.data(), reply.count);
       failed = true;
     } else {
-      std::copy_n(reply_data(reply.bytes.data()), chunk, buffer.begin() + static_cast<std::ptrdiff_t>(received));
+      std::copy_n(reply_data(reply.bytes.data()), chunk,
+                  buffer.begin() + static_cast<std::ptrdiff_t>(received));
       received += chunk;
     }
   }
   length = received;
 
   if (get == kGetIdentification) return failed ? 0 : 1;
-  if (exchange(port, get_final_frame(get), kDataPasses, kGetFinal, reply) != Outcome::kAck) return 0;
+  if (exchange(port, get_final_frame(get), kDataPasses, kGetFinal, reply) != Outcome::kAck)
+    return 0;
   return failed ? 0 : 1;
 }
 
@@ -137,21 +147,13 @@ int SetData(BinaryPort& port, const TransferBuffer& buffer, size_t& length, int 
     return 0;
   }
   const auto set = static_cast<TransferType>(type);
-  Reply reply;
-  bool failed = false;
   size_t size = 0;
-  switch (exchange(port, size_request(set, static_cast<uint8_t>(sub)), kSizePasses, kSetSize, reply)) {
-    case Outcome::kNotSent:
-    case Outcome::kInvalid:
-      return 0;
-    case Outcome::kNack:
-      failed = true;  // no data phase, but the final frame still goes
-      break;
-    case Outcome::kAck:
-      if (!size_of_transfer(port, reply, buffer, kSetSizeMissing, &size)) return 0;
-      break;
-  }
+  const SizePhase phase = size_phase(port, size_request(set, static_cast<uint8_t>(sub)), kSetSize,
+                                     kSetSizeMissing, buffer, &size);
+  if (phase == SizePhase::kStop) return 0;
+  bool failed = phase == SizePhase::kFinalOnly;
 
+  Reply reply;
   size_t sent = 0;
   while (!failed && sent < size) {
     const size_t chunk = std::min(size - sent, kMaxChunk);

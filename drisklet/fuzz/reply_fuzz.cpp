@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t length = 0;
   const int got = drisklet::GetData(port, buffer, length, kGetTypes[choice % 3], choice >> 2);
   if ((got != 0 && got != 1) || length > 0xFFFF) __builtin_trap();
-  const int set = drisklet::SetData(port, buffer, length, kSetTypes[(choice >> 1) & 1], 0, choice & 1);
+  const int set =
+      drisklet::SetData(port, buffer, length, kSetTypes[(choice >> 1) & 1], 0, choice & 1);
   if ((set != 0 && set != 1) || length > 0xFFFF) __builtin_trap();
   drisklet::LeaveBinary(port);
   if (port.is_open()) __builtin_trap();

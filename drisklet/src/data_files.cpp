@@ -29,9 +29,8 @@ bool read_set_input(const std::string& path, uint8_t* buffer, size_t size, size_
 }
 
 bool write_get_output(const std::string& path, const uint8_t* bytes, size_t count) {
-  return !path.empty() &&
-         platform::write_file_atomically(
-             path, std::string_view(reinterpret_cast<const char*>(bytes), count));
+  return !path.empty() && platform::write_file_atomically(
+                              path, std::string_view(reinterpret_cast<const char*>(bytes), count));
 }
 
 }  // namespace drisklet

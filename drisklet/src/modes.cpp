@@ -1,9 +1,9 @@
 #include "modes.h"
 
 #include <cctype>
-#include <utility>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "arguments.h"
 #include "binary/transfer.h"
@@ -171,7 +171,8 @@ std::optional<int> set_from_file(Tool& tool, BinaryPort& port, const Arguments& 
   if (!read_set_input(args.text, buffer.data(), wanted, &read)) return kInputFileUnreadable;
   if (read < wanted) {
     tool.log.LogText("SetData: " + args.text + " holds " + std::to_string(read) +
-                     " bytes, fewer than " + std::to_string(wanted) + "; zeros are sent for the rest.");
+                     " bytes, fewer than " + std::to_string(wanted) +
+                     "; zeros are sent for the rest.");
   }
   buffer[wanted] = FrameChecksum(buffer.data(), wanted);
   size_t length = 0;

@@ -14,17 +14,17 @@ namespace drisklet {
 
 // The result lines of the tool besides the library's own codes.
 enum ResultCode : int {
-  kDone = 0,                   // transfer done and binary mode left
-  kNoPort = -1,                // Check: no COM port; other modes: the port cannot be opened
-  kNoDisplay = -2,             // Check: ports found, none answered
+  kDone = 0,        // transfer done and binary mode left
+  kNoPort = -1,     // Check: no COM port; other modes: the port cannot be opened
+  kNoDisplay = -2,  // Check: ports found, none answered
   kCommandFileUnreadable = 20,
   kBinaryPortUnopened = 21,
   kOutputFileNotCreated = 22,
-  kGetFailed = 23,             // the get failed or brought no data
+  kGetFailed = 23,  // the get failed or brought no data
   kSetFailed = 24,
   kInputFileUnreadable = 25,
   kUnknownType = 26,
-  kLeaveFailed = 27,           // transfer done, but leaving binary mode or closing the port failed
+  kLeaveFailed = 27,  // transfer done, but leaving binary mode or closing the port failed
   kUnknownMode = 50,
 };
 
@@ -36,10 +36,10 @@ inline constexpr unsigned kModeOptions = kBaudCode38400;
 
 // What a run reaches the world through.
 struct Tool {
-  TextLink& text;         // the second display-control library
-  BinaryDevices binary;   // the binary port's devices and clock
-  BinaryLog& log;         // "Binary.txt"
-  std::ostream& out;      // the result lines
+  TextLink& text;        // the second display-control library
+  BinaryDevices binary;  // the binary port's devices and clock
+  BinaryLog& log;        // "Binary.txt"
+  std::ostream& out;     // the result lines
 };
 
 // Runs the mode that `args` (the arguments after the program name) asks for and prints its

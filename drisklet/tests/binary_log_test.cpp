@@ -1,10 +1,11 @@
+#include "binary/binary_log.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "binary/binary_log.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 

@@ -15,9 +15,7 @@ namespace drisklet_test {
 
 class FakeLibrary : public drisklet::TextLink {
  public:
-  Handle Open(const char* port, unsigned options) override {
-    return open("Open", port, options);
-  }
+  Handle Open(const char* port, unsigned options) override { return open("Open", port, options); }
   void Close(Handle handle) override { calls.push_back("Close " + name_of(handle)); }
   int SetCommand(Handle handle, const char* name, const char* text) override {
     calls.push_back("Set " + name_of(handle) + " " + name + " " + text);

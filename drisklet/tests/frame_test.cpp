@@ -1,9 +1,9 @@
+#include "binary/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "binary/frame.h"
 
 namespace {
 
@@ -18,24 +18,35 @@ TEST(Frames, RequestsCarryTheirCodesPayloadsAndChecksums) {
   const uint8_t chunk[3] = {1, 2, 3};
   const std::vector<Case> cases = {
       // 0xD3 is the complement of 0xAA + 0x80 + 0x01 + 0x00 + 0x01.
-      {"identification size", drisklet::size_request(drisklet::kGetIdentification, 7),
+      {"identification size",
+       drisklet::size_request(drisklet::kGetIdentification, 7),
        {0xAA, 0x80, 0x01, 0x00, 0x01, 0xD3}},
-      {"3D get size, sub 2", drisklet::size_request(drisklet::kGetLut3D, 2),
+      {"3D get size, sub 2",
+       drisklet::size_request(drisklet::kGetLut3D, 2),
        {0xAA, 0x50, 0x02, 0x00, 0x02, 0x01, 0x00}},
-      {"3D get final", drisklet::get_final_frame(drisklet::kGetLut3D), {0xAA, 0x52, 0x00, 0x00, 0x03}},
-      {"1D get data", drisklet::get_data_request(drisklet::kGetLut1D, 0x1234, 1024),
+      {"3D get final",
+       drisklet::get_final_frame(drisklet::kGetLut3D),
+       {0xAA, 0x52, 0x00, 0x00, 0x03}},
+      {"1D get data",
+       drisklet::get_data_request(drisklet::kGetLut1D, 0x1234, 1024),
        {0xAA, 0x59, 0x04, 0x00, 0x34, 0x12, 0x00, 0x04, 0xAE}},
-      {"identification data", drisklet::get_data_request(drisklet::kGetIdentification, 0, 48),
+      {"identification data",
+       drisklet::get_data_request(drisklet::kGetIdentification, 0, 48),
        {0xAA, 0x81, 0x05, 0x00, 0x01, 0x00, 0x00, 0x30, 0x00, 0x9E}},
-      {"3D set size, sub 1", drisklet::size_request(drisklet::kSetLut3D, 1),
+      {"3D set size, sub 1",
+       drisklet::size_request(drisklet::kSetLut3D, 1),
        {0xAA, 0x53, 0x02, 0x00, 0x00, 0x01, 0xFF}},
-      {"1D set size, sub 1", drisklet::size_request(drisklet::kSetLut1D, 1),
+      {"1D set size, sub 1",
+       drisklet::size_request(drisklet::kSetLut1D, 1),
        {0xAA, 0x5B, 0x01, 0x00, 0x01, 0xF8}},
-      {"3D set data", drisklet::set_data_frame(drisklet::kSetLut3D, 1024, chunk, 3),
+      {"3D set data",
+       drisklet::set_data_frame(drisklet::kSetLut3D, 1024, chunk, 3),
        {0xAA, 0x54, 0x05, 0x00, 0x00, 0x04, 0x01, 0x02, 0x03, 0xF2}},
-      {"3D set final, BIN", drisklet::set_final_frame(drisklet::kSetLut3D, 1),
+      {"3D set final, BIN",
+       drisklet::set_final_frame(drisklet::kSetLut3D, 1),
        {0xAA, 0x55, 0x02, 0x00, 0x00, 0x01, 0xFD}},
-      {"1D set final, BIN-str", drisklet::set_final_frame(drisklet::kSetLut1D, 0),
+      {"1D set final, BIN-str",
+       drisklet::set_final_frame(drisklet::kSetLut1D, 0),
        {0xAA, 0x5D, 0x01, 0x00, 0x00, 0xF7}},
       {"leave", drisklet::leave_frame(), {0xAA, 0xF0, 0x01, 0x00, 0x00, 0x64}},
   };

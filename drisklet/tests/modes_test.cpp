@@ -1,6 +1,8 @@
 // The tool's modes as a run makes them, against a scripted library for the text commands and
 // the simulated display (without a terminal, every pause on a manual clock) for the binary
 // protocol.
+#include "modes.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,7 +11,6 @@
 
 #include "binary_fixture.h"
 #include "fake_library.h"
-#include "modes.h"
 #include "sim/serial/lut_memory.h"
 #include "testsupport/temp_dir.h"
 
@@ -53,13 +54,22 @@ TEST_F(ModesTest, CheckPrintsTheFirstPortWhoseDisplayAnswers) {
     Calls calls;
   };
   const std::vector<Case> cases = {
-      {"the second of three answers; the third is never opened", {1, 2, 3}, {{"COM2", "PV-5501"}, {"COM3", "x"}}, "2\n",
+      {"the second of three answers; the third is never opened",
+       {1, 2, 3},
+       {{"COM2", "PV-5501"}, {"COM3", "x"}},
+       "2\n",
        {"List", "Open COM1 06030200", "Get COM1 Command:INF1???? 100", "Close COM1",
         "Open COM2 06030200", "Get COM2 Command:INF1???? 100", "Close COM2", "Release"}},
-      {"a port without a handle is passed over", {4, 5}, {{"COM5", "PV"}}, "5\n",
+      {"a port without a handle is passed over",
+       {4, 5},
+       {{"COM5", "PV"}},
+       "5\n",
        {"List", "Open COM4 06030200", "Open COM5 06030200", "Get COM5 Command:INF1???? 100",
         "Close COM5", "Release"}},
-      {"none answers", {1}, {}, "-2\n",
+      {"none answers",
+       {1},
+       {},
+       "-2\n",
        {"List", "Open COM1 06030200", "Get COM1 Command:INF1???? 100", "Close COM1", "Release"}},
       {"no port", {}, {}, "-1\n", {"List", "Release"}},
   };
@@ -81,16 +91,27 @@ TEST_F(ModesTest, TextModesPrintTheLibrarysResultAndReply) {
     Calls calls;
   };
   const std::vector<Case> cases = {
-      {{"Set", "5", "POWR   0"}, "0\n", {"OpenEx COM5 06000000", "Set COM5 command POWR   0", "Close COM5"}},
-      {{"Set", "5x", "POWR   1"}, "9\n", {"OpenEx COM5 06000000", "Set COM5 command POWR   1", "Close COM5"}},
-      {{"Get", "5", "INF1????"}, "0\nPV-5501\n", {"OpenEx COM5 06000000", "Get COM5 Command:INF1???? 260", "Close COM5"}},
-      {{"GetMultiLine", "5", "DIAG????"}, "0\nPV-5501\n",
+      {{"Set", "5", "POWR   0"},
+       "0\n",
+       {"OpenEx COM5 06000000", "Set COM5 command POWR   0", "Close COM5"}},
+      {{"Set", "5x", "POWR   1"},
+       "9\n",
+       {"OpenEx COM5 06000000", "Set COM5 command POWR   1", "Close COM5"}},
+      {{"Get", "5", "INF1????"},
+       "0\nPV-5501\n",
+       {"OpenEx COM5 06000000", "Get COM5 Command:INF1???? 260", "Close COM5"}},
+      {{"GetMultiLine", "5", "DIAG????"},
+       "0\nPV-5501\n",
        {"OpenEx COM5 06000000", "Get COM5 mlcommand:DIAG???? 12000", "Close COM5"}},
-      {{"Get", "1", "INF1????"}, "8\n", {"OpenEx COM1 06000000", "Get COM1 Command:INF1???? 260", "Close COM1"}},
+      {{"Get", "1", "INF1????"},
+       "8\n",
+       {"OpenEx COM1 06000000", "Get COM1 Command:INF1???? 260", "Close COM1"}},
       {{"Set", "4", "POWR   0"}, "-1\n", {"OpenEx COM4 06000000"}},  // no handle
       // Missing arguments: no port is no port; a missing text is an empty one.
       {{"Set"}, "-1\n", {}},
-      {{"Get", "5"}, "0\nPV-5501\n", {"OpenEx COM5 06000000", "Get COM5 Command: 260", "Close COM5"}},
+      {{"Get", "5"},
+       "0\nPV-5501\n",
+       {"OpenEx COM5 06000000", "Get COM5 Command: 260", "Close COM5"}},
       {{"check"}, "50\n", {}},
       {{}, "50\n", {}},
   };
@@ -110,7 +131,9 @@ TEST_F(ModesTest, ACommandFileIsSentLineByLineUntilALineIsRefused) {
   };
   const std::vector<Case> cases = {
       {"BAD\nPOWR   1\n", "9\n", {"Set COM3 command BAD"}},
-      {"POWR   1 \t\r\n\n  \nVLMP  30", "0\n", {"Set COM3 command POWR   1", "Set COM3 command VLMP  30"}},
+      {"POWR   1 \t\r\n\n  \nVLMP  30",
+       "0\n",
+       {"Set COM3 command POWR   1", "Set COM3 command VLMP  30"}},
       {"", "0\n", {}},
   };
   for (const Case& c : cases) {
@@ -135,7 +158,8 @@ TEST_F(ModesTest, BinSetsA3DImageWithItsCheckByteRecomputed) {
   // The file has a wrong check byte beyond its 29478th byte; the display gets the right one.
   const std::string file = dir_.write("3DLUT01.bin", image + '\x00');
   EXPECT_EQ(run({"BIN", "1", file, "83", "0"}), "0\n") << log_text();
-  EXPECT_EQ(library_.calls, (Calls{"OpenEx COM1 06000000", "Set COM1 command FIRM0000", "Close COM1"}));
+  EXPECT_EQ(library_.calls,
+            (Calls{"OpenEx COM1 06000000", "Set COM1 command FIRM0000", "Close COM1"}));
   const std::vector<std::string> frames = frames_received();
   ASSERT_EQ(frames.size(), 32u);  // size, 29 data frames, final, leave
   EXPECT_EQ(frames[29].size(), 807u + 7u);
@@ -163,8 +187,9 @@ TEST_F(ModesTest, BinGetsWriteTheBytesTheDisplayHolds) {
   const std::vector<Case> cases = {
       {"80", "0", lut3d},
       {"88", "3", lut1d},
-      {"128", "", std::string("PV-5501\0\0\0\0\0\0\0\0\0", 16) + std::string("550100001\0\0\0\0\0\0\0", 16) +
-                      std::string("R1.02\0\0\0\0\0\0\0\0\0\0\0", 16)},
+      {"128", "",
+       std::string("PV-5501\0\0\0\0\0\0\0\0\0", 16) + std::string("550100001\0\0\0\0\0\0\0", 16) +
+           std::string("R1.02\0\0\0\0\0\0\0\0\0\0\0", 16)},
   };
   for (const Case& c : cases) {
     const std::string file = dir_.write("out.bin", "old");
@@ -183,17 +208,29 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
     std::string logged;
   };
   const std::vector<Case> cases = {
-      {"a NACK to the size request", {"BIN", "1", input, "91", "0"}, "SIZE 1 nack", "24\n",
+      {"a NACK to the size request",
+       {"BIN", "1", input, "91", "0"},
+       "SIZE 1 nack",
+       "24\n",
        "SetData error. get size recv NACK error. Buff = AA 5B 01 00 FE FB"},
-      {"a bad checksum", {"BIN", "1", input, "91", "0"}, "DATA 1 badsum", "24\n",
+      {"a bad checksum",
+       {"BIN", "1", input, "91", "0"},
+       "DATA 1 badsum",
+       "24\n",
        "SetData error. send binary recv checksum error. Buff = AA 5C 01 00 06"},
-      {"a get that fails", {"BIN", "1", dir_.file("out.bin"), "80", "7"}, "", "23\n",
+      {"a get that fails",
+       {"BIN", "1", dir_.file("out.bin"), "80", "7"},
+       "",
+       "23\n",
        "GetData error. get size recv NACK error."},  // memory 7 does not exist
       {"no input file", {"BIN", "1", dir_.file("missing.bin"), "83", "0"}, "", "25\n", ""},
       {"no output file", {"BIN", "1", dir_.file("no/folder/out.bin"), "128"}, "", "22\n", ""},
       {"an unknown type", {"BIN", "1", input, "99", "0"}, "", "26\n", ""},
       {"a missing type", {"BIN", "1", input}, "", "26\n", ""},
-      {"the leave refused", {"BIN", "1", input, "91", "0"}, "LEAVE 1 nack", "27\n",
+      {"the leave refused",
+       {"BIN", "1", input, "91", "0"},
+       "LEAVE 1 nack",
+       "27\n",
        "LeaveNinary recv NACK error. Buff = AA F0 01 00 FE 66"},
   };
   for (const Case& c : cases) {
@@ -204,9 +241,11 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
     EXPECT_TRUE(logged(c.logged)) << c.what << "\n" << log_text();
     const std::vector<std::string> frames = frames_received();
     ASSERT_GT(frames.size(), before) << c.what;
-    EXPECT_EQ(static_cast<unsigned char>(frames.back()[1]), 0xF0) << c.what << ": the last frame leaves";
+    EXPECT_EQ(static_cast<unsigned char>(frames.back()[1]), 0xF0)
+        << c.what << ": the last frame leaves";
     // The display leaves binary mode unless it refused to.
-    EXPECT_EQ(static_cast<bool>(simulator_.chain().binary_display), c.fault == "LEAVE 1 nack") << c.what;
+    EXPECT_EQ(static_cast<bool>(simulator_.chain().binary_display), c.fault == "LEAVE 1 nack")
+        << c.what;
   }
   EXPECT_FALSE(testsupport::file_exists(dir_.file("out.bin"))) << "a failed get writes no file";
 }

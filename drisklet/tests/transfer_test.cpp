@@ -1,12 +1,13 @@
 // The transfers against the simulated display without a terminal: every pause on a manual
 // clock, every silence at once.
+#include "binary/transfer.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <string>
 #include <vector>
 
-#include "binary/transfer.h"
 #include "binary_fixture.h"
 #include "sim/serial/lut_memory.h"
 
@@ -27,7 +28,8 @@ std::string counting_image(size_t size, unsigned start) {
     image += static_cast<char>(code >> 8);
   }
   if (image.size() < size) {
-    image += static_cast<char>(drisklet::FrameChecksum(reinterpret_cast<const uint8_t*>(image.data()), image.size()));
+    image += static_cast<char>(
+        drisklet::FrameChecksum(reinterpret_cast<const uint8_t*>(image.data()), image.size()));
   }
   return image;
 }
@@ -82,7 +84,8 @@ class TransferTest : public BinaryFixture {
   // The codes of the frames the display received.
   std::vector<int> codes_received() const {
     std::vector<int> codes;
-    for (const std::string& frame : frames_received()) codes.push_back(static_cast<unsigned char>(frame[1]));
+    for (const std::string& frame : frames_received())
+      codes.push_back(static_cast<unsigned char>(frame[1]));
     return codes;
   }
   bool logged(const std::string& text) const { return log_text().find(text) != std::string::npos; }
@@ -150,7 +153,8 @@ TEST_F(TransferTest, GetsReadWhatTheDisplayHolds) {
       EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<long>(before), codes.end()), c.codes);
     }
   }
-  EXPECT_EQ(frames_received()[1], text_of(drisklet::get_data_request(drisklet::kGetLut3D, 0, 1024)));
+  EXPECT_EQ(frames_received()[1],
+            text_of(drisklet::get_data_request(drisklet::kGetLut3D, 0, 1024)));
 }
 
 TEST_F(TransferTest, ANackToTheSizeRequestSkipsTheDataButNotTheFinalFrame) {
@@ -172,12 +176,14 @@ TEST_F(TransferTest, ANackToTheSizeRequestSkipsTheDataButNotTheFinalFrame) {
     const size_t before = codes_received().size();
     drisklet::TransferBuffer buffer = drisklet::make_transfer_buffer();
     size_t length = 99;
-    const int ok = drisklet::is_set_type(c.type) ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
-                                                 : drisklet::GetData(port, buffer, length, c.type, 0);
+    const int ok = drisklet::is_set_type(c.type)
+                       ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
+                       : drisklet::GetData(port, buffer, length, c.type, 0);
     EXPECT_EQ(ok, 0) << c.type;
     EXPECT_EQ(length, 0u) << c.type;
     const std::vector<int> codes = codes_received();
-    EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<long>(before), codes.end()), c.codes) << c.type;
+    EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<long>(before), codes.end()), c.codes)
+        << c.type;
     EXPECT_TRUE(logged(c.message)) << log_text();
   }
 }
@@ -188,7 +194,8 @@ TEST_F(TransferTest, AFailedDataPhaseEndsTheTransferWithItsDumpInTheLog) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"DATA 1 badsum", "SetData error. send binary recv checksum error. Buff = AA 54 01 00 06 A0\n"},
+      {"DATA 1 badsum",
+       "SetData error. send binary recv checksum error. Buff = AA 54 01 00 06 A0\n"},
       {"DATA 1 nack", "SetData error. send binary recv NACK error. Buff = AA 54 01 00 FE 02\n"},
       {"DATA 1 drop 4", "SetData error. send binary recv checksum error. Buff = AA 54 01 00 FA\n"},
       {"DATA 1 silence", "SetData error. send binary recv checksum error. Buff =\n"},
@@ -223,25 +230,35 @@ TEST_F(TransferTest, ASilentDisplayIsWaitedForThroughEveryPass) {
 }
 
 TEST_F(TransferTest, RepliesThatLackWhatTheirPhaseNeedsFailClearly) {
-  auto reply = [](const Bytes& payload, uint8_t code) { return text_of(drisklet::make_frame(code, payload)); };
+  auto reply = [](const Bytes& payload, uint8_t code) {
+    return text_of(drisklet::make_frame(code, payload));
+  };
   struct Case {
     std::deque<std::string> replies;
     int type;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{reply({0x06}, 0x80)}, 0x80, "GetData error. get size recv length error. Buff = AA 80 01 00 06 CE\n"},
-      {{reply({0x06, 0x30, 0x00}, 0x80), reply({0x06, 1, 2}, 0x81)}, 0x80,
+      {{reply({0x06}, 0x80)},
+       0x80,
+       "GetData error. get size recv length error. Buff = AA 80 01 00 06 CE\n"},
+      {{reply({0x06, 0x30, 0x00}, 0x80), reply({0x06, 1, 2}, 0x81)},
+       0x80,
        "GetData error. get binary recv length error. Buff = AA 81 03 00 06 01 02 C8\n"},
-      {{reply({}, 0x53)}, 0x53, "SetData error. get size recv checksum error. Buff = AA 53 00 00 02\n"},
-      {{reply({0x06}, 0x5B)}, 0x5B, "SetData error. get size recv length error. Buff = AA 5B 01 00 06 F3\n"},
+      {{reply({}, 0x53)},
+       0x53,
+       "SetData error. get size recv checksum error. Buff = AA 53 00 00 02\n"},
+      {{reply({0x06}, 0x5B)},
+       0x5B,
+       "SetData error. get size recv length error. Buff = AA 5B 01 00 06 F3\n"},
   };
   for (const Case& c : cases) {
     drisklet::BinaryPort& port = open_scripted(c.replies);
     drisklet::TransferBuffer buffer = drisklet::make_transfer_buffer();
     size_t length = 0;
-    const int ok = drisklet::is_set_type(c.type) ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
-                                                 : drisklet::GetData(port, buffer, length, c.type, 0);
+    const int ok = drisklet::is_set_type(c.type)
+                       ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
+                       : drisklet::GetData(port, buffer, length, c.type, 0);
     EXPECT_EQ(ok, 0) << c.message;
     EXPECT_TRUE(logged(c.message)) << log_text();
   }
@@ -256,7 +273,8 @@ TEST_F(TransferTest, AReplyEndsWithItsFrameOrWhenTheLineGoesQuiet) {
     int reads;  // a read that finds nothing ends the reply
   };
   const std::vector<Case> cases = {
-      {"a frame and more: taken when complete", frame + "more", frame.size(), static_cast<int>(frame.size())},
+      {"a frame and more: taken when complete", frame + "more", frame.size(),
+       static_cast<int>(frame.size())},
       {"no frame: read until quiet", frame.substr(0, 5) + "xx", 7, 8},
       {"a bad checksum: read until quiet", frame.substr(0, 7) + "\x01", 8, 9},
       {"longer than the buffer: cut", std::string(3000, 'x'), 2048, 2048},
@@ -296,8 +314,11 @@ TEST_F(TransferTest, AFrameNotWrittenInFullEndsThePhase) {
   EXPECT_EQ(drisklet::LeaveBinary(port), 0);
   EXPECT_FALSE(port.is_open());
   const std::string text = log_text();
-  EXPECT_NE(text.find("SetData error. get size send error. Buff = AA 53 02 00 00 00 00\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("LeaveBinary send error. Buff = AA F0 01 00 00 64\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("SetData error. get size send error. Buff = AA 53 02 00 00 00 00\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("LeaveBinary send error. Buff = AA F0 01 00 00 64\n"), std::string::npos)
+      << text;
 }
 
 TEST_F(TransferTest, LeavingBinaryModeClosesThePortEvenWhenRefused) {

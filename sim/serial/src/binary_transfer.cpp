@@ -37,9 +37,7 @@ unsigned char byte_at(std::string_view bytes, size_t at) {
 }
 
 // A memory number the display has; -1 otherwise.
-int memory_number(unsigned char selector) {
-  return selector < kLutMemories ? selector : -1;
-}
+int memory_number(unsigned char selector) { return selector < kLutMemories ? selector : -1; }
 
 std::string identification(const Display& display) {
   std::string block;
@@ -157,7 +155,8 @@ BinaryAnswer BinaryTransfer::start_set(unsigned char type, int memory, size_t si
 BinaryAnswer BinaryTransfer::read(unsigned char type, size_t offset, size_t length) const {
   if (!session_ || session_->type != type) return refuse();
   const std::string& bytes = session_->bytes;
-  if (length == 0 || length > kMaxChunk || offset > bytes.size() || length > bytes.size() - offset) {
+  if (length == 0 || length > kMaxChunk || offset > bytes.size() ||
+      length > bytes.size() - offset) {
     return refuse();
   }
   return accept(bytes.substr(offset, length));

@@ -35,8 +35,9 @@ std::optional<BinaryFrame> BinaryFrameReader::next(std::string_view& bytes) {
     pending_.clear();
     frame.code = static_cast<unsigned char>(frame.bytes[1]);
     frame.payload = frame.bytes.substr(kHeaderBytes, length);
-    frame.checksum_ok = frame_checksum(std::string_view(frame.bytes).substr(0, frame.bytes.size() - 1)) ==
-                        static_cast<unsigned char>(frame.bytes.back());
+    frame.checksum_ok =
+        frame_checksum(std::string_view(frame.bytes).substr(0, frame.bytes.size() - 1)) ==
+        static_cast<unsigned char>(frame.bytes.back());
     return frame;
   }
   return std::nullopt;

@@ -99,7 +99,8 @@ void PtyServer::serve() {
       chunks = simulator_.receive(std::string_view(buffer, static_cast<size_t>(n)));
     }
     if (options_.pace && !chunks.empty()) {
-      const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(arrived_ - SteadyClock::now());
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::microseconds>(arrived_ - SteadyClock::now());
       if (wait.count() > 0 && !pause(wait)) return;
     }
     for (const Chunk& chunk : chunks) {

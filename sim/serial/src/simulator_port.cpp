@@ -13,7 +13,8 @@ size_t SimulatorPort::read(void* buffer, size_t size) {
 }
 
 size_t SimulatorPort::write(const void* data, size_t size) {
-  for (const Chunk& chunk : simulator_.receive(std::string_view(static_cast<const char*>(data), size))) {
+  for (const Chunk& chunk :
+       simulator_.receive(std::string_view(static_cast<const char*>(data), size))) {
     incoming_ += chunk.bytes;
   }
   return size;

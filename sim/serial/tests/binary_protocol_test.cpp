@@ -33,7 +33,9 @@ std::string request(int code, const std::string& payload = {}) {
 std::string ack(int code, const std::string& data = {}) {
   return sim::serial::binary_reply(static_cast<unsigned char>(code), true, data);
 }
-std::string nack(int code) { return sim::serial::binary_reply(static_cast<unsigned char>(code), false); }
+std::string nack(int code) {
+  return sim::serial::binary_reply(static_cast<unsigned char>(code), false);
+}
 
 std::string send(DisplaySimulator& display, const std::string& bytes) {
   std::string reply;
@@ -63,7 +65,8 @@ std::vector<std::string> set_frames(LutKind kind, int memory, std::string bytes)
   if (!is3d) bytes += static_cast<char>(sim::serial::frame_checksum(bytes));
   const int type = is3d ? 0x53 : 0x5B;
   std::vector<std::string> frames;
-  frames.push_back(request(type, is3d ? std::string(1, '\0') + char(memory) : std::string(1, char(memory))));
+  frames.push_back(
+      request(type, is3d ? std::string(1, '\0') + char(memory) : std::string(1, char(memory))));
   for (size_t offset = 0; offset < bytes.size(); offset += 1024) {
     frames.push_back(request(type + 1, u16(offset) + bytes.substr(offset, 1024)));
   }
@@ -85,7 +88,8 @@ std::string run_get(DisplaySimulator& display, int type, int memory, size_t chun
   if (size_reply.size() < 8 || static_cast<unsigned char>(size_reply[4]) != sim::serial::kAckByte) {
     return "refused";
   }
-  const size_t size = static_cast<unsigned char>(size_reply[5]) + 256u * static_cast<unsigned char>(size_reply[6]);
+  const size_t size =
+      static_cast<unsigned char>(size_reply[5]) + 256u * static_cast<unsigned char>(size_reply[6]);
   std::string bytes;
   while (bytes.size() < size) {
     const size_t n = std::min(chunk, size - bytes.size());
@@ -125,7 +129,8 @@ TEST(BinaryProtocol, ASetStoresTheImageThatAGetReadsBack) {
   EXPECT_EQ(run_set(display, set_frames(LutKind::k1D, 2, image1d)), ack(0x5D));
   EXPECT_EQ(run_get(display, 0x58, 2, 1024), image1d);
   // Memories not written hold the identity; memory 4 does not exist.
-  EXPECT_EQ(run_get(display, 0x58, 0), sim::serial::lut_memory(display.chain().displays[0], LutKind::k1D, 1));
+  EXPECT_EQ(run_get(display, 0x58, 0),
+            sim::serial::lut_memory(display.chain().displays[0], LutKind::k1D, 1));
   EXPECT_EQ(run_get(display, 0x50, 4), "refused");
 }
 
@@ -144,7 +149,8 @@ TEST(BinaryProtocol, ASetTheDisplayCannotTakeIsRefusedAndTheMemoryKept) {
       {"code above 4095", LutKind::k1D, set_frames(LutKind::k1D, 0, high_code)},
   };
   // A frame left out: every byte must come.
-  cases.push_back({"missing chunk", LutKind::k3D, set_frames(LutKind::k3D, 0, counting_image(LutKind::k3D, 1))});
+  cases.push_back({"missing chunk", LutKind::k3D,
+                   set_frames(LutKind::k3D, 0, counting_image(LutKind::k3D, 1))});
   cases.back().frames.erase(cases.back().frames.begin() + 29);
   for (const Case& c : cases) {
     DisplaySimulator display = binary_display();
@@ -187,7 +193,8 @@ TEST(BinaryProtocol, FramesOutOfPlaceAreRefused) {
   std::string corrupt = request(0x80, "\1");
   corrupt.back() = static_cast<char>(corrupt.back() ^ 1);
   EXPECT_EQ(send(display, corrupt), nack(0x80));
-  EXPECT_EQ(send(display, std::string("\x01\x02\xAA\x80\x01\x08", 6) + request(0x80, "\1")), ack(0x80, u16(48)));
+  EXPECT_EQ(send(display, std::string("\x01\x02\xAA\x80\x01\x08", 6) + request(0x80, "\1")),
+            ack(0x80, u16(48)));
 }
 
 TEST(BinaryProtocol, FaultsActOnTheFramesOfAPhase) {
@@ -236,12 +243,15 @@ TEST(BinaryProtocol, TheAppliedMemoryIsPublishedForThePanel) {
   EXPECT_EQ(run_set(display, set_frames(LutKind::k3D, 1, image)), ack(0x55));
   EXPECT_FALSE(testsupport::file_exists(dir.file("Lut3D.bin")));  // memory 1 is not applied
   EXPECT_EQ(run_set(display, set_frames(LutKind::k3D, 0, image)), ack(0x55));
-  EXPECT_EQ(run_set(display, set_frames(LutKind::k1D, 0, counting_image(LutKind::k1D, 3))), ack(0x5D));
+  EXPECT_EQ(run_set(display, set_frames(LutKind::k1D, 0, counting_image(LutKind::k1D, 3))),
+            ack(0x5D));
   sim::DisplayState state;
   std::string error;
   ASSERT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
   // The codes the images hold at a byte offset: (start + offset) % 4096.
-  auto code = [](unsigned start, size_t offset) { return static_cast<uint16_t>((start + offset) % 4096); };
+  auto code = [](unsigned start, size_t offset) {
+    return static_cast<uint16_t>((start + offset) % 4096);
+  };
   ASSERT_EQ(state.luts.lut3d.size(), 4913u);
   EXPECT_EQ(state.luts.lut3d[0], (sim::LutEntry{code(77, 0), code(77, 9826), code(77, 19652)}));
   ASSERT_EQ(state.luts.lut1d.size(), 1024u);

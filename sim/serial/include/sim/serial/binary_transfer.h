@@ -47,8 +47,8 @@ class BinaryTransfer {
   struct Session {
     unsigned char type = 0;  // the code of the size request that opened it
     int memory = 0;
-    std::string bytes;       // get: what is handed out; set: the N bytes, as far as they came
-    size_t received = 0;     // set: the bytes that came so far
+    std::string bytes;    // get: what is handed out; set: the N bytes, as far as they came
+    size_t received = 0;  // set: the bytes that came so far
   };
 
   BinaryAnswer start_get(unsigned char type, std::string bytes);
