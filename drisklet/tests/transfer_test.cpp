@@ -89,6 +89,12 @@ class TransferTest : public BinaryFixture {
     return codes;
   }
   bool logged(const std::string& text) const { return log_text().find(text) != std::string::npos; }
+  // A get or a set of `type` (selector 0, final value 1) with a fresh buffer.
+  static int transfer(drisklet::BinaryPort& port, int type, size_t* length) {
+    drisklet::TransferBuffer buffer = drisklet::make_transfer_buffer();
+    return drisklet::is_set_type(type) ? drisklet::SetData(port, buffer, *length, type, 0, 1)
+                                       : drisklet::GetData(port, buffer, *length, type, 0);
+  }
 
   ScriptedReplyPort* scripted_ = nullptr;
 };
@@ -174,12 +180,8 @@ TEST_F(TransferTest, ANackToTheSizeRequestSkipsTheDataButNotTheFinalFrame) {
     fault("SIZE 1 nack");
     drisklet::BinaryPort& port = open_port();
     const size_t before = codes_received().size();
-    drisklet::TransferBuffer buffer = drisklet::make_transfer_buffer();
     size_t length = 99;
-    const int ok = drisklet::is_set_type(c.type)
-                       ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
-                       : drisklet::GetData(port, buffer, length, c.type, 0);
-    EXPECT_EQ(ok, 0) << c.type;
+    EXPECT_EQ(transfer(port, c.type, &length), 0) << c.type;
     EXPECT_EQ(length, 0u) << c.type;
     const std::vector<int> codes = codes_received();
     EXPECT_EQ(std::vector<int>(codes.begin() + static_cast<long>(before), codes.end()), c.codes)
@@ -254,12 +256,8 @@ TEST_F(TransferTest, RepliesThatLackWhatTheirPhaseNeedsFailClearly) {
   };
   for (const Case& c : cases) {
     drisklet::BinaryPort& port = open_scripted(c.replies);
-    drisklet::TransferBuffer buffer = drisklet::make_transfer_buffer();
     size_t length = 0;
-    const int ok = drisklet::is_set_type(c.type)
-                       ? drisklet::SetData(port, buffer, length, c.type, 0, 1)
-                       : drisklet::GetData(port, buffer, length, c.type, 0);
-    EXPECT_EQ(ok, 0) << c.message;
+    EXPECT_EQ(transfer(port, c.type, &length), 0) << c.message;
     EXPECT_TRUE(logged(c.message)) << log_text();
   }
 }
