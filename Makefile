@@ -1,16 +1,19 @@
 # The two commands of the README:
 #   make run    build everything and run the main job
-#   make test   build everything and run every test, in a normal build and under ASan+UBSan
-# and a few more for developers: make build, make check (normal build only), make fuzz, make bench.
+#   make test   build everything and run every test, in a normal build and under ASan+UBSan,
+#               and the tests of concurrent calls under ThreadSanitizer
+# and a few more for developers: make build, make check (normal build only), make test-asan,
+# make test-tsan, make fuzz, make bench.
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test check test-asan fuzz bench clean
+.PHONY: all build run test check test-asan test-tsan fuzz bench clean
 
 all: build
 
@@ -30,7 +33,13 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-test: check test-asan
+# Only the program of concurrent calls (and what it links) is built with ThreadSanitizer.
+test-tsan:
+	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_SANITIZE_THREAD=ON -DPVS_BENCH=OFF
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/concurrency_tests
+
+test: check test-asan test-tsan
 
 fuzz:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_FUZZ=ON -DPVS_BENCH=OFF
@@ -41,4 +50,4 @@ bench: build
 	./tools/run-benchmarks.sh $(BUILD)/bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,25 +1,23 @@
 // Speed of the generator flow: the midpoint fill, the device model chain, the stage after
 // the search, and a whole retry call with the search replaced by nothing (files read, model
-// built, LUT written). The run's console log goes to /dev/null. Whole calls with the search
-// are timed in quadrell_generator_bench.
+// built, LUT written). The log goes nowhere. Whole calls with the search are timed in
+// quadrell_generator_bench.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "device_model.h"
+#include "generator.h"
 #include "grid_interp.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "output_stage.h"
-#include "quadrell/quadrell.h"
-#include "search_stage.h"
-#include "tables.h"
-#include "testsupport/silenced_stdout.h"
 
 namespace {
 
@@ -80,38 +78,53 @@ Inputs& inputs() {
   return instance;
 }
 
+const quadrell::Log kSilent = quadrell::Log::silent();
+
 void BM_Midpoints9To17(benchmark::State& state) {
+  std::vector<double> table(3 * lutcore::kNodes, 1.0);
   for (auto _ : state) {
-    quadrell::Hokan_Midpoints(quadrell::MeasLineXYZ4913_Ver2, 9);
-    benchmark::DoNotOptimize(quadrell::MeasLineXYZ4913_Ver2);
+    quadrell::Hokan_Midpoints(reinterpret_cast<double(*)[3]>(table.data()), 9);
+    benchmark::DoNotOptimize(table.data());
   }
 }
 BENCHMARK(BM_Midpoints9To17);
 
 void BM_DeviceModelChain(benchmark::State& state) {
   const Inputs& in = inputs();
-  const testsupport::SilencedStdout silenced;
+  const auto scratch = std::make_unique<quadrell::ChainScratch>();
+  std::vector<double> model(3 * lutcore::kNodes);
   for (auto _ : state) {
-    quadrell::setup_measurements(in.meas_rows());
-    quadrell::run_ver2_chain({in.base_rows(), quadrell::MeasLineXYZ_Ver2, in.base_rows()});
+    quadrell::expand_model(kSilent, quadrell::Chain::kVer2,
+                           {in.base_rows(), in.meas_rows(), in.base_rows()}, *scratch,
+                           reinterpret_cast<double(*)[3]>(model.data()));
+    benchmark::DoNotOptimize(model.data());
   }
 }
 BENCHMARK(BM_DeviceModelChain);
 
+quadrell::Rows colours(std::vector<double>& v) { return reinterpret_cast<quadrell::Rows>(v.data()); }
+quadrell::CodeRows codes(std::vector<uint16_t>& v) {
+  return reinterpret_cast<quadrell::CodeRows>(v.data());
+}
+
 void BM_StageAfterSearch(benchmark::State& state) {
   const Inputs& in = inputs();
-  std::vector<uint16_t> out(3 * lutcore::kNodes);
+  std::vector<uint16_t> out(3 * lutcore::kNodes), lut(3 * lutcore::kNodes);
+  std::vector<double> start(3 * lutcore::kNodes), post(3 * lutcore::kNodes),
+      final_lut(3 * lutcore::kNodes);
   std::vector<uint8_t> image(lutcore::kImageBytes);
-  const testsupport::SilencedStdout silenced;
-  quadrell::prefill_search_output(true, in.lut_rows());
+  const auto result = std::make_unique<quadrell::SearchOutput>();
+  quadrell::fill_start_lut(kSilent, true, in.lut_rows(), colours(start));
+  quadrell::prefill_search_output(colours(start), *result);
   for (auto _ : state) {
-    quadrell::finish_pass(true, in.lut_rows(), reinterpret_cast<uint16_t(*)[3]>(out.data()),
-                          image.data());
+    quadrell::post_process_search_result(kSilent, 0, 0.5, *result, colours(post), codes(lut));
+    quadrell::combine_pass_result(kSilent, true, in.lut_rows(), in.lut_rows(), codes(lut), 0.5,
+                                  colours(final_lut));
+    quadrell::write_outputs(kSilent, colours(final_lut), codes(out), image.data());
+    benchmark::DoNotOptimize(image.data());
   }
 }
 BENCHMARK(BM_StageAfterSearch);
-
-int no_search() { return 0; }
 
 // A whole retry call in Lab mode without the search: the flow's own share of a call.
 void BM_RetryCallWithoutTheSearch(benchmark::State& state) {
@@ -120,15 +133,28 @@ void BM_RetryCallWithoutTheSearch(benchmark::State& state) {
   std::vector<uint16_t> out(3 * lutcore::kNodes);
   std::vector<uint8_t> image(lutcore::kImageBytes);
   const double kwp[3] = {1.0, 0.95, 0.9};
-  const quadrell::SearchFunction built_in = quadrell::replace_colour_search(no_search);
-  const testsupport::SilencedStdout silenced;
+  quadrell::GeneratorArguments args;
+  args.loop_code = 0;
+  args.Meas125 = in.meas_rows();
+  args.Meas125_re = in.meas_rows();
+  args.base3d_path = in.base3d_path.c_str();
+  args.Target3D = reinterpret_cast<const double(*)[3]>(target.data());
+  args.in_Current_3D = in.lut_rows();
+  args.param_path = in.param_path.c_str();
+  args.out_3D = reinterpret_cast<uint16_t(*)[3]>(out.data());
+  args.lut_image = image.data();
+  args.KWP = kwp;
+  args.SetCd = 150;
+  quadrell::GeneratorServices no_search;
+  no_search.search = [](const quadrell::search::SearchSetup&, quadrell::SearchOutput&,
+                        const quadrell::Log&) { return 0; };
+  quadrell::PreviousCallParameters previous;
   for (auto _ : state) {
-    Quadrell(0, 0, 0, in.meas_rows(), in.meas_rows(), in.base3d_path.c_str(),
-             reinterpret_cast<const double(*)[3]>(target.data()), in.lut_rows(),
-             in.param_path.c_str(), reinterpret_cast<uint16_t(*)[3]>(out.data()), image.data(), kwp,
-             150);
+    if (quadrell::generate_lut(args, previous, no_search) != 0) {
+      state.SkipWithError("the call failed");
+      break;
+    }
   }
-  quadrell::replace_colour_search(built_in);
 }
 BENCHMARK(BM_RetryCallWithoutTheSearch)->Unit(benchmark::kMillisecond);
 

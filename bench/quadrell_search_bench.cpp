@@ -3,7 +3,6 @@
 // (sRGB) and one reaching far outside it (BT.2020).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -31,52 +30,56 @@ DisplayModel Display(const double primaries[3][3], const double gamma[3], double
   return model;
 }
 
-// Fills the working tables as the generator does before its search: InputTAB from the panel,
-// InputMFP from the target space, RefBase3D in XYZ; Lab against the target's white.
-void LoadTables(bool lab, const double target_primaries[3][3]) {
-  using namespace quadrell;
-  const double panel_gamma[3] = {2.2, 2.3, 2.1};
-  const double target_gamma[3] = {2.2, 2.2, 2.2};
-  const DisplayModel panel = Display(kP3, panel_gamma, 0.25);
-  const DisplayModel target = Display(target_primaries, target_gamma, 0.0);
-  const double full[3] = {1.0, 1.0, 1.0};
-  double white[3];
-  target.Xyz(full, white);
-  for (int n = 0; n < kNodes; ++n) {
-    const auto l = lutcore::node_levels(n);
-    const double drive[3] = {l.r / 16.0, l.g / 16.0, l.b / 16.0};
-    double wanted[3];
-    panel.Xyz(drive, RefBase3D[n]);
-    target.Xyz(drive, wanted);
-    if (lab) {
-      quadrell::search::testing::StoredLab(RefBase3D[n], white, InputTAB[n]);
-      quadrell::search::testing::StoredLab(wanted, white, InputMFP[n]);
-    } else {
-      std::memcpy(InputTAB[n], RefBase3D[n], sizeof InputTAB[n]);
-      std::memcpy(InputMFP[n], wanted, sizeof wanted);
+// The search tables as the generator fills them before its search: the device model from the
+// panel, the targets from the target space, the reference in XYZ; Lab against the target's
+// white.
+struct SearchTables {
+  std::unique_ptr<double[][3]> device = std::make_unique<double[][3]>(quadrell::kNodes);
+  std::unique_ptr<double[][3]> targets = std::make_unique<double[][3]>(quadrell::kNodes);
+  std::unique_ptr<double[][3]> reference = std::make_unique<double[][3]>(quadrell::kNodes);
+
+  SearchTables(bool lab, const double target_primaries[3][3]) {
+    const double panel_gamma[3] = {2.2, 2.3, 2.1};
+    const double target_gamma[3] = {2.2, 2.2, 2.2};
+    const DisplayModel panel = Display(kP3, panel_gamma, 0.25);
+    const DisplayModel target = Display(target_primaries, target_gamma, 0.0);
+    const double full[3] = {1.0, 1.0, 1.0};
+    double white[3];
+    target.Xyz(full, white);
+    for (int n = 0; n < quadrell::kNodes; ++n) {
+      const auto l = lutcore::node_levels(n);
+      const double drive[3] = {l.r / 16.0, l.g / 16.0, l.b / 16.0};
+      double wanted[3];
+      panel.Xyz(drive, reference[n]);
+      target.Xyz(drive, wanted);
+      if (lab) {
+        quadrell::search::testing::StoredLab(reference[n], white, device[n]);
+        quadrell::search::testing::StoredLab(wanted, white, targets[n]);
+      } else {
+        std::memcpy(device[n], reference[n], sizeof(double) * 3);
+        std::memcpy(targets[n], wanted, sizeof wanted);
+      }
     }
   }
-}
+};
 
 // Arguments: LAB (0/1), CMPmode (0/2), target space (0 sRGB, 1 BT.2020).
 void BM_ClcTrans(benchmark::State& state) {
   using namespace quadrell;
   const bool lab = state.range(0) != 0;
-  LoadTables(lab, state.range(2) == 0 ? kSrgb : kBt2020);
-  LAB = lab ? 1 : 0;
-  CMPmode = static_cast<int>(state.range(1));
-  thDEF = 1.0;
-  NRM = 0;
-  const search::SearchSetup setup = search::SetupFromRunParameters();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> null(std::fopen("/dev/null", "w"), std::fclose);
-  if (!null) {
-    state.SkipWithError("cannot open /dev/null");
-    return;
-  }
+  const SearchTables tables(lab, state.range(2) == 0 ? kSrgb : kBt2020);
+  search::SearchSetup setup;
+  setup.strategy = lab ? search::Strategy::kLab : search::Strategy::kTristimulus;
+  setup.two_passes = state.range(1) == 2;
+  setup.threshold = 1.0;
+  setup.device = tables.device.get();
+  setup.targets = tables.targets.get();
+  setup.reference = tables.reference.get();
+  const auto out = std::make_unique<SearchOutput>();
   for (auto _ : state) {
     for (int n = 0; n < kNodes33; ++n)
-      for (int c = 0; c < 3; ++c) OutCLUT_first[n][c] = OutCLUT_second[n][c] = 0.0;
-    benchmark::DoNotOptimize(search::RunSearch(setup, OutCLUT_first, OutCLUT_second, null.get()));
+      for (int c = 0; c < 3; ++c) out->first[n][c] = out->second[n][c] = 0.0;
+    benchmark::DoNotOptimize(ClcTrans(setup, *out, Log::silent()));
     benchmark::ClobberMemory();
   }
 }

@@ -14,6 +14,9 @@ elseif(PVS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+elseif(PVS_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # pvs_shared_library(<name> OBJECTS <object libraries> EXPORTS <symbols>): a deliverable
@@ -39,6 +42,20 @@ function(pvs_shared_library name)
   add_test(NAME ${name}.ExportsOnlyItsInterface
     COMMAND ${CMAKE_COMMAND} -DLIB=$<TARGET_FILE:${name}> -DSYMBOLS=${symbols}
             -P ${PROJECT_SOURCE_DIR}/cmake/check_exports.cmake)
+endfunction()
+
+# pvs_no_mutable_state(<name> OBJECTS <object libraries> [ALLOW <regex>]): a test that lists
+# every namespace-scope or static variable the object libraries define and fails unless its
+# demangled name matches ALLOW (the state an interface describes, named as such).
+function(pvs_no_mutable_state name)
+  cmake_parse_arguments(ARG "" "ALLOW" "OBJECTS" ${ARGN})
+  set(objects)
+  foreach(obj ${ARG_OBJECTS})
+    list(APPEND objects "$<TARGET_OBJECTS:${obj}>")
+  endforeach()
+  add_test(NAME ${name}.KeepsNoStateButTheNamedOne
+    COMMAND ${CMAKE_COMMAND} "-DOBJECTS=$<JOIN:${objects},,>" "-DALLOW=${ARG_ALLOW}"
+            -P ${PROJECT_SOURCE_DIR}/cmake/check_mutable_state.cmake)
 endfunction()
 
 # pvs_test(<name> SOURCES ... LIBS ...): one GoogleTest program, registered with CTest.

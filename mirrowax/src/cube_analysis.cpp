@@ -91,8 +91,8 @@ std::array<double, 3> ratios(const Domain& domain) {
 
 // Divides rows [first, first + count) of `rows` by the channel maxima in place, channel by
 // channel; a value above its maximum fails with `above_code`, named by its row in the block.
-int normalise_block(Rows& rows, size_t first, size_t count, const Domain& domain, int above_code,
-                    const char* above_text, std::string& message) {
+int normalise_block(RgbTable& rows, size_t first, size_t count, const Domain& domain,
+                    int above_code, const char* above_text, std::string& message) {
   for (size_t c = 0; c < 3; ++c) {
     for (size_t j = first; j < first + count; ++j) {
       const double value = rows[j][c];
@@ -110,10 +110,10 @@ int normalise_block(Rows& rows, size_t first, size_t count, const Domain& domain
 // The file lists the 3D entry for lattice position (r, g, b) at row r + N*g + N*N*b (red
 // fastest); the table keeps it at N*N*r + N*g + b (blue fastest). Moves the rows
 // [first, first + N^3) of `rows` into that order.
-Rows blue_fastest(Rows& rows, size_t first, size_t n) {
-  Rows out(n * n * n);
+RgbTable blue_fastest(const RgbTable& rows, size_t first, size_t n) {
+  RgbTable out(n * n * n);
   for (size_t i = 0; i < out.size(); ++i) {
-    out[i] = std::move(rows[first + i / (n * n) + n * ((i / n) % n) + n * n * (i % n)]);
+    out[i] = rows[first + i / (n * n) + n * ((i / n) % n) + n * n * (i % n)];
   }
   return out;
 }
@@ -133,13 +133,13 @@ constexpr GetCodes kGetBoth{-4, -5, {-5, kGetDomainUnusable}, {-8, kGetDomainUnu
 constexpr GetCodes kGet1D{-14, -15, {-15, kGetDomainUnusable}, {0, 0}, -19, 0};
 constexpr GetCodes kGet3D{-20, -21, {0, 0}, {-21, kGetDomainUnusable}, 0, -25};
 
-int analyze_get(const std::string& path, CubeInfo& info, Rows& table1D, Rows& table3D,
+int analyze_get(const std::string& path, CubeInfo& info, RgbTable& table1D, RgbTable& table3D,
                 std::string& message) {
   table1D.clear();
   table3D.clear();
   Flags flags;
-  Rows rows;
-  const int read = Read_CubeFile(path, info, 1, flags, rows, message);
+  RgbTable rows;
+  const int read = read_cube_table(path, info, 1, flags, rows, message);
   if (read < 0) return read;
   const bool has_1d = info.size1D != -1;
   const bool has_3d = info.size3D != -1;
@@ -198,8 +198,8 @@ constexpr DomainCodes kCheck3D{-11, kCheckDomainUnusable};
 
 int analyze(const std::string& path, Flags& flags, std::string& message) {
   CubeInfo info;
-  Rows unused;
-  const int read = Read_CubeFile(path, info, 0, flags, unused, message);
+  RgbTable unused;
+  const int read = read_cube_table(path, info, 0, flags, unused, message);
   if (read < 0) return read;
   const bool has_1d = info.size1D != -1;
   const bool has_3d = info.size3D != -1;
@@ -222,15 +222,23 @@ int analyze(const std::string& path, Flags& flags, std::string& message) {
 constexpr int kNo1DTable = -27;
 constexpr int kNo3DTable = -53;
 
+// analyze_get as AnalyzeGet_CubeFile runs it: message cleared, exceptions turned into a code.
+int analyze_get_guarded(const std::string& path, CubeInfo& info, RgbTable& table1D,
+                        RgbTable& table3D, std::string& message) {
+  message.clear();
+  return guarded(message, msg::kAnalyzeGetUnexpected,
+                 [&] { return analyze_get(path, info, table1D, table3D, message); });
+}
+
 int analyze_get_pair(const std::string& path1D, const std::string& path3D, CubeInfo& info,
-                     Rows& table1D, Rows& table3D, std::string& message) {
+                     RgbTable& table1D, RgbTable& table3D, std::string& message) {
   info = CubeInfo{};
   table1D.clear();
   table3D.clear();
-  Rows unused;
+  RgbTable unused;
   if (!path1D.empty()) {
     CubeInfo file;
-    const int r = AnalyzeGet_CubeFile(path1D, file, table1D, unused, message);
+    const int r = analyze_get_guarded(path1D, file, table1D, unused, message);
     if (r < 0) return r - 1;
     if (file.size1D == -1) {
       message = msg::kNo1DTable;
@@ -242,7 +250,7 @@ int analyze_get_pair(const std::string& path1D, const std::string& path3D, CubeI
   }
   if (!path3D.empty()) {
     CubeInfo file;
-    const int r = AnalyzeGet_CubeFile(path3D, file, unused, table3D, message);
+    const int r = analyze_get_guarded(path3D, file, unused, table3D, message);
     if (r < 0) return r - 26;
     if (file.size3D == -1) {
       message = msg::kNo3DTable;
@@ -272,16 +280,31 @@ int Get_MinMax_Range(const std::array<double, 3>& domainMin, const std::array<do
 
 int AnalyzeGet_CubeFile(std::string path, CubeInfo& info, Rows& table1D, Rows& table3D,
                         std::string& message) {
+  RgbTable t1, t3;
+  const int result = analyze_get_guarded(path, info, t1, t3, message);
+  return guarded(message, msg::kAnalyzeGetUnexpected, [&] {
+    table1D = rows_of(t1);
+    table3D = rows_of(t3);
+    return result;
+  });
+}
+
+int analyze_get_tables(const std::string& path1D, const std::string& path3D, CubeInfo& info,
+                       RgbTable& table1D, RgbTable& table3D, std::string& message) {
   message.clear();
-  return guarded(message, msg::kAnalyzeGetUnexpected,
-                 [&] { return analyze_get(path, info, table1D, table3D, message); });
+  return guarded(message, msg::kAnalyzeGet2Unexpected,
+                 [&] { return analyze_get_pair(path1D, path3D, info, table1D, table3D, message); });
 }
 
 int AnalyzeGet_CubeFile2(std::string path1D, std::string path3D, CubeInfo& info, Rows& table1D,
                          Rows& table3D, std::string& message) {
-  message.clear();
-  return guarded(message, msg::kAnalyzeGet2Unexpected,
-                 [&] { return analyze_get_pair(path1D, path3D, info, table1D, table3D, message); });
+  RgbTable t1, t3;
+  const int result = analyze_get_tables(path1D, path3D, info, t1, t3, message);
+  return guarded(message, msg::kAnalyzeGet2Unexpected, [&] {
+    table1D = rows_of(t1);
+    table3D = rows_of(t3);
+    return result;
+  });
 }
 
 }  // namespace mirrowax

@@ -17,6 +17,7 @@
 
 #include "cube_info.h"
 #include "mirrowax/mirrowax.h"
+#include "rgb_table.h"
 
 namespace mirrowax {
 
@@ -42,5 +43,9 @@ int AnalyzeGet_CubeFile(std::string path, CubeInfo& info, Rows& table1D, Rows& t
 // `info` gets title, size and ratio of each table from its own file.
 int AnalyzeGet_CubeFile2(std::string path1D, std::string path3D, CubeInfo& info, Rows& table1D,
                          Rows& table3D, std::string& message);
+
+// AnalyzeGet_CubeFile2 with the tables in one block each, as the conversion uses them.
+int analyze_get_tables(const std::string& path1D, const std::string& path3D, CubeInfo& info,
+                       RgbTable& table1D, RgbTable& table3D, std::string& message);
 
 }  // namespace mirrowax

@@ -46,13 +46,6 @@ RgbTable table_of(const Rows& rows) {
   return table;
 }
 
-Rows rows_of(const RgbTable& table) {
-  Rows rows;
-  rows.reserve(table.size());
-  for (const Rgb& v : table) rows.push_back({v[0], v[1], v[2]});
-  return rows;
-}
-
 // A current table must be empty (identity) or `count` rows of at least three values.
 bool table_shape_ok(const Rows& rows, size_t count, const char* name, std::string& message) {
   bool ok = rows.empty() || rows.size() == count;
@@ -170,9 +163,9 @@ int load_inputs(const std::string& path1D, const std::string& path3D, const Rows
                 const Rows& current3D, const HdrCurveSettings& settings, Inputs& in,
                 std::string& message) {
   CubeInfo info;
-  Rows table_1d;
-  Rows table_3d;
-  const int loaded = AnalyzeGet_CubeFile2(path1D, path3D, info, table_1d, table_3d, message);
+  RgbTable table_1d;
+  RgbTable table_3d;
+  const int loaded = analyze_get_tables(path1D, path3D, info, table_1d, table_3d, message);
   if (loaded < 0) return loaded - 1;
   Rows hdr_rows;
   const int hdr = Gen_HDR_HLG_PQ(settings, hdr_rows, message);
@@ -187,10 +180,10 @@ int load_inputs(const std::string& path1D, const std::string& path3D, const Rows
     message = msg::kNoCubeTable;
     return kConvertNoTable;
   }
-  if (in.has_1d) in.cube_1d = curve_of(unit_axis(table_1d.size()), table_of(table_1d));
+  if (in.has_1d) in.cube_1d = curve_of(unit_axis(table_1d.size()), table_1d);
   if (in.has_3d) {
     const double n = std::round(std::cbrt(static_cast<double>(table_3d.size())));
-    in.cube_3d = table_of(table_3d);
+    in.cube_3d = std::move(table_3d);
     in.cube_3d_axis = unit_axis(static_cast<size_t>(n));
   }
   in.hdr = curve_of(in.signal, table_of(hdr_rows));

@@ -105,14 +105,10 @@ size_t expected_rows(const CubeInfo& info, uintmax_t file_size) {
   return static_cast<size_t>(std::min(rows_1d + n * n * n, file_size / 6));
 }
 
-int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
-                   std::string& message) {
+int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags& flags,
+                   RgbTable& rows, std::string& message) {
   flags.assign({0, 0});
-  if (withData == 0) {
-    rows.assign(1, {0.0});
-  } else {
-    rows.clear();
-  }
+  rows.clear();
 
   const platform::InputFile in = open_for_reading(path);
   if (!in) {
@@ -137,13 +133,13 @@ int read_cube_file(const std::string& path, CubeInfo& info, int withData, Flags&
     const bool has_size = info.size1D != -1 || info.size3D != -1;
     if (withData != 1 || !has_size) continue;
     if (rows.empty()) rows.reserve(expected_rows(info, file_size));
-    std::vector<double> row(3, 0.0);
+    Rgb row{0.0, 0.0, 0.0};
     const int read = scan_finite_doubles(line, row.data(), 3);
     if (read < 3) {
       message = format(msg::kFewValues, line_number, read);
       return -3;
     }
-    rows.push_back(std::move(row));
+    rows.push_back(row);
   }
   if (std::ferror(in.get())) {
     message = msg::kReadUnexpected;
@@ -177,11 +173,21 @@ void TrimLeft(std::string& text) {
   text.erase(0, i);
 }
 
-int Read_CubeFile(std::string path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
-                  std::string& message) {
+int read_cube_table(const std::string& path, CubeInfo& info, int withData, Flags& flags,
+                    RgbTable& rows, std::string& message) {
   message.clear();
   return guarded(message, msg::kReadUnexpected,
                  [&] { return read_cube_file(path, info, withData, flags, rows, message); });
+}
+
+int Read_CubeFile(std::string path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
+                  std::string& message) {
+  RgbTable table;
+  const int result = read_cube_table(path, info, withData, flags, table, message);
+  return guarded(message, msg::kReadUnexpected, [&] {
+    rows = withData == 0 ? Rows(1, {0.0}) : rows_of(table);
+    return result;
+  });
 }
 
 }  // namespace mirrowax

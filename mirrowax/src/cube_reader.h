@@ -10,6 +10,7 @@
 
 #include "cube_info.h"
 #include "mirrowax/mirrowax.h"
+#include "rgb_table.h"
 
 namespace mirrowax {
 
@@ -24,5 +25,10 @@ void TrimLeft(std::string& text);
 // line).
 int Read_CubeFile(std::string path, CubeInfo& info, int withData, Flags& flags, Rows& rows,
                   std::string& message);
+
+// Read_CubeFile with the data rows in one block (every data row holds three values); with
+// `withData` 0 no row is kept.
+int read_cube_table(const std::string& path, CubeInfo& info, int withData, Flags& flags,
+                    RgbTable& rows, std::string& message);
 
 }  // namespace mirrowax

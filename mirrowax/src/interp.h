@@ -4,10 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-namespace mirrowax {
+#include "rgb_table.h"
 
-using Rgb = std::array<double, 3>;
-using RgbTable = std::vector<Rgb>;
+namespace mirrowax {
 
 // Where a query falls on a non-decreasing axis: the first interval l (0 <= l <= size - 2)
 // with axis[l + 1] >= query, and the fraction of the way from axis[l] to axis[l + 1].

@@ -1,13 +1,12 @@
 #include "data_folder_tables.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
 #include "lutcore/grid17.h"
+#include "lutcore/number_rows.h"
+#include "platform/file_read.h"
 
 namespace generator_e2e {
 namespace {
@@ -33,24 +32,15 @@ int space_line(int first_line, int space) {
   return first_line + space - 1;
 }
 
-// One number at the start of `text`, then an optional comma; false when there is none.
-bool read_number(const char*& text, double* value) {
-  char* end = nullptr;
-  errno = 0;
-  *value = std::strtod(text, &end);
-  if (end == text || errno == ERANGE) return false;
-  text = *end == ',' ? end + 1 : end;
-  return true;
-}
-
 }  // namespace
 
 std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) fail("cannot open " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  std::string text, why;
+  if (platform::read_regular_file(path, platform::Links::kFollow, &text, &why) !=
+      platform::FileRead::kRead) {
+    fail("cannot open " + path + (why.empty() ? "" : ": " + why));
+  }
+  return text;
 }
 
 DataFolder open_data_folder(const std::string& dir) {
@@ -88,19 +78,14 @@ std::vector<std::string> param_paths(const DataFolder& folder) {
 }
 
 std::vector<std::vector<double>> read_number_rows(const std::string& path, int count, int fields) {
-  std::istringstream lines(read_text(path));
+  lutcore::RowRules rules;
+  rules.fields = static_cast<size_t>(fields);
+  rules.max_rows = static_cast<size_t>(count);
   std::vector<std::vector<double>> rows;
-  std::string line;
-  while (static_cast<int>(rows.size()) < count && std::getline(lines, line)) {
-    const char* text = line.c_str();
-    std::vector<double> row(fields);
-    for (double& value : row) {
-      if (!read_number(text, &value)) {
-        fail(path + " line " + std::to_string(rows.size() + 1) + " has fewer than " +
-             std::to_string(fields) + " numbers: " + line);
-      }
-    }
-    rows.push_back(std::move(row));
+  size_t bad_line = 0;
+  if (!lutcore::parse_number_rows(read_text(path), rules, &rows, &bad_line)) {
+    fail(path + " line " + std::to_string(bad_line) + " does not start with " +
+         std::to_string(fields) + " numbers");
   }
   if (static_cast<int>(rows.size()) < count) {
     fail(path + " has " + std::to_string(rows.size()) + " lines, " + std::to_string(count) +

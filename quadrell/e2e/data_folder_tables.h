@@ -32,7 +32,7 @@ std::string eval_path(const DataFolder& folder, int space);
 std::vector<std::string> param_paths(const DataFolder& folder);
 
 // The first `count` lines of a file of comma-separated numbers, `fields` numbers from each
-// (further fields ignored).
+// (further fields ignored), read as the chain reads number rows (lutcore/number_rows.h).
 std::vector<std::vector<double>> read_number_rows(const std::string& path, int count, int fields);
 
 // A table of `count` lines "X,Y,Z".

@@ -1,10 +1,7 @@
 #include "base3d_scaling.h"
 
-#include <cmath>
-#include <cstdio>
 #include <cstring>
 
-#include "flow_tables.h"
 #include "grid_interp.h"
 #include "lutcore/grid17.h"
 #include "ratio.h"
@@ -17,8 +14,8 @@ namespace {
 constexpr int kWhite = kNodes - 1;
 constexpr int kY = 1;
 
-void log_matched(const double (*table)[3]) {
-  log_table(table, kNodes, {10, 4904}, "%d, %lf, %lf, %lf\n");
+void log_matched(const Log& log, ConstRows table) {
+  log_table(log, table, kNodes, {10, 4904}, "%d, %lf, %lf, %lf\n");
 }
 
 bool gains_in_range(const double KWP[3]) {
@@ -28,16 +25,16 @@ bool gains_in_range(const double KWP[3]) {
   return true;
 }
 
-// Base3D re-sampled at the identity codes scaled by the gains, into WpResampledXYZ.
-void resample_at_white_gains(const double (*base3d)[3], const double KWP[3]) {
+// Base3D re-sampled at the identity codes scaled by the gains.
+void resample_at_white_gains(ConstRows base3d, const double KWP[3], Rows resampled) {
   for (int n = 0; n < kNodes; ++n) {
     const lutcore::Levels l = lutcore::node_levels(n);
     const int levels[3] = {l.r, l.g, l.b};
+    uint16_t scaled[3];
     for (int c = 0; c < 3; ++c) {
-      const double scaled = lutcore::level_code(levels[c]) * KWP[c] + 0.5;
-      WpScaledCodes[n][c] = static_cast<uint16_t>(scaled);
+      scaled[c] = static_cast<uint16_t>(lutcore::level_code(levels[c]) * KWP[c] + 0.5);
     }
-    Hokan_Trilinear17(base3d, WpScaledCodes[n], WpResampledXYZ[n]);
+    Hokan_Trilinear17(base3d, scaled, resampled[n]);
   }
 }
 
@@ -48,56 +45,58 @@ bool white_gains_apply(int mode, const double KWP[3]) {
   return !equal && mode != 7;
 }
 
-int match_luminance(double (*base3d)[3], int mode, const double KWP[3], uint16_t SetCd) {
+int match_luminance(const Log& log, Rows base3d, int mode, const double KWP[3], uint16_t SetCd,
+                    Rows resampled) {
   double factor = 0.0;
   if (!white_gains_apply(mode, KWP)) {
-    if (!luminance_ratio(SetCd, base3d[kWhite][kY], "Base3D white", factor) ||
-        !scale_table(base3d, kNodes, factor, "Base3D luminance matching")) {
+    if (!luminance_ratio(log, SetCd, base3d[kWhite][kY], "Base3D white", factor) ||
+        !scale_table(log, base3d, kNodes, factor, "Base3D luminance matching")) {
       return kNonPositiveWhite;
     }
-    std::printf("\n色温度変更なし。SetCd値での輝度合わせ後のBase3D_XYZ\n");
-    log_matched(base3d);
+    log("\n色温度変更なし。SetCd値での輝度合わせ後のBase3D_XYZ\n");
+    log_matched(log, base3d);
     return kOk;
   }
   if (!gains_in_range(KWP)) {
-    std::printf("KWP white gains (%lf, %lf, %lf) out of range 0..1\n", KWP[0], KWP[1], KWP[2]);
+    log("KWP white gains (%lf, %lf, %lf) out of range 0..1\n", KWP[0], KWP[1], KWP[2]);
     return kWhiteGainError;
   }
-  resample_at_white_gains(base3d, KWP);
-  std::printf("\n色温度変更 : After_色温度変換後のBase3D_XYZ\n");
-  log_matched(WpResampledXYZ);
-  if (!luminance_ratio(SetCd, WpResampledXYZ[kWhite][kY], "re-sampled Base3D white", factor)) {
+  resample_at_white_gains(base3d, KWP, resampled);
+  log("\n色温度変更 : After_色温度変換後のBase3D_XYZ\n");
+  log_matched(log, resampled);
+  if (!luminance_ratio(log, SetCd, resampled[kWhite][kY], "re-sampled Base3D white", factor)) {
     return kNonPositiveWhite;
   }
-  std::memcpy(base3d, WpResampledXYZ, sizeof WpResampledXYZ);
-  if (!scale_table(base3d, kNodes, factor, "Base3D luminance matching")) return kNonPositiveWhite;
-  std::printf("\n色温度変更 : After_色温度変更＋輝度合わせ後のBase3D_XYZ\n");
-  log_matched(base3d);
+  std::memcpy(base3d, resampled, sizeof(double) * 3 * kNodes);
+  if (!scale_table(log, base3d, kNodes, factor, "Base3D luminance matching")) {
+    return kNonPositiveWhite;
+  }
+  log("\n色温度変更 : After_色温度変更＋輝度合わせ後のBase3D_XYZ\n");
+  log_matched(log, base3d);
   return kOk;
 }
 
-int scale_to_measured_white(double (*base3d)[3], double measured_white_y) {
+int scale_to_measured_white(const Log& log, Rows base3d, double measured_white_y) {
   double ratio = 0.0;
-  if (!luminance_ratio(measured_white_y, base3d[kWhite][kY], "matched Base3D white", ratio)) {
+  if (!luminance_ratio(log, measured_white_y, base3d[kWhite][kY], "matched Base3D white", ratio)) {
     return kNonPositiveWhite;
   }
-  std::printf("\n//--- Base3D Scaling Ratio = %lf\n", ratio);
-  if (!scale_table(base3d, kNodes, ratio, "Base3D scaling")) return kNonPositiveWhite;
-  std::printf("After Base3D Scaling後データ)\n");
-  log_table(base3d, kNodes, kLog4913, "%d : %.4lf, %.4lf, %.4lf\n");
-  std::memcpy(RefBase3D, base3d, sizeof RefBase3D);
+  log("\n//--- Base3D Scaling Ratio = %lf\n", ratio);
+  if (!scale_table(log, base3d, kNodes, ratio, "Base3D scaling")) return kNonPositiveWhite;
+  log("After Base3D Scaling後データ)\n");
+  log_table(log, base3d, kNodes, kLog4913, "%d : %.4lf, %.4lf, %.4lf\n");
   return kOk;
 }
 
-int rescale_for_native_model(double (*base3d)[3], double measured_white_y) {
+int rescale_for_native_model(const Log& log, Rows base3d, double measured_white_y) {
   double ratio = 0.0;
-  if (!luminance_ratio(measured_white_y, base3d[kWhite][kY], "scaled Base3D white", ratio)) {
+  if (!luminance_ratio(log, measured_white_y, base3d[kWhite][kY], "scaled Base3D white", ratio)) {
     return kNonPositiveWhite;
   }
-  std::printf("\n//--- Retry: Native算出用のBase3D Scaling Ratio = %.4lf\n", ratio);
-  if (!scale_table(base3d, kNodes, ratio, "Base3D retry scaling")) return kNonPositiveWhite;
-  std::printf("Retry用で使用：Native算出用のAfter Base3D Scaling後データ)\n");
-  log_table(base3d, kNodes, kLog4913, "%d : %.4lf, %.4lf, %.4lf\n");
+  log("\n//--- Retry: Native算出用のBase3D Scaling Ratio = %.4lf\n", ratio);
+  if (!scale_table(log, base3d, kNodes, ratio, "Base3D retry scaling")) return kNonPositiveWhite;
+  log("Retry用で使用：Native算出用のAfter Base3D Scaling後データ)\n");
+  log_table(log, base3d, kNodes, kLog4913, "%d : %.4lf, %.4lf, %.4lf\n");
   return kOk;
 }
 

@@ -3,13 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "flow_tables.h"
 #include "grid_interp.h"
-#include "lab_mode.h"
 #include "ratio.h"
 #include "result_codes.h"
 #include "table_log.h"
-#include "tables.h"
 
 namespace quadrell {
 namespace {
@@ -52,7 +49,7 @@ struct ChainTexts {
   const char* s4_interpolated;
   const char* s4_correct;
   const char* s4_corrected;
-  bool s4_to_calibre;  // result into CalibReResult, negatives set to 0
+  bool s4_clamps;  // negative model components set to 0
 };
 
 const ChainTexts kVer2 = {
@@ -113,189 +110,146 @@ const ChainTexts kCalibRe = {
     true,
 };
 
-void say(const char* text) {
-  if (text != nullptr) std::fputs(text, stdout);
-}
-
-void say(const char* format, int value) {
-  if (format != nullptr) std::printf(format, value);
-}
-
-void say(const char* format, double value) {
-  if (format != nullptr) std::printf(format, value);
-}
-
 // Y of the first measured white over Y of the target white; logged only.
 double ratio_tar(const ChainInputs& in) {
   const double target_white = in.target[kWhite][kY];
   return target_white != 0.0 ? in.measurements[kWhite125][kY] / target_white : 0.0;
 }
 
-void clear(double (*table)[3], int count) { std::memset(table, 0, sizeof(double) * 3 * count); }
+void clear(Rows table, int count) { std::memset(table, 0, sizeof(double) * 3 * count); }
+
+// A log text; null texts belong to the other chain and are not printed.
+void say(const Log& log, const char* text) {
+  if (text != nullptr) log.text(text);
+}
 
 // Index in the 17^3 grid of 9^3 node n.
 int node17_of_9(int n) { return even_node_index(n, kGrid9); }
 
-void delta_map_729(const ChainInputs& in, const ChainTexts& t) {
-  say(t.s1_heading);
-  if (t.s1_ratio != nullptr) say(t.s1_ratio, ratio_tar(in));
-  clear(tmp729HokanBase3DXYZ729, kNodes9);
-  for (int e = 0; e < kNodes5; ++e) {
-    const int n9 = even_node_index(e, kGrid5);
-    std::memcpy(tmp729HokanBase3DXYZ729[n9], in.reference[node17_of_9(n9)], sizeof(double) * 3);
+// fine := 0, then `value(e)` at the even node of every node e of the coarse grid (n_coarse
+// nodes per axis), ready for the midpoint fill.
+template <class Value>
+void place_coarse(Rows fine, int n_coarse, Value value) {
+  clear(fine, (2 * n_coarse - 1) * (2 * n_coarse - 1) * (2 * n_coarse - 1));
+  for (int e = 0; e < n_coarse * n_coarse * n_coarse; ++e) {
+    std::memcpy(fine[even_node_index(e, n_coarse)], value(e), sizeof(double) * 3);
   }
+}
+
+// delta := interpolated - `reference(n)` at every node n.
+template <class Reference>
+void delta_map(Rows delta, ConstRows interpolated, int count, Reference reference) {
+  for (int n = 0; n < count; ++n) {
+    for (int c = 0; c < 3; ++c) delta[n][c] = interpolated[n][c] - reference(n)[c];
+  }
+}
+
+// table := table - delta at every node, negative results set to 0 when `clamp`.
+void subtract_delta(Rows table, ConstRows delta, int count, bool clamp) {
+  for (int n = 0; n < count; ++n) {
+    for (int c = 0; c < 3; ++c) {
+      const double v = table[n][c] - delta[n][c];
+      table[n][c] = (clamp && v < 0.0) ? 0.0 : v;
+    }
+  }
+}
+
+void delta_map_729(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
+  const auto reference_at = [&](int n9) { return in.reference[node17_of_9(n9)]; };
+  say(log, t.s1_heading);
+  if (t.s1_ratio != nullptr) log(t.s1_ratio, ratio_tar(in));
+  place_coarse(s.tmp729HokanBase3DXYZ729, kGrid5,
+               [&](int e) { return reference_at(even_node_index(e, kGrid5)); });
   if (t.s1_copied != nullptr) {
-    say(t.s1_copied, kNodes9);
-    log_table(tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
+    log(t.s1_copied, kNodes9);
+    log_table(log, s.tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
   }
-  say(t.s1_interpolate);
-  Hokan_Midpoints(tmp729HokanBase3DXYZ729, kGrid5);
-  say(t.s1_interpolated, kNodes9);
-  log_table(tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    for (int c = 0; c < 3; ++c) {
-      deltamap_XYZ729_Ver2[n9][c] = tmp729HokanBase3DXYZ729[n9][c] - in.reference[node17_of_9(n9)][c];
-    }
-  }
-  say(t.s1_delta);
-  log_table(deltamap_XYZ729_Ver2, kNodes9, kLog729, kRow4);
-  say(t.s1_done);
+  say(log, t.s1_interpolate);
+  Hokan_Midpoints(s.tmp729HokanBase3DXYZ729, kGrid5);
+  log(t.s1_interpolated, kNodes9);
+  log_table(log, s.tmp729HokanBase3DXYZ729, kNodes9, kLog729, kRow4);
+  delta_map(s.deltamap_XYZ729_Ver2, s.tmp729HokanBase3DXYZ729, kNodes9, reference_at);
+  say(log, t.s1_delta);
+  log_table(log, s.deltamap_XYZ729_Ver2, kNodes9, kLog729, kRow4);
+  say(log, t.s1_done);
 }
 
-void measurements_729(const ChainInputs& in, const ChainTexts& t) {
-  say(t.s2_heading);
-  say(t.s2_intro);
-  clear(MeasLineXYZ729_Ver2, kNodes9);
-  for (int e = 0; e < kNodes5; ++e) {
-    std::memcpy(MeasLineXYZ729_Ver2[even_node_index(e, kGrid5)], in.measurements[e],
-                sizeof(double) * 3);
-  }
-  say(t.s2_interpolate);
-  Hokan_Midpoints(MeasLineXYZ729_Ver2, kGrid5);
-  say(t.s2_interpolated);
-  log_table(MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
-  say(t.s2_correct);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    for (int c = 0; c < 3; ++c) {
-      const double v = MeasLineXYZ729_Ver2[n9][c] - deltamap_XYZ729_Ver2[n9][c];
-      MeasLineXYZ729_Ver2[n9][c] = v < 0.0 ? 0.0 : v;
-    }
-  }
-  say(t.s2_corrected);
-  log_table(MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
+void measurements_729(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
+  say(log, t.s2_heading);
+  say(log, t.s2_intro);
+  place_coarse(s.MeasLineXYZ729_Ver2, kGrid5, [&](int e) { return in.measurements[e]; });
+  say(log, t.s2_interpolate);
+  Hokan_Midpoints(s.MeasLineXYZ729_Ver2, kGrid5);
+  say(log, t.s2_interpolated);
+  log_table(log, s.MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
+  say(log, t.s2_correct);
+  subtract_delta(s.MeasLineXYZ729_Ver2, s.deltamap_XYZ729_Ver2, kNodes9, true);
+  say(log, t.s2_corrected);
+  log_table(log, s.MeasLineXYZ729_Ver2, kNodes9, kLog729, kRow6);
 }
 
-void delta_map_4913(const ChainInputs& in, const ChainTexts& t) {
-  say(t.s3_heading);
-  if (t.s3_ratio != nullptr) say(t.s3_ratio, ratio_tar(in));
-  clear(HokanBase3DXYZ4913, kNodes);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    const int n = node17_of_9(n9);
-    std::memcpy(HokanBase3DXYZ4913[n], in.reference[n], sizeof(double) * 3);
-  }
-  say(t.s3_copied, kNodes);
-  log_table(HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
-  say(t.s3_interpolate);
-  Hokan_Midpoints(HokanBase3DXYZ4913, kGrid9);
-  say(t.s3_interpolated, kNodes);
-  log_table(HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
-  say(t.s3_delta_intro);
-  for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) {
-      deltamap_XYZ4913_Ver2[n][c] = HokanBase3DXYZ4913[n][c] - in.reference[n][c];
-    }
-  }
-  say(t.s3_delta);
-  log_table(deltamap_XYZ4913_Ver2, kNodes, kLog4913, kRow6);
+void delta_map_4913(const Log& log, const ChainInputs& in, const ChainTexts& t, ChainScratch& s) {
+  say(log, t.s3_heading);
+  if (t.s3_ratio != nullptr) log(t.s3_ratio, ratio_tar(in));
+  place_coarse(s.HokanBase3DXYZ4913, kGrid9, [&](int n9) { return in.reference[node17_of_9(n9)]; });
+  log(t.s3_copied, kNodes);
+  log_table(log, s.HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
+  say(log, t.s3_interpolate);
+  Hokan_Midpoints(s.HokanBase3DXYZ4913, kGrid9);
+  log(t.s3_interpolated, kNodes);
+  log_table(log, s.HokanBase3DXYZ4913, kNodes, kLog4913, kRow4);
+  say(log, t.s3_delta_intro);
+  delta_map(s.deltamap_XYZ4913_Ver2, s.HokanBase3DXYZ4913, kNodes,
+            [&](int n) { return in.reference[n]; });
+  say(log, t.s3_delta);
+  log_table(log, s.deltamap_XYZ4913_Ver2, kNodes, kLog4913, kRow6);
 }
 
-void measurements_4913(const ChainTexts& t) {
-  say(t.s4_heading);
-  clear(MeasLineXYZ4913_Ver2, kNodes);
-  for (int n9 = 0; n9 < kNodes9; ++n9) {
-    std::memcpy(MeasLineXYZ4913_Ver2[node17_of_9(n9)], MeasLineXYZ729_Ver2[n9], sizeof(double) * 3);
-  }
-  say(t.s4_interpolate);
-  Hokan_Midpoints(MeasLineXYZ4913_Ver2, kGrid9);
-  say(t.s4_interpolated);
-  log_table(MeasLineXYZ4913_Ver2, kNodes, kLog4913, kRow6);
-  say(t.s4_correct);
-  double (*result)[3] = t.s4_to_calibre ? CalibReResult : MeasLineXYZ4913_Ver2;
-  for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) {
-      const double v = MeasLineXYZ4913_Ver2[n][c] - deltamap_XYZ4913_Ver2[n][c];
-      result[n][c] = (t.s4_to_calibre && v < 0.0) ? 0.0 : v;
-    }
-  }
-  say(t.s4_corrected);
-  log_table(result, kNodes, kLog4913, kRow4);
-}
-
-void copy_model(double (*to)[3], const double (*from)[3]) {
-  std::memcpy(to, from, sizeof(double) * 3 * kNodes);
+// The corrected 9^3 measurements interpolated to 17^3 (logged as MeasLineXYZ4913_Ver2),
+// minus the 17^3 delta map.
+void measurements_4913(const Log& log, const ChainTexts& t, const ChainScratch& s, Rows model) {
+  say(log, t.s4_heading);
+  place_coarse(model, kGrid9, [&](int n9) { return s.MeasLineXYZ729_Ver2[n9]; });
+  say(log, t.s4_interpolate);
+  Hokan_Midpoints(model, kGrid9);
+  say(log, t.s4_interpolated);
+  log_table(log, model, kNodes, kLog4913, kRow6);
+  say(log, t.s4_correct);
+  subtract_delta(model, s.deltamap_XYZ4913_Ver2, kNodes, t.s4_clamps);
+  say(log, t.s4_corrected);
+  log_table(log, model, kNodes, kLog4913, kRow4);
 }
 
 }  // namespace
 
-void setup_measurements(const double (*meas125)[3]) {
-  std::printf("\n --- 工程測定データ 125色 --- \n");
-  std::memcpy(MeasLineXYZ_Ver2, meas125, sizeof MeasLineXYZ_Ver2);
-  std::printf("\n=== MeasLine_Ver2 : XYZ MeasLineXYZ_Ver2\n");
-  log_table(MeasLineXYZ_Ver2, kNodes5, {11, 115}, kRow4);
-  std::printf("// --- MeasLineXYZ_Ver2に工程測定データXYZ125色を設定完了 --- //\n");
+void log_measurement_setup(const Log& log, ConstRows meas125) {
+  log("\n --- 工程測定データ 125色 --- \n");
+  log("\n=== MeasLine_Ver2 : XYZ MeasLineXYZ_Ver2\n");
+  log_table(log, meas125, kNodes5, {11, 115}, kRow4);
+  log("// --- MeasLineXYZ_Ver2に工程測定データXYZ125色を設定完了 --- //\n");
 }
 
-void Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(const ChainInputs& in) { delta_map_729(in, kVer2); }
-void Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(const ChainInputs& in) {
-  measurements_729(in, kVer2);
-}
-void Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(const ChainInputs& in) {
-  delta_map_4913(in, kVer2);
-}
-void Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(const ChainInputs&) {
-  measurements_4913(kVer2);
+void expand_model(const Log& log, Chain chain, const ChainInputs& in, ChainScratch& scratch,
+                  Rows model) {
+  const ChainTexts& texts = chain == Chain::kVer2 ? kVer2 : kCalibRe;
+  delta_map_729(log, in, texts, scratch);
+  measurements_729(log, in, texts, scratch);
+  delta_map_4913(log, in, texts, scratch);
+  measurements_4913(log, texts, scratch, model);
 }
 
-void Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(const ChainInputs& in) {
-  delta_map_729(in, kCalibRe);
-}
-void Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(const ChainInputs& in) {
-  measurements_729(in, kCalibRe);
-}
-void Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(const ChainInputs& in) {
-  delta_map_4913(in, kCalibRe);
-}
-void Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(const ChainInputs&) {
-  measurements_4913(kCalibRe);
-}
-
-void run_ver2_chain(const ChainInputs& in) {
-  Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(in);
-  Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(in);
-  Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(in);
-  Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(in);
-}
-
-void run_calibre_chain(const ChainInputs& in) {
-  Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(in);
-  Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(in);
-  Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(in);
-  Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(in);
-}
-
-int predict_retry_reference(const uint16_t (*current_lut)[3], const double (*meas125_re)[3]) {
-  copy_model(NativeBase3D, MeasLineXYZ4913_Ver2);
-  std::printf("\n");
-  for (int n = 0; n < kNodes; ++n) Hokan_Trilinear17(NativeBase3D, current_lut[n], RealRGBXYZ[n]);
+int predict_retry_reference(const Log& log, ConstRows native_model, ConstCodeRows current_lut,
+                            ConstRows meas125_re, Rows new_new_base3d) {
+  log("\n");
+  // RealRGBXYZ, kept in the table that becomes its scaled form NewNewBase3D.
+  for (int n = 0; n < kNodes; ++n) Hokan_Trilinear17(native_model, current_lut[n], new_new_base3d[n]);
   double ratio = 0.0;
-  if (!luminance_ratio(meas125_re[kWhite125][kY], RealRGBXYZ[kWhite][kY], "RealRGBXYZ white",
-                       ratio)) {
+  if (!luminance_ratio(log, meas125_re[kWhite125][kY], new_new_base3d[kWhite][kY],
+                       "RealRGBXYZ white", ratio) ||
+      !scale_table(log, new_new_base3d, kNodes, ratio, "NewNewBase3D")) {
     return kNonPositiveWhite;
   }
-  copy_model(NewNewBase3D, RealRGBXYZ);
-  if (!scale_table(NewNewBase3D, kNodes, ratio, "NewNewBase3D")) return kNonPositiveWhite;
-  std::memcpy(MeasLineXYZ_ReMeas, meas125_re, sizeof MeasLineXYZ_ReMeas);
-  std::printf("再測定データでBas3Dを再作成\n");
+  log("再測定データでBas3Dを再作成\n");
   return kOk;
 }
 
@@ -304,24 +258,22 @@ bool retry_uses_calibre_model(int mode, int sub_mode) {
          (mode == 6 && sub_mode == 6);
 }
 
-void choose_retry_model(int mode, int sub_mode) {
-  copy_model(MeasLineXYZ4913_Ver2,
-             retry_uses_calibre_model(mode, sub_mode) ? CalibReResult : NewNewBase3D);
-  std::printf("再補正時の4913展開データ\n");
-  log_table(MeasLineXYZ4913_Ver2, kNodes, kLog4913, "MeasLineXYZ729, %d, %lf, %lf, %lf\n");
+ConstRows choose_retry_model(const Log& log, int mode, int sub_mode, ConstRows calibre_result,
+                             ConstRows new_new_base3d) {
+  const ConstRows model = retry_uses_calibre_model(mode, sub_mode) ? calibre_result : new_new_base3d;
+  log("再補正時の4913展開データ\n");
+  log_table(log, model, kNodes, kLog4913, "MeasLineXYZ729, %d, %lf, %lf, %lf\n");
+  return model;
 }
 
-const double (*build_NewBase3D())[3] {
+void build_NewBase3D(const Log& log, ConstRows model, Rows new_base3d) {
   for (int n = 0; n < kNodes; ++n) {
     for (int c = 0; c < 3; ++c) {
-      const double v = MeasLineXYZ4913_Ver2[n][c];
-      NewBase3D[n][c] = v < 0.0 ? 0.0 : v;
+      const double v = model[n][c];
+      new_base3d[n][c] = v < 0.0 ? 0.0 : v;
     }
   }
-  log_table(NewBase3D, kNodes, kLog4913, kRow4);
-  if (LAB == 0) return NewBase3D;
-  ConvLAB_NewBase3D();
-  return NewBase3DLAB;
+  log_table(log, new_base3d, kNodes, kLog4913, kRow4);
 }
 
 }  // namespace quadrell

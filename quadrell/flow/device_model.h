@@ -5,49 +5,53 @@
 // at a fine node: model = interpolated measurements - (interpolated reference - reference).
 #include <cstdint>
 
+#include "log.h"
+#include "tables.h"
+
 namespace quadrell {
 
-// Inputs of one expansion chain.
-struct ChainInputs {
-  const double (*reference)[3];     // 17^3 reference model (scaled Base3D or NewNewBase3D)
-  const double (*measurements)[3];  // the 125 colours to expand, in 5^3 order
-  const double (*target)[3];        // Target3D; its white only enters a logged ratio
+// The two expansion chains: Ver2 over the scaled Base3D and the first measurement (its model
+// keeps negative components), CalibRe over the prediction of the current LUT and the
+// re-measurement (negative components set to 0). They differ in their log texts too.
+enum class Chain { kVer2, kCalibRe };
+
+// Working tables of one chain, named as the log prints them.
+struct ChainScratch {
+  double tmp729HokanBase3DXYZ729[kNodes9][3];  // the reference interpolated on the 9^3 grid
+  double deltamap_XYZ729_Ver2[kNodes9][3];
+  double MeasLineXYZ729_Ver2[kNodes9][3];      // the measurements on the 9^3 grid
+  double HokanBase3DXYZ4913[kNodes][3];        // the reference interpolated on the 17^3 grid
+  double deltamap_XYZ4913_Ver2[kNodes][3];
 };
 
-// Copies the 125 measured colours into MeasLineXYZ_Ver2.
-void setup_measurements(const double (*meas125)[3]);
+struct ChainInputs {
+  ConstRows reference;     // 17^3 reference model
+  ConstRows measurements;  // the 125 colours to expand, in 5^3 order
+  ConstRows target;        // Target3D; its white only enters a logged ratio
+};
 
-// The four steps of the chain over the scaled Base3D and MeasLineXYZ_Ver2; the model ends
-// in MeasLineXYZ4913_Ver2 (negative components kept).
-void Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(const ChainInputs& in);
-void Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(const ChainInputs& in);
-void Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2(const ChainInputs& in);
-void Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2(const ChainInputs& in);
-void run_ver2_chain(const ChainInputs& in);
+// The log of the measurement set-up (the 125 colours as MeasLineXYZ_Ver2).
+void log_measurement_setup(const Log& log, ConstRows meas125);
 
-// The same four steps over NewNewBase3D and the re-measured colours (retry run); the model
-// ends in CalibReResult with negative components set to 0.
-void Gen729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(const ChainInputs& in);
-void Gen729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(const ChainInputs& in);
-void Gen4913from729_HokanCLUTXYZBase3D_GenDeltaMap_Ver2CalibRe(const ChainInputs& in);
-void Gen4913from729_HokanCLUTXYZMeasLine_with_DeltaMap_Ver2CalibRe(const ChainInputs& in);
-void run_calibre_chain(const ChainInputs& in);
+// The four steps of a chain; the model of all 4913 nodes ends in `model`.
+void expand_model(const Log& log, Chain chain, const ChainInputs& in, ChainScratch& scratch,
+                  Rows model);
 
-// Retry run, after a first Ver2 chain: NativeBase3D := MeasLineXYZ4913_Ver2; RealRGBXYZ :=
-// NativeBase3D at the codes of the current LUT; NewNewBase3D := RealRGBXYZ scaled to the
-// re-measured white; MeasLineXYZ_ReMeas := the re-measurement. Returns 0 or
-// kNonPositiveWhite when the predicted white is not positive.
-int predict_retry_reference(const uint16_t (*current_lut)[3], const double (*meas125_re)[3]);
+// Retry run: NewNewBase3D := the native model at the codes of the current LUT (RealRGBXYZ),
+// scaled to the re-measured white. Returns 0, or kNonPositiveWhite when the predicted white
+// is not positive.
+int predict_retry_reference(const Log& log, ConstRows native_model, ConstCodeRows current_lut,
+                            ConstRows meas125_re, Rows new_new_base3d);
 
 // True when the retry targets come from the re-measurement model (CalibReResult), false
 // when they come from the prediction NewNewBase3D.
 bool retry_uses_calibre_model(int mode, int sub_mode);
 
-// MeasLineXYZ4913_Ver2 := CalibReResult or NewNewBase3D by the run mode.
-void choose_retry_model(int mode, int sub_mode);
+// The retry model the run mode chooses, logged.
+ConstRows choose_retry_model(const Log& log, int mode, int sub_mode, ConstRows calibre_result,
+                             ConstRows new_new_base3d);
 
-// NewBase3D := MeasLineXYZ4913_Ver2 with negative components set to 0; in Lab mode also
-// NewBase3DLAB. Returns the form the search uses (NewBase3DLAB in Lab mode).
-const double (*build_NewBase3D())[3];
+// NewBase3D := the model with negative components set to 0.
+void build_NewBase3D(const Log& log, ConstRows model, Rows new_base3d);
 
 }  // namespace quadrell

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
-#include "flow_tables.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "result_codes.h"
 #include "table_log.h"
-#include "tables.h"
 
 namespace quadrell {
 namespace {
@@ -38,8 +34,8 @@ void identity_codes(int node, double out[3]) {
 
 int node33(int i, int j, int k) { return (i * kGrid33 + j) * kGrid33 + k; }
 
-void log_codes(const uint16_t (*lut)[3], const char* format) {
-  log_table(lut, kNodes, kLog4913Lut, format);
+void log_codes(const Log& log, ConstCodeRows lut, const char* format) {
+  log_table(log, lut, kNodes, kLog4913Lut, format);
 }
 
 // Factor of a deviation of m codes (m >= 1).
@@ -51,20 +47,20 @@ double near_grey_factor(int m, double cutoff, bool n_cut_valid, int n_cut) {
   return 1.0;
 }
 
-void attenuate_node(int node, double cutoff, bool n_cut_valid, int n_cut) {
+void attenuate_node(CodeRows lut, int node, double cutoff, bool n_cut_valid, int n_cut) {
   double identity[3];
   identity_codes(node, identity);
   double d[3];
   double largest = 0.0;
   for (int c = 0; c < 3; ++c) {
-    d[c] = lut3d17x17x17[node][c] - identity[c];
+    d[c] = lut[node][c] - identity[c];
     largest = std::max(largest, std::fabs(d[c]));
   }
   const int m = static_cast<int>(largest);
   if (m == 0) return;
   const double factor = near_grey_factor(m, cutoff, n_cut_valid, n_cut);
   for (int c = 0; c < 3; ++c) {
-    lut3d17x17x17[node][c] = code_of(std::trunc(identity[c] + d[c] * factor + 0.5));
+    lut[node][c] = code_of(std::trunc(identity[c] + d[c] * factor + 0.5));
   }
 }
 
@@ -81,68 +77,69 @@ bool in_grey_band(int node) {
   return hi - lo <= 1;
 }
 
-void prefill_search_output(bool retry, const uint16_t (*current_lut)[3]) {
+void fill_start_lut(const Log& log, bool retry, ConstCodeRows current_lut, Rows start_lut) {
   for (int n = 0; n < kNodes; ++n) {
     if (retry) {
-      for (int c = 0; c < 3; ++c) buf_LUT3D17Ini[n][c] = current_lut[n][c];
+      for (int c = 0; c < 3; ++c) start_lut[n][c] = current_lut[n][c];
     } else {
-      identity_codes(n, buf_LUT3D17Ini[n]);
+      identity_codes(n, start_lut[n]);
     }
   }
-  std::printf("buf_LUT3D%dIni設定値\n\n", kGrid);
-  log_table(buf_LUT3D17Ini, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
+  log("buf_LUT3D%dIni設定値\n\n", kGrid);
+  log_table(log, start_lut, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
+}
+
+void prefill_search_output(ConstRows start_lut, SearchOutput& out) {
   for (int i = 0; i < kGrid33; ++i) {
     for (int j = 0; j < kGrid33; ++j) {
       for (int k = 0; k < kGrid33; ++k) {
-        const double* start = buf_LUT3D17Ini[lutcore::node_index(i / 2, j / 2, k / 2)];
+        const double* start = start_lut[lutcore::node_index(i / 2, j / 2, k / 2)];
         const int n = node33(i, j, k);
         for (int c = 0; c < 3; ++c) {
           const double v = std::min(start[c] * kTo8Bit, kMax8Bit);
-          OutCLUT_first[n][c] = v;
-          OutCLUT_second[n][c] = v;
+          out.first[n][c] = v;
+          out.second[n][c] = v;
         }
       }
     }
   }
 }
 
-int read_search_result(int cmp_mode) {
+int read_search_result(const Log& log, int cmp_mode, const SearchOutput& result, CodeRows lut) {
   if (cmp_mode != 0 && cmp_mode != 2) {
-    std::printf("CMP mode setting error\n");
+    log("CMP mode setting error\n");
     return kCmpModeError;
   }
-  const double (*result)[3] = cmp_mode == 2 ? OutCLUT_second : OutCLUT_first;
-  std::memset(PostProcLut, 0, sizeof PostProcLut);
-  std::memset(lut3d17x17x17, 0, sizeof lut3d17x17x17);
+  const double (*table)[3] = cmp_mode == 2 ? result.second : result.first;
   for (int n = 0; n < kNodes; ++n) {
     const lutcore::Levels l = lutcore::node_levels(n);
-    const double* v = result[node33(2 * l.r, 2 * l.g, 2 * l.b)];
-    for (int c = 0; c < 3; ++c) lut3d17x17x17[n][c] = code_of(v[c] * kMaxCode / kMax8Bit + 0.5);
+    const double* v = table[node33(2 * l.r, 2 * l.g, 2 * l.b)];
+    for (int c = 0; c < 3; ++c) lut[n][c] = code_of(v[c] * kMaxCode / kMax8Bit + 0.5);
   }
-  std::printf("\nlut3dNxNxNデータ確認\n");
-  log_codes(lut3d17x17x17, "%d,   %d, %d, %d\n");
+  if (!log.on()) return kOk;
+  log("\nlut3dNxNxNデータ確認\n");
+  log_codes(log, lut, "%d,   %d, %d, %d\n");
   const int green = lutcore::node_index(0, kGrid - 1, 0);
-  std::printf("G(0, 255, 0)\n");
-  std::printf("%d,   %d, %d, %d\n", green, lut3d17x17x17[green][0], lut3d17x17x17[green][1],
-              lut3d17x17x17[green][2]);
-  std::printf("Grey軸は調整しません(WBデータ有効)\n");
-  std::printf("\n--- : Start of Post Processing ---\n");
+  log("G(0, 255, 0)\n");
+  log("%d,   %d, %d, %d\n", green, lut[green][0], lut[green][1], lut[green][2]);
+  log("Grey軸は調整しません(WBデータ有効)\n");
+  log("\n--- : Start of Post Processing ---\n");
   return kOk;
 }
 
-void PostProc_GreyAxis() {
+void PostProc_GreyAxis(ConstCodeRows lut, Rows post) {
   for (int n = 0; n < kNodes; ++n) {
     if (in_grey_band(n)) {
-      identity_codes(n, PostProcLut[n]);
+      identity_codes(n, post[n]);
     } else {
-      for (int c = 0; c < 3; ++c) PostProcLut[n][c] = lut3d17x17x17[n][c];
+      for (int c = 0; c < 3; ++c) post[n][c] = lut[n][c];
     }
   }
 }
 
-void PostProc_NearGrey(double cutoff) {
+void PostProc_NearGrey(ConstRows post, double cutoff, CodeRows lut) {
   for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) lut3d17x17x17[n][c] = code_of(PostProcLut[n][c] + 0.5);
+    for (int c = 0; c < 3; ++c) lut[n][c] = code_of(post[n][c] + 0.5);
   }
   const double n_cut_real = cutoff > 0.0 ? kNearGreyFloor / cutoff : HUGE_VAL;
   const bool n_cut_valid = n_cut_real <= INT_MAX;
@@ -153,23 +150,31 @@ void PostProc_NearGrey(double cutoff) {
         for (int c = -1; c <= 1; ++c) {
           const int r = k + a, g = k + b, bl = k + c;
           if (r < 0 || g < 0 || bl < 0 || r >= kGrid || g >= kGrid || bl >= kGrid) continue;
-          attenuate_node(lutcore::node_index(r, g, bl), cutoff, n_cut_valid, n_cut);
+          attenuate_node(lut, lutcore::node_index(r, g, bl), cutoff, n_cut_valid, n_cut);
         }
       }
     }
   }
 }
 
-void combine_pass_result(bool retry, const uint16_t (*current_lut)[3], double coef) {
-  std::printf("--- : End of Post Processing --- \n");
-  uint16_t (*stored)[3] = retry ? lut_L1 : lut_L0;
-  std::memcpy(stored, lut3d17x17x17, sizeof lut3d17x17x17);
-  log_codes(stored, "%d, %d, %d, %d\n");
-  std::printf("本ループL%dの補正値算出完\n", retry ? 1 : 0);
+int post_process_search_result(const Log& log, int cmp_mode, double cutoff,
+                               const SearchOutput& result, Rows post, CodeRows lut) {
+  if (const int rc = read_search_result(log, cmp_mode, result, lut); rc != kOk) return rc;
+  PostProc_GreyAxis(lut, post);
+  PostProc_NearGrey(post, cutoff, lut);
+  return kOk;
+}
+
+void combine_pass_result(const Log& log, bool retry, ConstCodeRows current_lut,
+                         ConstCodeRows reference, ConstCodeRows pass, double coef,
+                         Rows final_lut) {
+  log("--- : End of Post Processing --- \n");
+  log_codes(log, pass, "%d, %d, %d, %d\n");
+  log("本ループL%dの補正値算出完\n", retry ? 1 : 0);
   if (retry) {
-    std::printf("Retry1 ループ：3DLUT 補正係数 = %lf\n", coef);
+    log("Retry1 ループ：3DLUT 補正係数 = %lf\n", coef);
   } else {
-    std::printf("Retry0 ループ：3DLUT 補正係数は初期値 1.0設定\n");
+    log("Retry0 ループ：3DLUT 補正係数は初期値 1.0設定\n");
   }
   for (int n = 0; n < kNodes; ++n) {
     double v[3];
@@ -180,9 +185,9 @@ void combine_pass_result(bool retry, const uint16_t (*current_lut)[3], double co
         // the same after an initial run, and unlike the current LUT, lut_L0 keeps measuring
         // the remaining error once the LUT has been corrected before.
         const double cur = current_lut[n][c];
-        v[c] = cur + (lut_L0[n][c] - lut_L1[n][c]) * coef;
+        v[c] = cur + (reference[n][c] - pass[n][c]) * coef;
       } else {
-        v[c] = lut_L0[n][c];
+        v[c] = pass[n][c];
       }
       over = over || v[c] > kMaxCode;
       v[c] = std::max(0.0, v[c]);
@@ -193,57 +198,36 @@ void combine_pass_result(bool retry, const uint16_t (*current_lut)[3], double co
       const double largest = MaxComponent(v[0], v[1], v[2]);
       for (double& x : v) x = x * kMaxCode / largest;
     }
-    for (int c = 0; c < 3; ++c) FinalLut[n][c] = limit_code(std::trunc(v[c]));
+    for (int c = 0; c < 3; ++c) final_lut[n][c] = limit_code(std::trunc(v[c]));
   }
-  log_table(FinalLut, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
+  log_table(log, final_lut, kNodes, kLog4913, "%d, %lf, %lf, %lf\n");
 }
 
-void write_outputs(uint16_t (*out_3D)[3], uint8_t* lut_image) {
-  lutcore::pack_lut_image(FinalLut, lut_image);
-  std::printf("12bit CSVデータを出力\n");
+void write_outputs(const Log& log, ConstRows final_lut, CodeRows out_3D, uint8_t* lut_image) {
+  lutcore::pack_lut_image(final_lut, lut_image);
+  log("12bit CSVデータを出力\n");
   for (int n = 0; n < kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) out_3D[n][c] = code_of(FinalLut[n][c] + 0.5);
+    for (int c = 0; c < 3; ++c) out_3D[n][c] = code_of(final_lut[n][c] + 0.5);
   }
 }
 
-void run_ref_cal(const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3], uint8_t* lut_image) {
-  std::printf("\n------>> mode = 8, 特別対応 計算モード処理実行\n");
-  std::printf("ref-計算用　diffデータ読み込み値\n");
-  log_table(out_3D, kNodes, {5, 4908}, "%d, %d, %d, %d\n");
-  std::printf("\n");
+void run_ref_cal(const Log& log, ConstCodeRows current_lut, CodeRows out_3D, uint8_t* lut_image,
+                 Rows final_lut) {
+  log("\n------>> mode = 8, 特別対応 計算モード処理実行\n");
+  log("ref-計算用　diffデータ読み込み値\n");
+  log_table(log, out_3D, kNodes, {5, 4908}, "%d, %d, %d, %d\n");
+  log("\n");
   constexpr double kDiffOffset = 32768.0;
   for (int n = 0; n < kNodes; ++n) {
     for (int c = 0; c < 3; ++c) {
-      FinalLut[n][c] = limit_code(static_cast<double>(current_lut[n][c]) + out_3D[n][c] - kDiffOffset);
+      final_lut[n][c] =
+          limit_code(static_cast<double>(current_lut[n][c]) + out_3D[n][c] - kDiffOffset);
     }
   }
-  std::printf("Ref-Cal L3D\n");
-  log_table(FinalLut, kNodes, {20, 4894}, "%d, %lf, %lf, %lf\n");
-  write_outputs(out_3D, lut_image);
-  std::printf("End of Ref-計算mode \n");
-}
-
-int post_process_search_result() {
-  const int rc = read_search_result(CMPmode);
-  if (rc != kOk) return rc;
-  PostProc_GreyAxis();
-  PostProc_NearGrey(th_cutoff);
-  return kOk;
-}
-
-void store_retry_reference() {
-  std::memcpy(lut_L0, lut3d17x17x17, sizeof lut3d17x17x17);
-  std::printf("Retry: reference LUT L0 of the targets on the native model\n");
-  log_codes(lut_L0, "%d, %d, %d, %d\n");
-}
-
-int finish_pass(bool retry, const uint16_t (*current_lut)[3], uint16_t (*out_3D)[3],
-                uint8_t* lut_image) {
-  if (const int rc = post_process_search_result(); rc != kOk) return rc;
-  combine_pass_result(retry, current_lut, retry ? deltaCoefRetry1 : 1.0);
-  write_outputs(out_3D, lut_image);
-  std::printf("End of 12bit CSVデータを出力\n");
-  return kOk;
+  log("Ref-Cal L3D\n");
+  log_table(log, final_lut, kNodes, {20, 4894}, "%d, %lf, %lf, %lf\n");
+  write_outputs(log, final_lut, out_3D, lut_image);
+  log("End of Ref-計算mode \n");
 }
 
 }  // namespace quadrell

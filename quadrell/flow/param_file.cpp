@@ -19,7 +19,7 @@ struct DoubleKey {
   double struct_param::*field;
 };
 
-const IntKey kIntKeys[] = {
+constexpr IntKey kIntKeys[] = {
     {"CMPmode", &struct_param::CMPmode, [](long long v) { return v == 0 || v == 2; }},
     {"thDEF", &struct_param::thDEF, [](long long v) { return v >= 0; }},
     {"coefA", &struct_param::coefA, [](long long v) { return v > 0; }},
@@ -28,7 +28,7 @@ const IntKey kIntKeys[] = {
     {"LAB", &struct_param::LAB, [](long long v) { return v == 0 || v == 1; }},
 };
 
-const DoubleKey kDoubleKeys[] = {
+constexpr DoubleKey kDoubleKeys[] = {
     {"th_cutoff", &struct_param::th_cutoff},
     {"deltaCoefRetry1", &struct_param::deltaCoefRetry1},
     {"deltaCoefRetry2", &struct_param::deltaCoefRetry2},

@@ -3,18 +3,23 @@
 #include "search/clc_trans.h"
 
 namespace quadrell {
-namespace {
 
-SearchFunction g_search = nullptr;
+search::SearchSetup search_setup(const RunParameters& params, ConstRows input_tab,
+                                 ConstRows input_mfp, ConstRows ref_base3d) {
+  search::SearchSetup setup;
+  setup.strategy = params.LAB != 0 ? search::Strategy::kLab : search::Strategy::kTristimulus;
+  setup.two_passes = params.CMPmode == 2;
+  setup.threshold = params.thDEF;
+  setup.weighted_error = params.NRM != 0;
+  setup.device = input_tab;
+  setup.targets = input_mfp;
+  setup.reference = ref_base3d;
+  return setup;
+}
 
-}  // namespace
-
-int run_colour_search() { return g_search != nullptr ? g_search() : ClcTrans(); }
-
-SearchFunction replace_colour_search(SearchFunction search) {
-  const SearchFunction previous = g_search;
-  g_search = search;
-  return previous;
+int run_colour_search(const SearchRunner& runner, const search::SearchSetup& setup,
+                      SearchOutput& out, const Log& progress) {
+  return runner ? runner(setup, out, progress) : ClcTrans(setup, out, progress);
 }
 
 }  // namespace quadrell

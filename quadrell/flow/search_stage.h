@@ -1,15 +1,24 @@
 #pragma once
-// The colour transform search as the flow runs it: once per ordinary run, after the search
-// tables and the pre-filled result tables are ready.
+// The colour transform search as a call runs it: over the call's search tables, with the
+// call's parameters; a test may put a stand-in in its place.
+#include <functional>
+
+#include "log.h"
+#include "run_parameters.h"
+#include "search/search_types.h"
 
 namespace quadrell {
 
-// Runs the search; returns 0 when OutCLUT_first/OutCLUT_second hold its results.
-int run_colour_search();
+// Fills the result tables from a setup; returns 0. The built-in one is ClcTrans.
+using SearchRunner = std::function<int(const search::SearchSetup&, SearchOutput&, const Log&)>;
 
-// Test seam: replaces the search by `search` (null restores the built-in one) and returns
-// the one in use before.
-using SearchFunction = int (*)();
-SearchFunction replace_colour_search(SearchFunction search);
+// The setup of a call's search: its strategy and passes from the parameters, pass 1 over the
+// device model (InputTAB), pass 2 over the targets (InputMFP), RefBase3D as the reference.
+search::SearchSetup search_setup(const RunParameters& params, ConstRows input_tab,
+                                 ConstRows input_mfp, ConstRows ref_base3d);
+
+// Runs `runner`, or ClcTrans when it is empty.
+int run_colour_search(const SearchRunner& runner, const search::SearchSetup& setup,
+                      SearchOutput& out, const Log& progress);
 
 }  // namespace quadrell

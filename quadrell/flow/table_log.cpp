@@ -1,7 +1,5 @@
 #include "table_log.h"
 
-#include <cstdio>
-
 namespace quadrell {
 namespace {
 
@@ -9,17 +7,21 @@ bool logged(int index, LogRange range) { return index < range.head || index >= r
 
 }  // namespace
 
-void log_table(const double (*table)[3], int count, LogRange range, const char* format) {
+void log_table(const Log& log, const double (*table)[3], int count, LogRange range,
+               const char* format) {
+  if (!log.on()) return;
   for (int i = 0; i < count; ++i) {
-    if (logged(i, range)) std::printf(format, i, table[i][0], table[i][1], table[i][2]);
+    if (logged(i, range)) log(format, i, table[i][0], table[i][1], table[i][2]);
   }
 }
 
-void log_table(const uint16_t (*table)[3], int count, LogRange range, const char* format) {
+void log_table(const Log& log, const uint16_t (*table)[3], int count, LogRange range,
+               const char* format) {
+  if (!log.on()) return;
   for (int i = 0; i < count; ++i) {
     if (logged(i, range)) {
-      std::printf(format, i, static_cast<int>(table[i][0]), static_cast<int>(table[i][1]),
-                  static_cast<int>(table[i][2]));
+      log(format, i, static_cast<int>(table[i][0]), static_cast<int>(table[i][1]),
+          static_cast<int>(table[i][2]));
     }
   }
 }

@@ -3,6 +3,8 @@
 // last entries of a table.
 #include <cstdint>
 
+#include "log.h"
+
 namespace quadrell {
 
 // Entries printed: indices below `head` and indices from `tail_from` up to count - 1.
@@ -17,8 +19,10 @@ inline constexpr LogRange kLog4913Lut = {20, 4904};    // first 20, last 9
 inline constexpr LogRange kLog729 = {10, 719};         // first 10, last 10
 
 // `format` takes the index and the three values: "%d : %.4lf, %.4lf, %.4lf\n" and the like.
-void log_table(const double (*table)[3], int count, LogRange range, const char* format);
+void log_table(const Log& log, const double (*table)[3], int count, LogRange range,
+               const char* format);
 // `format` takes the index and three ints: "%d, %d, %d, %d\n" and the like.
-void log_table(const uint16_t (*table)[3], int count, LogRange range, const char* format);
+void log_table(const Log& log, const uint16_t (*table)[3], int count, LogRange range,
+               const char* format);
 
 }  // namespace quadrell

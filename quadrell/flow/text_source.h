@@ -1,18 +1,17 @@
 #pragma once
 // Byte sources for the two text readers: a file, or text in memory (tests and fuzzing).
 #include <cstdio>
-#include <memory>
 #include <string_view>
+
+#include "platform/file_read.h"
 
 namespace quadrell {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+using FileHandle = platform::InputFile;
 
-// Opens a file for reading in text mode. Null when the path is null, the file cannot be
-// opened, or it is a directory (which opens on Linux but holds no text).
+// Opens a file for reading through the platform layer. Null when the path is null or names
+// no regular file that can be read (a folder, a fifo or a device is refused, so that nothing
+// blocks or floods the reader).
 FileHandle open_for_reading(const char* path);
 
 class TextSource {

@@ -1,26 +1,14 @@
 #pragma once
 // The colour transform search of the generator: for every node of the 17^3 grid, the device
 // codes whose predicted colour matches the node's target.
-#include <cstdio>
-
+#include "log.h"
 #include "search_types.h"
 
 namespace quadrell {
 
-// Searches all 4913 grid points with the working tables and run parameters (InputTAB,
-// InputMFP, RefBase3D, LAB, CMPmode, thDEF, NRM) and writes the results into the even nodes of
-// OutCLUT_first and, with CMPmode 2, OutCLUT_second; a point whose search fails keeps the
-// values already there. Progress goes to standard output. Returns 0.
-int ClcTrans();
+// Searches all 4913 grid points of `setup` and writes the results into the even nodes of
+// `out.first` and, with two passes, `out.second`; a point whose search fails keeps the values
+// already there. The progress text goes to `progress`. Returns 0.
+int ClcTrans(const search::SearchSetup& setup, SearchOutput& out, const Log& progress);
 
-namespace search {
-
-// The setup that the run parameters and working tables give.
-SearchSetup SetupFromRunParameters();
-
-// ClcTrans over explicit tables, with the progress text written to `progress`.
-int RunSearch(const SearchSetup& setup, double (*out_first)[3], double (*out_second)[3],
-              std::FILE* progress);
-
-}  // namespace search
 }  // namespace quadrell

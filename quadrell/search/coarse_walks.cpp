@@ -46,7 +46,7 @@ bool LocalOffset(const SearchSetup& setup, int pass, const double t[3], const in
   double inverse[3][3];
   if (InvertMatrix3(m, inverse) < 0) return false;
   const double d[3] = {t[0] - p[0], t[1] - p[1], t[2] - p[2]};
-  for (int r = 0; r < 3; ++r) u[r] = inverse[r][0] * d[0] + inverse[r][1] * d[1] + inverse[r][2] * d[2];
+  lutcore::Multiply3(inverse, d, u);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cell_blend.h"
 #include "lutcore/grid17.h"
 
 namespace quadrell::search {
@@ -33,6 +34,7 @@ double WeightRatio(double numerator, double denominator) {
 }
 
 // Nearest node of `table` over indices 0..15, strictly below `bound`; returns the final bound.
+// Of equal distances the first node in node order wins.
 double NearestNode(Table table, const double t[3], double bound, int cell[3]) {
   for (int i = 0; i <= kTopCell; ++i) {
     for (int j = 0; j <= kTopCell; ++j) {
@@ -48,6 +50,64 @@ double NearestNode(Table table, const double t[3], double bound, int cell[3]) {
     }
   }
   return bound;
+}
+
+// The squared distance of t from a block's box, computed like SquaredDistance, so that it is
+// never above the distance of a node in the block (rounding is monotonic).
+double BoxDistance(const NodeBlocks& blocks, int block, const double t[3]) {
+  double g[3];
+  for (int a = 0; a < 3; ++a) {
+    const double lo = blocks.lo[block][a], hi = blocks.hi[block][a];
+    g[a] = t[a] < lo ? lo - t[a] : (t[a] > hi ? t[a] - hi : 0.0);
+  }
+  return g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+}
+
+// The same answer as NearestNode, from the blocks that can hold it: the block nearest to t
+// first, then every block whose box is not further than the nearest node found.
+double NearestNodeInBlocks(Table table, const NodeBlocks& blocks, const double t[3], double bound,
+                           int cell[3]) {
+  double box[NodeBlocks::kCount];
+  int first = 0;
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    box[b] = BoxDistance(blocks, b, t);
+    if (box[b] < box[first]) first = b;
+  }
+  double best = bound;
+  int best_node = -1;
+  const auto scan = [&](int b) {
+    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
+              bk = b % 4 * NodeBlocks::kSide;
+    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
+      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
+        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
+          const int node = lutcore::node_index(i, j, k);
+          const double d = SquaredDistance(table[node], t);
+          if (d < best || (d == best && best_node >= 0 && node < best_node)) {
+            best = d;
+            best_node = node;
+          }
+        }
+      }
+    }
+  };
+  scan(first);
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    if (b != first && (box[b] < best || (best_node >= 0 && box[b] == best))) scan(b);
+  }
+  if (best_node >= 0) {
+    const lutcore::Levels l = lutcore::node_levels(best_node);
+    cell[0] = l.r;
+    cell[1] = l.g;
+    cell[2] = l.b;
+  }
+  return best;
+}
+
+double Nearest(Table table, const NodeBlocks* blocks, const double t[3], double bound,
+               int cell[3]) {
+  return blocks != nullptr ? NearestNodeInBlocks(table, *blocks, t, bound, cell)
+                           : NearestNode(table, t, bound, cell);
 }
 
 // The eight corners of a cell, corner (a, b, c) at index 4a + 2b + c.
@@ -111,74 +171,60 @@ Vec3 MeanEdge(const Corners& q, int axis) {
   return sum * 0.25;
 }
 
-// Trilinear blend of cell `cell` at x (cell units), linear beyond 0..1.
-void CellPatch(Table table, const int cell[3], const double x[3], double colour[3]) {
-  const int base = lutcore::node_index(cell[0], cell[1], cell[2]);
-  colour[0] = colour[1] = colour[2] = 0.0;
-  for (int a = 0; a < 2; ++a) {
-    const double wa = a ? x[0] : 1.0 - x[0];
-    for (int b = 0; b < 2; ++b) {
-      const double wb = b ? x[1] : 1.0 - x[1];
-      for (int c = 0; c < 2; ++c) {
-        const double w = wa * wb * (c ? x[2] : 1.0 - x[2]);
-        const double* p = table[base + a * kStride[0] + b * kStride[1] + c];
-        colour[0] += w * p[0];
-        colour[1] += w * p[1];
-        colour[2] += w * p[2];
+}  // namespace
+
+void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]) {
+  const AxisPosition p[3] = {MoveIntoCell(cell[0], pos[0]), MoveIntoCell(cell[1], pos[1]),
+                             MoveIntoCell(cell[2], pos[2])};
+  Blend(table, p, colour);
+}
+
+ErrorScale ErrorScaleOf(const double weights[3]) {
+  return {WeightRatio(weights[1], weights[0]), WeightRatio(weights[1], weights[2])};
+}
+
+double WeightedError(const double q[3], const double t[3], const double weights[3]) {
+  return ScaledError(q, t, ErrorScaleOf(weights));
+}
+
+void BuildNodeBlocks(Table table, NodeBlocks& blocks) {
+  for (int b = 0; b < NodeBlocks::kCount; ++b) {
+    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
+              bk = b % 4 * NodeBlocks::kSide;
+    bool open[3] = {false, false, false};
+    for (int a = 0; a < 3; ++a) {
+      blocks.lo[b][a] = HUGE_VAL;
+      blocks.hi[b][a] = -HUGE_VAL;
+    }
+    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
+      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
+        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
+          const double* v = table[lutcore::node_index(i, j, k)];
+          for (int a = 0; a < 3; ++a) {
+            if (std::isnan(v[a])) open[a] = true;
+            if (v[a] < blocks.lo[b][a]) blocks.lo[b][a] = v[a];
+            if (v[a] > blocks.hi[b][a]) blocks.hi[b][a] = v[a];
+          }
+        }
+      }
+    }
+    for (int a = 0; a < 3; ++a) {
+      if (open[a]) {
+        blocks.lo[b][a] = -HUGE_VAL;
+        blocks.hi[b][a] = HUGE_VAL;
       }
     }
   }
 }
 
-}  // namespace
-
-void InterpolateTable(Table table, const int cell[3], const double pos[3], double colour[3]) {
-  int c[3];
-  double x[3];
-  for (int a = 0; a < 3; ++a) {
-    c[a] = cell[a];
-    x[a] = pos[a];
-    while (x[a] < 0.0 && c[a] >= 1) {
-      --c[a];
-      x[a] += 1.0;
-    }
-    while (x[a] > 1.0 && c[a] < kTopCell) {
-      ++c[a];
-      x[a] -= 1.0;
-    }
-  }
-  CellPatch(table, c, x, colour);
-}
-
-double WeightedError(const double q[3], const double t[3], const double weights[3]) {
-  const double e0 = std::fabs(q[0] - t[0]) * WeightRatio(weights[1], weights[0]);
-  const double e1 = q[1] - t[1];
-  const double e2 = std::fabs(q[2] - t[2]) * WeightRatio(weights[1], weights[2]);
-  return e0 * e0 + e1 * e1 + e2 * e2;
-}
-
 void FindNearestNode(const SearchSetup& setup, const double t[3], int first[3], int second[3]) {
   constexpr double kMinimumBound = 77777.0;
   const double scaled_norm = 1000.0 * (t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-  const double bound = NearestNode(setup.device, t, std::fmax(scaled_norm, kMinimumBound), first);
-  if (setup.two_passes) NearestNode(setup.targets, t, std::fmax(scaled_norm, bound), second);
-}
-
-int InvertMatrix3(const double m[3][3], double inverse[3][3]) {
-  const double det = m[0][0] * m[1][1] * m[2][2] + m[0][1] * m[1][2] * m[2][0] +
-                     m[0][2] * m[1][0] * m[2][1] - m[0][2] * m[1][1] * m[2][0] -
-                     m[0][1] * m[1][0] * m[2][2] - m[0][0] * m[1][2] * m[2][1];
-  if (det == 0.0) return -1;
-  inverse[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
-  inverse[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
-  inverse[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
-  inverse[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
-  inverse[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
-  inverse[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
-  inverse[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
-  inverse[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
-  inverse[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
-  return 1;
+  const double bound = Nearest(setup.device, setup.device_blocks, t,
+                               std::fmax(scaled_norm, kMinimumBound), first);
+  if (setup.two_passes) {
+    Nearest(setup.targets, setup.target_blocks, t, std::fmax(scaled_norm, bound), second);
+  }
 }
 
 void FaceDistances(const double t[3], const int n[3], Table table, int sigma[6], double distance[6]) {

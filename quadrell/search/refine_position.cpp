@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "cell_blend.h"
 #include "grid_kernels.h"
 
 namespace quadrell::search {
@@ -41,9 +42,9 @@ void Mean(const double a[3], const double b[3], double out[3]) {
   for (int i = 0; i < 3; ++i) out[i] = 0.5 * (a[i] + b[i]);
 }
 
-bool Offer(const double colour[3], const double pos[3], const Target& target, double& best_error,
-           double best_pos[3], double best_colour[3]) {
-  const double error = WeightedError(colour, target.colour, target.weights);
+bool Offer(const double colour[3], const double pos[3], const Target& target,
+           const ErrorScale& scale, double& best_error, double best_pos[3], double best_colour[3]) {
+  const double error = ScaledError(colour, target.colour, scale);
   if (!(error < best_error)) return false;
   best_error = error;
   for (int a = 0; a < 3; ++a) {
@@ -55,26 +56,42 @@ bool Offer(const double colour[3], const double pos[3], const Target& target, do
 
 // Lab strategy: the positions lo, lo + s, lo + 2s per axis up to hi, axis 0 outermost; colours
 // by table interpolation. Where the box is clipped at the grid's edge, hi itself takes the place
-// of the first value past it, so that the edge can be reached.
+// of the first value past it, so that the edge can be reached. Each axis's values are moved
+// into their cells once, and the weights of the first two axes are shared by the third's.
 void LabCandidates(Table table, const int cell[3], const double lo[3], const double hi[3],
-                   double step, const Target& target, Best& best) {
+                   double step, const Target& target, const ErrorScale& scale, Best& best) {
   double values[3][3];
+  AxisPosition at[3][3];
   int count[3];
   for (int a = 0; a < 3; ++a) {
     count[a] = 0;
     for (int m = 0; m < 3; ++m) {
       const double x = lo[a] + m * step;
-      values[a][count[a]++] = std::fmin(x, hi[a]);
+      values[a][count[a]] = Fmin(x, hi[a]);
+      at[a][count[a]] = MoveIntoCell(cell[a], values[a][count[a]]);
+      ++count[a];
       if (x >= hi[a]) break;
     }
   }
   for (int i = 0; i < count[0]; ++i) {
     for (int j = 0; j < count[1]; ++j) {
-      for (int k = 0; k < count[2]; ++k) {
+      double wab[2][2];
+      for (int a = 0; a < 2; ++a)
+        for (int b = 0; b < 2; ++b) wab[a][b] = at[0][i].w[a] * at[1][j].w[b];
+      const int base_ij = lutcore::node_index(at[0][i].cell, at[1][j].cell, 0);
+      double colour[3][3];
+      int k = 0;
+#if defined(__SSE2__)
+      if (count[2] >= 2 && at[2][0].cell == at[2][1].cell) {
+        BlendCornersPair(table, base_ij + at[2][0].cell, wab, at[2][0].w, at[2][1].w, colour[0],
+                         colour[1]);
+        k = 2;
+      }
+#endif
+      for (; k < count[2]; ++k) BlendCorners(table, base_ij + at[2][k].cell, wab, at[2][k].w, colour[k]);
+      for (k = 0; k < count[2]; ++k) {
         const double x[3] = {values[0][i], values[1][j], values[2][k]};
-        double colour[3];
-        InterpolateTable(table, cell, x, colour);
-        Offer(colour, x, target, best.error, best.pos, best.colour);
+        Offer(colour[k], x, target, scale, best.error, best.pos, best.colour);
       }
     }
   }
@@ -116,6 +133,7 @@ void FinishPosition(Position& pos) {
 bool LatticeSearch(Table table, const int cell[3], const double lo[3], const double hi[3],
                    const Target& target, double& best_error, double best_pos[3],
                    double best_colour[3]) {
+  const ErrorScale scale = ErrorScaleOf(target.weights);
   double coord[3][3];
   bool inside_cell = true;
   for (int a = 0; a < 3; ++a) {
@@ -148,7 +166,7 @@ bool LatticeSearch(Table table, const int cell[3], const double lo[3], const dou
   for (int index = 0; index < 27; ++index) {
     const int a0 = index % 3, a1 = (index / 3) % 3, a2 = index / 9;
     const double x[3] = {coord[0][a0], coord[1][a1], coord[2][a2]};
-    improved |= Offer(colour[a2][a1][a0], x, target, best_error, best_pos, best_colour);
+    improved |= Offer(colour[a2][a1][a0], x, target, scale, best_error, best_pos, best_colour);
   }
   return improved;
 }
@@ -163,7 +181,8 @@ double RefinePosition(const SearchSetup& setup, int pass, Position& pos, Target&
   Best best{};
   for (int a = 0; a < 3; ++a) best.pos[a] = f[a];
   InterpolateTable(table, c, f, best.colour);
-  best.error = WeightedError(best.colour, target.colour, target.weights);
+  const ErrorScale scale = ErrorScaleOf(target.weights);
+  best.error = ScaledError(best.colour, target.colour, scale);
   const Position start = pos;
   const Best at_start = best;
 
@@ -179,11 +198,11 @@ double RefinePosition(const SearchSetup& setup, int pass, Position& pos, Target&
     for (int a = 0; a < 3; ++a) {
       NormaliseAxis(c[a], f[a]);
       best.pos[a] = f[a];
-      lo[a] = std::fmax(f[a] - step, -c[a]);
-      hi[a] = std::fmin(f[a] + step, kTopPosition - c[a]);
+      lo[a] = Fmax(f[a] - step, -c[a]);
+      hi[a] = Fmin(f[a] + step, kTopPosition - c[a]);
     }
     if (strategy == Strategy::kLab)
-      LabCandidates(table, c, lo, hi, step, target, best);
+      LabCandidates(table, c, lo, hi, step, target, scale, best);
     else
       LatticeSearch(table, c, lo, hi, target, best.error, best.pos, best.colour);
     for (int a = 0; a < 3; ++a) {

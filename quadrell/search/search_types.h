@@ -13,6 +13,8 @@ using Table = const double (*)[3];
 
 enum class Strategy { kTristimulus, kLab };
 
+struct NodeBlocks;
+
 // Everything a search run reads, fixed for the whole run.
 struct SearchSetup {
   Strategy strategy = Strategy::kTristimulus;
@@ -22,6 +24,10 @@ struct SearchSetup {
   Table device = nullptr;        // pass 1 walks the device model (InputTAB)
   Table targets = nullptr;       // pass 2 walks the targets (InputMFP)
   Table reference = nullptr;     // scaled reference model, always XYZ (RefBase3D)
+  // The blocks of the device and targets tables for the nearest-node search, when built
+  // (ClcTrans builds them once per run); without them that search looks at every node.
+  const NodeBlocks* device_blocks = nullptr;
+  const NodeBlocks* target_blocks = nullptr;
 };
 
 inline Table PassTable(const SearchSetup& setup, int pass) {

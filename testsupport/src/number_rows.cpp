@@ -1,19 +1,16 @@
 #include "testsupport/number_rows.h"
 
-#include <sstream>
+#include <stdexcept>
+
+#include "lutcore/number_rows.h"
 
 namespace testsupport {
 
 std::vector<std::vector<double>> number_rows(const std::string& text) {
   std::vector<std::vector<double>> rows;
-  std::istringstream lines(text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::vector<double> row;
-    std::istringstream fields(line);
-    std::string field;
-    while (std::getline(fields, field, ',')) row.push_back(std::stod(field));
-    rows.push_back(row);
+  size_t bad_line = 0;
+  if (!lutcore::parse_number_rows(text, lutcore::RowRules{}, &rows, &bad_line)) {
+    throw std::runtime_error("line " + std::to_string(bad_line) + " is no row of numbers");
   }
   return rows;
 }

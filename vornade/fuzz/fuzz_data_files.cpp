@@ -35,21 +35,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fwrite(data, 1, size, f);
   std::fclose(f);
 
-  vornade::set_data_folder(dir.folder.c_str());
+  vornade::DataFolder folder(dir.folder.c_str());
   static double targets[4913][3];
   static double evals[69][3];
   static uint16_t lut[4913][3];
   double tolerances[69];
-  std::FILE* saved = stdout;  // the readers print progress; keep the fuzzer's output clean
-  stdout = std::fopen("/dev/null", "w");
-  vornade::ReadStdTargets(1, targets, evals);
-  std::fclose(stdout);
-  stdout = saved;
-  vornade::ReadJudgeRef(20, evals, tolerances);
-  vornade::ReadJudgeRef(2, evals, tolerances);
-  vornade::ReadBase3D(path);
+  vornade::ReadStdTargets(folder, lutcore::Log::silent(), 1, targets, evals);
+  vornade::ReadJudgeRef(folder, 20, evals, tolerances);
+  vornade::ReadJudgeRef(folder, 2, evals, tolerances);
+  vornade::ReadBase3D(folder, path);
   vornade::ReadDiffTable(path, lut);
   vornade::FileNames names;
-  vornade::ReadFileNames(0, &names);
+  vornade::ReadFileNames(folder, 0, &names);
   return 0;
 }

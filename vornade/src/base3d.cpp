@@ -1,13 +1,10 @@
 #include "base3d.h"
 
 #include <algorithm>
-
-#include "lutcore/grid17.h"
+#include <cstring>
 
 namespace vornade {
 namespace {
-
-double table[lutcore::kNodes][3];
 
 struct Cell {
   int level;
@@ -23,9 +20,7 @@ Cell code_cell(int code) {
 
 }  // namespace
 
-double (*base3d_table())[3] { return table; }
-
-Xyz LookupBase3D(int code_r, int code_g, int code_b) {
+Xyz LookupBase3D(const Base3DTable& table, int code_r, int code_g, int code_b) {
   const Cell cr = code_cell(code_r), cg = code_cell(code_g), cb = code_cell(code_b);
   Xyz xyz{0.0, 0.0, 0.0};
   for (int dr = 0; dr < 2; ++dr) {
@@ -34,12 +29,28 @@ Xyz LookupBase3D(int code_r, int code_g, int code_b) {
       const double wg = dg ? cg.fraction : 1.0 - cg.fraction;
       for (int db = 0; db < 2; ++db) {
         const double wb = db ? cb.fraction : 1.0 - cb.fraction;
-        const double* node = table[lutcore::node_index(cr.level + dr, cg.level + dg, cb.level + db)];
+        const double* node =
+            table.node[lutcore::node_index(cr.level + dr, cg.level + dg, cb.level + db)];
         for (int c = 0; c < 3; ++c) xyz[c] += wr * wg * wb * node[c];
       }
     }
   }
   return xyz;
+}
+
+void LastBase3D::copy_to(Base3DTable& table) const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::memcpy(&table, &table_, sizeof table);
+}
+
+void LastBase3D::replace(const Base3DTable& table) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  std::memcpy(&table_, &table, sizeof table);
+}
+
+LastBase3D& process_last_base3d() {
+  static LastBase3D last;
+  return last;
 }
 
 }  // namespace vornade

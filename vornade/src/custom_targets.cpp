@@ -5,34 +5,23 @@
 
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
+#include "lutcore/matrix3.h"
 
 namespace vornade {
 namespace {
-
-using Vec3 = double[3];
-
-double determinant(const double m[3][3]) {
-  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-         m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
 
 // Chromaticities are multiples of 1/4096, so a non-zero determinant (twice the area of the
 // primaries' triangle) is at least 1/4096^2; anything far below is rounding noise of
 // collinear primaries.
 constexpr double kSingular = 1e-9;
 
-// Solves m * s = v by Cramer's rule; false when m is singular.
-bool solve3(const double m[3][3], const Vec3 v, Vec3 s) {
-  const double det = determinant(m);
-  if (!(std::abs(det) > kSingular)) return false;
-  for (int col = 0; col < 3; ++col) {
-    double replaced[3][3];
-    for (int r = 0; r < 3; ++r) {
-      for (int c = 0; c < 3; ++c) replaced[r][c] = c == col ? v[r] : m[r][c];
-    }
-    s[col] = determinant(replaced) / det;
+// Solves m s = v with the chain's 3x3 inverse; false when m is singular.
+bool solve3(const double m[3][3], const double v[3], double s[3]) {
+  double inverse[3][3];
+  if (!(std::abs(lutcore::Determinant3(m)) > kSingular) || lutcore::InvertMatrix3(m, inverse) < 0) {
+    return false;
   }
+  lutcore::Multiply3(inverse, v, s);
   return true;
 }
 
@@ -42,7 +31,7 @@ bool custom_targets(const CustomSpace& space, double (*target3d)[3], double (*ev
   const Chromaticity primaries[3] = {space.red, space.green, space.blue};
   const Chromaticity w = space.white;
   const double Y = space.white_luminance;
-  const Vec3 white = {w.x * Y / w.y, Y, (1.0 - w.x - w.y) * Y / w.y};
+  const double white[3] = {w.x * Y / w.y, Y, (1.0 - w.x - w.y) * Y / w.y};
 
   double m[3][3];  // columns: (x, y, 1 - x - y) of red, green, blue
   for (int i = 0; i < 3; ++i) {
@@ -50,7 +39,7 @@ bool custom_targets(const CustomSpace& space, double (*target3d)[3], double (*ev
     m[1][i] = primaries[i].y;
     m[2][i] = 1.0 - primaries[i].x - primaries[i].y;
   }
-  Vec3 s;
+  double s[3];
   if (!solve3(m, white, s)) return false;
   double primary_xyz[3][3];
   for (int i = 0; i < 3; ++i) {

@@ -1,81 +1,49 @@
 #include "data_file.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
-#include <sys/stat.h>
+#include <cstdio>
 #include <vector>
 
+#include "lutcore/number_rows.h"
+#include "platform/file_read.h"
+
 namespace vornade {
-namespace {
 
-bool is_blank(const std::string& line) {
-  return line.find_first_not_of(" \t\r\n") == std::string::npos;
-}
-
-bool parse_field(const std::string& field, FieldKind kind, double* value) {
-  const char* begin = field.c_str();
-  char* end = nullptr;
-  errno = 0;
-  if (kind == FieldKind::kReal) {
-    const float v = std::strtof(begin, &end);
-    if (end == begin || errno == ERANGE || !std::isfinite(v)) return false;
-    *value = static_cast<double>(v);
-  } else {
-    const long v = std::strtol(begin, &end, 10);
-    if (end == begin || errno == ERANGE) return false;
-    *value = static_cast<double>(v);
+bool load_data_text(const std::string& path, int max_rows, std::string& text) {
+  text.clear();
+  if (path.empty()) return false;
+  const platform::InputFile file = platform::open_regular_file(path);
+  if (!file) return false;
+  int lines = 0;
+  for (int c = 0; lines < max_rows && (c = std::getc(file.get())) != EOF;) {
+    text.push_back(static_cast<char>(c));
+    if (c == '\n') ++lines;
   }
-  return true;
+  return !std::ferror(file.get());
 }
 
-bool parse_row(const std::string& line, int fields, FieldKind kind, double* values) {
-  size_t start = 0;
-  for (int f = 0; f < fields; ++f) {
-    if (start > line.size()) return false;  // fewer fields than needed
-    const size_t comma = line.find(',', start);
-    const size_t stop = comma == std::string::npos ? line.size() : comma;
-    if (!parse_field(line.substr(start, stop - start), kind, &values[f])) return false;
-    start = comma == std::string::npos ? line.size() + 1 : comma + 1;
-  }
-  return true;
+DataFileStatus parse_data_text(const std::string& text, int fields, FieldKind kind,
+                               const std::function<void(int, const double*)>& store,
+                               int* rows_read) {
+  if (rows_read != nullptr) *rows_read = 0;
+  lutcore::RowRules rules;
+  rules.form = lutcore::NumberForm::kLeading;
+  rules.precision =
+      kind == FieldKind::kReal ? lutcore::Precision::kSingle : lutcore::Precision::kInteger;
+  rules.fields = static_cast<size_t>(fields);
+  std::vector<std::vector<double>> rows;
+  if (!lutcore::parse_number_rows(text, rules, &rows)) return DataFileStatus::kMalformed;
+  for (size_t row = 0; row < rows.size(); ++row) store(static_cast<int>(row), rows[row].data());
+  if (rows_read != nullptr) *rows_read = static_cast<int>(rows.size());
+  return DataFileStatus::kOk;
 }
-
-bool is_regular_file(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-}  // namespace
 
 DataFileStatus read_data_rows(const std::string& path, int max_rows, int fields, FieldKind kind,
                               const std::function<void(int, const double*)>& store,
                               int* rows_read) {
   if (rows_read != nullptr) *rows_read = 0;
-  if (path.empty() || !is_regular_file(path)) return DataFileStatus::kCannotOpen;
-  std::ifstream in(path);
-  if (!in) return DataFileStatus::kCannotOpen;
-
-  std::vector<std::string> lines;
-  std::string line;
-  while (static_cast<int>(lines.size()) < max_rows && std::getline(in, line)) {
-    lines.push_back(line);
-  }
-  // Blank lines after the last row taken are not rows (lines past max_rows are not looked at).
-  while (!lines.empty() && is_blank(lines.back())) lines.pop_back();
-
-  std::vector<double> values(lines.size() * static_cast<size_t>(fields));
-  for (size_t row = 0; row < lines.size(); ++row) {
-    if (!parse_row(lines[row], fields, kind, &values[row * fields])) {
-      return DataFileStatus::kMalformed;
-    }
-  }
-  for (size_t row = 0; row < lines.size(); ++row) {
-    store(static_cast<int>(row), &values[row * fields]);
-  }
-  if (rows_read != nullptr) *rows_read = static_cast<int>(lines.size());
-  return DataFileStatus::kOk;
+  std::string text;
+  if (!load_data_text(path, max_rows, text)) return DataFileStatus::kCannotOpen;
+  return parse_data_text(text, fields, kind, store, rows_read);
 }
 
 }  // namespace vornade

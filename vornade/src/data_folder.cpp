@@ -3,24 +3,12 @@
 #include <cstring>
 
 namespace vornade {
-namespace {
 
-std::string& folder_setting() {
-  static std::string folder = "./dat/";
-  return folder;
-}
+DataFolder::DataFolder(const char* folder) : folder_(folder, ::strnlen(folder, kMaxDataPath)) {}
 
-}  // namespace
-
-void set_data_folder(const char* folder) {
-  folder_setting().assign(folder, ::strnlen(folder, kMaxDataPath));
-}
-
-const std::string& data_folder() { return folder_setting(); }
-
-std::string data_path(const std::string& name) {
+std::string DataFolder::path(const std::string& name) const {
   if (name.empty()) return {};
-  std::string path = folder_setting() + name;
+  std::string path = folder_ + name;
   if (path.size() > kMaxDataPath) return {};
   return path;
 }

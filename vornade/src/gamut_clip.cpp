@@ -17,8 +17,8 @@ bool outside(Chromaticity p, Chromaticity a, Chromaticity b) {
   return (p.x - a.x) * (b.y - a.y) - (p.y - a.y) * (b.x - a.x) > 0;
 }
 
-bool chromaticity_of(int node, Chromaticity* c) {
-  const double* xyz = base3d_table()[node];
+bool chromaticity_of(const Base3DTable& base3d, int node, Chromaticity* c) {
+  const double* xyz = base3d.node[node];
   const double sum = xyz[0] + xyz[1] + xyz[2];
   if (!(sum > 0.0)) return false;
   *c = {xyz[0] / sum, xyz[1] / sum};
@@ -27,12 +27,12 @@ bool chromaticity_of(int node, Chromaticity* c) {
 
 }  // namespace
 
-bool display_gamut_from_base3d(DisplayGamut* gamut) {
+bool display_gamut_from_base3d(const Base3DTable& base3d, DisplayGamut* gamut) {
   using lutcore::node_index;
-  return chromaticity_of(node_index(16, 0, 0), &gamut->red) &&
-         chromaticity_of(node_index(0, 16, 0), &gamut->green) &&
-         chromaticity_of(node_index(0, 0, 16), &gamut->blue) &&
-         chromaticity_of(node_index(16, 16, 16), &gamut->white);
+  return chromaticity_of(base3d, node_index(16, 0, 0), &gamut->red) &&
+         chromaticity_of(base3d, node_index(0, 16, 0), &gamut->green) &&
+         chromaticity_of(base3d, node_index(0, 0, 16), &gamut->blue) &&
+         chromaticity_of(base3d, node_index(16, 16, 16), &gamut->white);
 }
 
 Chromaticity clip_to_gamut(const DisplayGamut& gamut, Chromaticity p) {

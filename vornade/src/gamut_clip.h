@@ -1,5 +1,6 @@
 #pragma once
 // Pulling a requested primary into the triangle of chromaticities the display can show.
+#include "base3d.h"
 
 namespace vornade {
 
@@ -11,9 +12,9 @@ struct DisplayGamut {
   Chromaticity red, green, blue, white;
 };
 
-// The display's gamut from the Base3D table (corners (16,0,0), (0,16,0), (0,0,16) and white
+// The display's gamut from a Base3D table (corners (16,0,0), (0,16,0), (0,0,16) and white
 // (16,16,16)). False when a corner has no chromaticity (X + Y + Z not positive).
-bool display_gamut_from_base3d(DisplayGamut* gamut);
+bool display_gamut_from_base3d(const Base3DTable& base3d, DisplayGamut* gamut);
 
 // `p` unchanged when it lies inside the display triangle; otherwise the point where the
 // straight line from the display white through `p` leaves the triangle.

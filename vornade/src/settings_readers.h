@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "data_folder.h"
+#include "lutcore/log.h"
+
 namespace vornade {
 
 inline constexpr int kSettingsLines = 32;
@@ -24,8 +27,19 @@ inline constexpr int kDiffTable = 25;
 inline constexpr int kSpace7Eval = 26;
 }  // namespace settings_line
 
+// Results of the readers.
+inline constexpr int kReadSettingsFailed = -1;  // "calib.ini" cannot be read
+inline constexpr int kReadCodeZero = -2;        // standard targets: code 0 names no space
+inline constexpr int kReadFileFailed = -2;      // judge reference: its file
+inline constexpr int kReadTargetFailed = -3;    // standard targets: the target table
+inline constexpr int kReadEvalFailed = -4;      // standard targets: the evaluation file
+
+// The code of a standard-target reader result for space u: kStdSettings - u,
+// kStdTargetFile - u or kStdEvalFile - u.
+int standard_file_code(int reader_result, int space);
+
 // The settings file's first 32 lines; missing lines are empty. False when it cannot be read.
-bool read_settings(std::string (&lines)[kSettingsLines]);
+bool read_settings(const DataFolder& folder, std::string (&lines)[kSettingsLines]);
 
 struct FileNames {
   std::string base3d;
@@ -34,20 +48,24 @@ struct FileNames {
 
 // Base3D file name and up to four parameter file names for `code`. 0, or -1 when the
 // settings file cannot be read.
-int ReadFileNames(int code, FileNames* names);
+int ReadFileNames(const DataFolder& folder, int code, FileNames* names);
 
-// Target table (4913 x 3) and evaluation targets (69 x 3) of standard space code % 10.
+// Target table (4913 x 3) and evaluation targets (69 x 3) of the standard space of `code`.
 // 0; -1 settings file; -2 code 0; -3 target file; -4 evaluation file (cannot be opened or
-// malformed). Prints "i1:strt" and "\ni2:strt" as it reads.
-int ReadStdTargets(int code, double (*target3d)[3], double (*eval_target)[3]);
+// malformed). Logs "i1:strt" and "\ni2:strt" as it reads, once both files have opened.
+int ReadStdTargets(const DataFolder& folder, const lutcore::Log& log, int code,
+                   double (*target3d)[3], double (*eval_target)[3]);
 
 // 69 tolerances and, except from the tolerance file, the 69 evaluation targets for `code`.
 // 0; -1 settings file; -2 the selected file cannot be opened or is malformed.
-int ReadJudgeRef(int code, double (*eval_target)[3], double* tolerances);
+int ReadJudgeRef(const DataFolder& folder, int code, double (*eval_target)[3],
+                 double* tolerances);
 
-// Reads a Base3D file into the process-wide Base3D table: 0, or -1 when it cannot be opened
-// or is malformed (the table is then unchanged). Entries past a short file keep their values.
-int ReadBase3D(const std::string& path);
+// Reads a Base3D file into the call's Base3D table, which starts from the table the process
+// read last: 0, or -1 when the file cannot be opened or is malformed (the table is then the
+// process's last one). Entries past a short file keep that table's values. A table read
+// becomes the process's last one.
+int ReadBase3D(DataFolder& folder, const std::string& path);
 
 // Reads a reference difference table: each value v becomes v + 32768, limited to 0..65535, in
 // the next LUT entry. Returns the number of lines read; 0 when the file cannot be opened or

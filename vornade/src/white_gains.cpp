@@ -27,8 +27,8 @@ bool chromaticity(const Xyz& xyz, Chroma* c) {
 double distance2(Chroma t, Chroma c) { return (t.x - c.x) * (t.x - c.x) + (t.y - c.y) * (t.y - c.y); }
 
 // The three shell entries (a level at 16) nearest to the target, nearest first.
-void three_nearest_shell_entries(Chroma target, Candidate (&kept)[3]) {
-  const auto table = base3d_table();
+void three_nearest_shell_entries(const Base3DTable& base3d, Chroma target, Candidate (&kept)[3]) {
+  const auto& table = base3d.node;
   for (int n = 0; n < lutcore::kNodes; ++n) {
     const lutcore::Levels l = lutcore::node_levels(n);
     if (l.r != 16 && l.g != 16 && l.b != 16) continue;
@@ -47,10 +47,10 @@ int entry_code(int level) { return 256 * level - 1; }
 
 }  // namespace
 
-Gains FindWhiteGains(int white_x, int white_y) {
+Gains FindWhiteGains(const Base3DTable& base3d, int white_x, int white_y) {
   const Chroma target{white_x / 4096.0, white_y / 4096.0};
   Candidate kept[3];
-  three_nearest_shell_entries(target, kept);
+  three_nearest_shell_entries(base3d, target, kept);
   if (kept[0].node < 0) return {1.0, 1.0, 1.0};
 
   // The box spans, per channel, the codes of the kept entries.
@@ -67,7 +67,7 @@ Gains FindWhiteGains(int white_x, int white_y) {
   double best_distance = kept[0].distance;
   const auto consider = [&](int r, int g, int b) {
     Chroma c{};
-    if (!chromaticity(LookupBase3D(r, g, b), &c)) return;
+    if (!chromaticity(LookupBase3D(base3d, r, g, b), &c)) return;
     const double d = distance2(target, c);
     if (d < best_distance) {
       best_distance = d;

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "base3d.h"
 #include "lutcore/grid17.h"
 
 namespace {
 
 using lutcore::node_index;
-using vornade::base3d_table;
-using vornade::LookupBase3D;
 
 // A table that is linear in the grid levels: trilinear lookup must reproduce it exactly.
 class LookupBase3DTest : public testing::Test {
@@ -15,11 +15,13 @@ class LookupBase3DTest : public testing::Test {
   void SetUp() override {
     for (int n = 0; n < lutcore::kNodes; ++n) {
       const auto l = lutcore::node_levels(n);
-      base3d_table()[n][0] = 100.0 * l.r + 10.0 * l.g + l.b;
-      base3d_table()[n][1] = n;
-      base3d_table()[n][2] = l.r * l.g * l.b;  // not linear: shows the corner weights
+      table->node[n][0] = 100.0 * l.r + 10.0 * l.g + l.b;
+      table->node[n][1] = n;
+      table->node[n][2] = l.r * l.g * l.b;  // not linear: shows the corner weights
     }
   }
+  vornade::Xyz LookupBase3D(int r, int g, int b) const { return vornade::LookupBase3D(*table, r, g, b); }
+  std::unique_ptr<vornade::Base3DTable> table = std::make_unique<vornade::Base3DTable>();
 };
 
 TEST_F(LookupBase3DTest, CornersAndNodesAreExact) {

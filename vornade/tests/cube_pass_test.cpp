@@ -121,4 +121,21 @@ TEST_F(CubePass, ConversionFailures) {
   EXPECT_LT(CM_cube_GenL1DL3D(&record.p), -540);
 }
 
+TEST_F(CubePass, AShortPathReachesTheConversionAsGiven) {
+  // Four characters or fewer only make the check skip a path; the conversion still reads it,
+  // so a missing short-named 1D file fails with the conversion's code.
+  paths("x.cu", dat.write("id.cube", kIdentity3D));
+  ASSERT_EQ(CM_cube_CheckFile(&record.p), 0);
+  ASSERT_EQ(record.p.cube_flags, 8);
+  const int r = CM_cube_GenL1DL3D(&record.p);
+  EXPECT_LT(r, -540);
+  EXPECT_GT(r, -580);
+  for (int i = 0; i < 3 * 1024; ++i) ASSERT_EQ(record.p.lut1d[i], 0);  // nothing written
+  // The entry check lets a null 1D path through: it names no file.
+  record.p.cube_path_1d = nullptr;
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(CM_cube_GenL1DL3D(&record.p), 0);
+  testing::internal::GetCapturedStdout();
+}
+
 }  // namespace

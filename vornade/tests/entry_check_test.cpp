@@ -4,6 +4,7 @@
 
 #include "data_folder.h"
 #include "entry_check.h"
+#include "entry_points.h"
 #include "record_fixture.h"
 #include "vornade/vornade.h"
 
@@ -92,19 +93,13 @@ TEST(EntryCheck, CodesAndPrecedence) {
   }
 }
 
-TEST(EntryCheck, DataFolderIsReplacedOnceNamedEvenWhenALaterCheckFails) {
-  FullRecord record;
-  std::string folder = "/some/where/";
-  record.p.data_folder = folder.data();
-  record.p.delta_e = nullptr;
-  EXPECT_EQ(entry_check(&record.p, vornade::kEvaluate), -333);
-  EXPECT_EQ(vornade::data_folder(), "/some/where/");
-
-  std::string other = "/else/";
-  record.p.data_folder = other.data();
-  record.p.space_code = 9;
-  EXPECT_EQ(entry_check(&record.p, vornade::kEvaluate), -316);
-  EXPECT_EQ(vornade::data_folder(), "/some/where/");
+TEST(EntryCheck, AnExceptionBecomesTheOperationsLibraryFailureCode) {
+  // Every exported entry runs its operation inside this barrier.
+  EXPECT_EQ(vornade::guarded(vornade::kGenL3D, []() -> int { throw std::bad_alloc(); }), -229);
+  EXPECT_EQ(vornade::guarded(vornade::kEvaluate, []() -> int { throw std::runtime_error("x"); }),
+            -329);
+  EXPECT_EQ(vornade::guarded(vornade::kCubeCheck, []() -> int { throw 42; }), -429);
+  EXPECT_EQ(vornade::guarded(vornade::kCubeConvert, [] { return -541; }), -541);
 }
 
 TEST(EntryCheck, EveryEntryPointRunsItFirstAndRejectsANullRecord) {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "cielab.h"
+#include "lutcore/cielab.h"
 #include "record_fixture.h"
 #include "vornade/vornade.h"
 
@@ -36,7 +36,7 @@ class Evaluate : public testing::Test {
   // Moves measured colour k so that its dE*ab from its target is exactly `dE` (along L*).
   void shift_lightness(int k, double dE) {
     const double* white = record.evals()[68];
-    const vornade::Lab target = vornade::xyz_to_lab(record.evals()[k], white);
+    const lutcore::Lab target = lutcore::xyz_to_lab(record.evals()[k], white);
     const double fy = (target.L + dE + 16) / 116;
 
     const double scale = std::pow(fy / ((target.L + 16) / 116), 3);

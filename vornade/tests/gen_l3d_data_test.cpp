@@ -7,17 +7,25 @@
 #include <vector>
 
 #include "data_folder.h"
+#include "entry_points.h"
 #include "lutcore/grid17.h"
+#include "quadrell/quadrell.h"
 #include "record_fixture.h"
 #include "settings_readers.h"
 #include "sim/measurement.h"
-#include "vornade/vornade.h"
+#include "testsupport/silenced_stdout.h"
 
 namespace {
 
 using lutcore::kNodes;
 using vornade_test::DataFolder;
 using vornade_test::FullRecord;
+
+// What one generator call of a pass was given.
+struct GeneratorCall {
+  int mode, sub_mode;
+  double target_white_y;  // Y of the target table's white (node 4912)
+};
 
 class GenerationPass : public testing::Test {
  protected:
@@ -41,11 +49,10 @@ class GenerationPass : public testing::Test {
   // Targets of a standard space as the data folder holds them.
   std::vector<double> standard_targets(int space) {
     std::vector<double> table(3 * kNodes), evals(3 * 69);
-    vornade::set_data_folder(dat.folder().c_str());
-    testing::internal::CaptureStdout();
-    const int r = vornade::ReadStdTargets(space, reinterpret_cast<double(*)[3]>(table.data()),
+    const vornade::DataFolder folder(dat.folder().c_str());
+    const int r = vornade::ReadStdTargets(folder, lutcore::Log::silent(), space,
+                                          reinterpret_cast<double(*)[3]>(table.data()),
                                           reinterpret_cast<double(*)[3]>(evals.data()));
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(r, 0);
     return table;
   }
@@ -54,12 +61,21 @@ class GenerationPass : public testing::Test {
     const std::vector<double> targets = standard_targets(space);
     std::copy(targets.begin(), targets.end(), record.target3d.begin());
   }
-  int run(std::string* log = nullptr) {
-    testing::internal::CaptureStdout();
-    const int r = CM_GenL3D(&record.p);
-    const std::string text = testing::internal::GetCapturedStdout();
-    if (log != nullptr) *log = text;
-    return r;
+  // The pass with the real generator, whose calls are recorded in `calls`.
+  int run() {
+    calls.clear();
+    vornade::Services services;
+    services.generator = [this](int mode, int sub_mode, char loop_code, const double(*meas)[3],
+                                const double(*remeas)[3], const char* base3d,
+                                const double(*target)[3], const uint16_t(*current)[3],
+                                const char* params, uint16_t(*out)[3], uint8_t* image,
+                                const double* kwp, uint16_t set_cd) {
+      calls.push_back({mode, sub_mode, target != nullptr ? target[kNodes - 1][1] : 0.0});
+      const testsupport::SilencedStdout quiet;
+      return Quadrell(mode, sub_mode, loop_code, meas, remeas, base3d, target, current, params,
+                      out, image, kwp, set_cd);
+    };
+    return vornade::GenL3D(&record.p, services);
   }
   bool lut_written(int slot) const {
     const uint16_t* lut = record.p.out_lut[slot];
@@ -71,21 +87,20 @@ class GenerationPass : public testing::Test {
   }
   DataFolder dat;
   FullRecord record;
+  std::vector<GeneratorCall> calls;
 };
 
 TEST_F(GenerationPass, StandardSetBuildsFourLutsAndEndsWithTheTargetsOfSpace2) {
   record.p.space_code = 0;
-  std::string log;
-  ASSERT_EQ(run(&log), 0);
+  ASSERT_EQ(run(), 0);
   for (int slot = 0; slot < 4; ++slot) EXPECT_TRUE(lut_written(slot)) << slot;
   EXPECT_EQ(record.target3d, standard_targets(2));
-  // Four generator calls, each logging its banner.
-  size_t calls = 0;
-  for (size_t at = log.find("Processing_Quadrell"); at != std::string::npos;
-       at = log.find("Processing_Quadrell", at + 1)) {
-    ++calls;
+  // Four generator calls, modes 4, 3, 2, 1, all with sub-mode 2.
+  ASSERT_EQ(calls.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(calls[i].mode, 4 - i);
+    EXPECT_EQ(calls[i].sub_mode, 2);
   }
-  EXPECT_EQ(calls, 4u);
   // The grey band of every LUT stays at identity: white is white.
   for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(record.p.out_lut[slot][3 * 4912], 4095) << slot;
 }
@@ -108,21 +123,18 @@ TEST_F(GenerationPass, SingleLutWithAnSrgbLutAndDerivedLuts) {
   use_targets_of(1);
   for (int i = 0; i < 4; ++i) record.p.prim_x[i] = 1000, record.p.prim_y[i] = 1000;
   record.p.prim_x[3] = 1281, record.p.prim_y[3] = 1347;  // D65
-  std::string log;
-  ASSERT_EQ(run(&log), 0);
+  ASSERT_EQ(run(), 0);
   EXPECT_TRUE(lut_written(0));
   EXPECT_TRUE(lut_written(3));
   EXPECT_FALSE(lut_written(1));
   for (int slot : {10, 11, 14, 15}) EXPECT_TRUE(option_written(slot)) << slot;
   for (int slot : {0, 9, 12, 13}) EXPECT_FALSE(option_written(slot)) << slot;
-  // The second call's targets are the sRGB table scaled by 300/600: its white has Y 300.
-  const size_t second = log.rfind("入力Target4913");
-  ASSERT_NE(second, std::string::npos);
-  const size_t white = log.find("\n4912, ", second);
-  ASSERT_NE(white, std::string::npos);
-  double x = 0, y = 0, z = 0;
-  ASSERT_EQ(std::sscanf(log.c_str() + white, "\n4912, %lf, %lf, %lf", &x, &y, &z), 3);
-  EXPECT_NEAR(y, 300.0, 1e-3);
+  // The second call makes the sRGB LUT (mode 4, the code's units digit as sub-mode) toward
+  // the sRGB table scaled by 300/600: its white has Y 300.
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].mode, 4);
+  EXPECT_EQ(calls[1].sub_mode, 1);
+  EXPECT_NEAR(calls[1].target_white_y, 300.0, 1e-3);
 }
 
 TEST_F(GenerationPass, SingleLutCodesWithoutSrgbLutAndFailureAfterTheFirstLut) {

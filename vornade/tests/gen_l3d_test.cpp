@@ -113,7 +113,13 @@ TEST(GenL3D, SettingsAndTargetFailures) {
   record.p.space_code = 14;
   EXPECT_EQ(CM_GenL3D(&record.p), -291);
   dat.settings({});
-  EXPECT_EQ(CM_GenL3D(&record.p), -295);  // the caller's target table holds no white
+  // The caller's target table holds no white: every pass that aims at it refuses it before a
+  // generator call, code 17 (which scales nothing of the caller's) as well as a single LUT.
+  for (int code : {14, 17, 20, 33}) {
+    record.p.space_code = static_cast<uint8_t>(code);
+    EXPECT_EQ(CM_GenL3D(&record.p), -295) << code;
+  }
+  for (int i = 0; i < 3 * lutcore::kNodes; ++i) ASSERT_EQ(record.p.out_lut[0][i], 0);
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 #pragma once
 // Realistic tables for the generator tests, made from a small display model: per-channel
 // power curve, a primaries matrix and a black level.
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,23 +45,5 @@ inline uint16_t (*rows(Lut& t))[3] { return reinterpret_cast<uint16_t(*)[3]>(t.d
 std::string base3d_text(const Table& t);
 
 using TempDir = testsupport::TempDir;
-
-// Captures standard output (the run's console log) from construction to text().
-class CapturedLog {
- public:
-  CapturedLog() { testing::internal::CaptureStdout(); }
-  ~CapturedLog() {
-    if (!taken_) testing::internal::GetCapturedStdout();
-  }
-  CapturedLog(const CapturedLog&) = delete;
-  CapturedLog& operator=(const CapturedLog&) = delete;
-  std::string text() {
-    taken_ = true;
-    return testing::internal::GetCapturedStdout();
-  }
-
- private:
-  bool taken_ = false;
-};
 
 }  // namespace flowtest

@@ -3,7 +3,9 @@
 // model of the display (Base3D file) and 4913 target colours into one 17x17x17 LUT of
 // 12-bit codes and its byte image; a retry call corrects the previous LUT from a
 // re-measurement through it. Both exports keep C++ linkage: their linker names carry their
-// parameter lists. Calls must not overlap: the working tables are process-wide.
+// parameter lists. Every call works on tables of its own and logs to standard output; calls
+// may overlap. Calls hand on only the parameters of the last parameter file read, which a
+// mode 8 call with a non-zero sub-mode runs on (all zero before the first).
 #include <cstdint>
 
 #define QUADRELL_API __attribute__((visibility("default")))

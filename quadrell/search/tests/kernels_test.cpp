@@ -1,8 +1,11 @@
 // Grid table kernels: interpolation, error measure, nearest node, 3x3 inverse, face geometry.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
+#include "cell_blend.h"
 #include "coarse_walks.h"
 #include "grid_kernels.h"
 #include "test_tables.h"
@@ -44,6 +47,50 @@ TEST(InterpolateTable, InsideAcrossAndBeyondCells) {
   double corner[3];
   InterpolateTable(t.get(), cases[0].cell, cases[0].pos, corner);
   for (int c = 0; c < 3; ++c) EXPECT_EQ(corner[c], At(t, 4, 5, 7)[c]) << "a node is met exactly";
+}
+
+TEST(InterpolateTable, EveryWayOfBlendingACellGivesTheSameBits) {
+  // The blend of a cell is one sum per component over the corners in the order (a, b, c), from
+  // 0, with weights (w_a * w_b) * w_c: the single blend and the blend of two points in the SSE2
+  // lanes must give exactly the bits of that scalar sum.
+  const TableStore t = testing::Curved();
+  const auto scalar = [&](const int cell[3], const double x[3], double out[3]) {
+    out[0] = out[1] = out[2] = 0.0;
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b)
+        for (int c = 0; c < 2; ++c) {
+          const double w = (a ? x[0] : 1.0 - x[0]) * (b ? x[1] : 1.0 - x[1]) * (c ? x[2] : 1.0 - x[2]);
+          const double* p = At(t, cell[0] + a, cell[1] + b, cell[2] + c);
+          for (int k = 0; k < 3; ++k) out[k] += w * p[k];
+        }
+  };
+  for (int n = 0; n < 500; ++n) {
+    const int cell[3] = {n % 16, (n * 7) % 16, (n * 13) % 16};
+    const double x[3] = {(n % 97) / 96.0, (n % 89) / 88.0 * 1.02 - 0.01, (n % 83) / 82.0};
+    const double x2 = (n % 79) / 78.0;
+    double want[3], want2[3], got[3];
+    scalar(cell, x, want);
+    const double other[3] = {x[0], x[1], x2};
+    scalar(cell, other, want2);
+    InterpolateTable(t.get(), cell, x, got);
+    const AxisPosition p[3] = {MoveIntoCell(cell[0], x[0]), MoveIntoCell(cell[1], x[1]),
+                               MoveIntoCell(cell[2], x[2])};
+    if (p[0].cell != cell[0] || p[1].cell != cell[1]) continue;  // moved: another cell's sum
+    for (int k = 0; k < 3; ++k) ASSERT_EQ(got[k], want[k]) << n;
+#if defined(__SSE2__)
+    double wab[2][2];
+    for (int a = 0; a < 2; ++a)
+      for (int b = 0; b < 2; ++b) wab[a][b] = p[0].w[a] * p[1].w[b];
+    const AxisPosition q = MoveIntoCell(cell[2], x2);
+    double first[3], second[3];
+    BlendCornersPair(t.get(), lutcore::node_index(cell[0], cell[1], cell[2]), wab, p[2].w, q.w,
+                     first, second);
+    for (int k = 0; k < 3; ++k) {
+      ASSERT_EQ(first[k], want[k]) << n;
+      ASSERT_EQ(second[k], want2[k]) << n;
+    }
+#endif
+  }
 }
 
 TEST(InterpolateTable, TrilinearInsideACellAndAfterMovingDown) {
@@ -121,6 +168,53 @@ TEST(FindNearestNode, NeverTakesTheTopNodeAndOnlyStrictlyCloserNodes) {
   EXPECT_EQ(first[0], 2);
   EXPECT_EQ(first[1], 3);
   EXPECT_EQ(first[2], 4);
+}
+
+TEST(FindNearestNode, BlocksGiveThePlainScansNode) {
+  // Distinct colours; a tie between a node of block 0, (3, 0, 0), and an earlier node of a
+  // later block, (0, 4, 0); and a table with holes that are not numbers. Targets on nodes,
+  // between them, far away and below, and on the tie.
+  const TableStore curved = testing::Curved();
+  TableStore ties = testing::Curved();
+  const double tie[3] = {7.5, 7.5, 7.5};
+  for (int n : {lutcore::node_index(3, 0, 0), lutcore::node_index(0, 4, 0)}) {
+    for (int a = 0; a < 3; ++a) ties[n][a] = tie[a];
+  }
+  TableStore holes = testing::Curved();
+  holes[lutcore::node_index(3, 3, 3)][1] = NAN;
+  holes[lutcore::node_index(9, 1, 14)][0] = NAN;
+  std::vector<std::array<double, 3>> targets = {{tie[0], tie[1], tie[2]}};
+  for (int n = 0; n < 3000; ++n) targets.push_back({(n % 37) * 9.7 - 20.0, (n % 23) * 13.1 - 5.0, (n % 41) * 7.3});
+  for (const TableStore* table : {&curved, static_cast<const TableStore*>(&ties), static_cast<const TableStore*>(&holes)}) {
+    SearchSetup plain;
+    plain.device = table->get();
+    plain.targets = curved.get();
+    plain.two_passes = true;
+    NodeBlocks device_blocks, target_blocks;
+    BuildNodeBlocks(plain.device, device_blocks);
+    BuildNodeBlocks(plain.targets, target_blocks);
+    SearchSetup with_blocks = plain;
+    with_blocks.device_blocks = &device_blocks;
+    with_blocks.target_blocks = &target_blocks;
+    for (const auto& t : targets) {
+      int plain_first[3] = {1, 2, 3}, plain_second[3] = {4, 5, 6};
+      int block_first[3] = {1, 2, 3}, block_second[3] = {4, 5, 6};
+      FindNearestNode(plain, t.data(), plain_first, plain_second);
+      FindNearestNode(with_blocks, t.data(), block_first, block_second);
+      for (int a = 0; a < 3; ++a) {
+        ASSERT_EQ(block_first[a], plain_first[a]) << t[0] << ", " << t[1] << ", " << t[2];
+        ASSERT_EQ(block_second[a], plain_second[a]) << t[0] << ", " << t[1] << ", " << t[2];
+      }
+    }
+  }
+  int first[3] = {9, 9, 9}, second[3] = {9, 9, 9};
+  SearchSetup setup;
+  setup.device = ties.get();
+  NodeBlocks blocks;
+  BuildNodeBlocks(setup.device, blocks);
+  setup.device_blocks = &blocks;
+  FindNearestNode(setup, tie, first, second);
+  EXPECT_EQ(first[1], 4) << "the earlier node of the tie";
 }
 
 TEST(FindNearestNode, SecondTripleComesFromTheTargetsWithTwoPasses) {

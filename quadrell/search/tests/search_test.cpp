@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -12,6 +11,7 @@
 #include "allocation_counter.h"
 #include "clc_trans.h"
 #include "display_model.h"
+#include "log.h"
 #include "lutcore/grid17.h"
 
 namespace quadrell::search {
@@ -46,34 +46,44 @@ bool IsSearchNode(int node33) {
          node33 % 2 == 0;
 }
 
-void SetParameters(int lab, int cmp_mode, double threshold, int nrm) {
-  LAB = lab;
-  CMPmode = cmp_mode;
-  thDEF = threshold;
-  NRM = nrm;
-}
+// The tables of one run, on the heap: the device model (InputTAB), the targets (InputMFP),
+// the reference (RefBase3D) and both result tables.
+struct RunTables {
+  std::unique_ptr<double[][3]> device = std::make_unique<double[][3]>(kNodes);
+  std::unique_ptr<double[][3]> targets = std::make_unique<double[][3]>(kNodes);
+  std::unique_ptr<double[][3]> reference = std::make_unique<double[][3]>(kNodes);
+  std::unique_ptr<SearchOutput> out = std::make_unique<SearchOutput>();
 
-// InputTAB (XYZ or Lab) and RefBase3D from the model; InputMFP from the model's table at the
-// known positions.
-void LoadModelTables(bool lab) {
-  testing::SampleModel(DisplayModel{}, lab, RefBase3D, InputTAB);
-  for (int n = 0; n < kNodes; ++n) {
-    double p[3];
-    KnownPosition(n, p);
-    testing::TableAt(InputTAB, p, InputMFP[n]);
+  SearchSetup Setup(int lab, int cmp_mode, double threshold, int nrm) const {
+    SearchSetup setup;
+    setup.strategy = lab != 0 ? Strategy::kLab : Strategy::kTristimulus;
+    setup.two_passes = cmp_mode == 2;
+    setup.threshold = threshold;
+    setup.weighted_error = nrm != 0;
+    setup.device = device.get();
+    setup.targets = targets.get();
+    setup.reference = reference.get();
+    return setup;
   }
-}
 
-void Prefill() {
-  for (int n = 0; n < kNodes33; ++n)
-    for (int c = 0; c < 3; ++c) OutCLUT_first[n][c] = OutCLUT_second[n][c] = kPrefill;
-}
+  // The device table (XYZ or Lab) and the reference from the model; the targets from the
+  // model's table at the known positions.
+  void LoadModel(bool lab) {
+    testing::SampleModel(DisplayModel{}, lab, reference.get(), device.get());
+    for (int n = 0; n < kNodes; ++n) {
+      double p[3];
+      KnownPosition(n, p);
+      testing::TableAt(device.get(), p, targets[n]);
+    }
+  }
 
-void RunQuietly() {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> null(std::fopen("/dev/null", "w"), std::fclose);
-  ASSERT_TRUE(null);
-  EXPECT_EQ(RunSearch(SetupFromRunParameters(), OutCLUT_first, OutCLUT_second, null.get()), 0);
-}
+  void Prefill() {
+    for (int n = 0; n < kNodes33; ++n)
+      for (int c = 0; c < 3; ++c) out->first[n][c] = out->second[n][c] = kPrefill;
+  }
+
+  void Run(const SearchSetup& setup) { EXPECT_EQ(ClcTrans(setup, *out, Log::silent()), 0); }
+};
 
 void ExpectUntouched(const double (*out)[3], int node33, const char* which) {
   for (int c = 0; c < 3; ++c) ASSERT_EQ(out[node33][c], kPrefill) << which << " entry " << node33;
@@ -93,10 +103,10 @@ class KnownCodes : public ::testing::TestWithParam<RunConfig> {};
 
 TEST_P(KnownCodes, AreFoundAgain) {
   const RunConfig& run = GetParam();
-  SetParameters(run.lab, run.cmp_mode, run.threshold, run.nrm);
-  LoadModelTables(run.lab != 0);
-  Prefill();
-  RunQuietly();
+  RunTables t;
+  t.LoadModel(run.lab != 0);
+  t.Prefill();
+  t.Run(t.Setup(run.lab, run.cmp_mode, run.threshold, run.nrm));
 
   const bool second_pass_always = run.cmp_mode == 2 && run.threshold == 0.0;
   for (int n = 0; n < kNodes; ++n) {
@@ -104,8 +114,8 @@ TEST_P(KnownCodes, AreFoundAgain) {
     const int levels[3] = {l.r, l.g, l.b};
     double p[3];
     KnownPosition(n, p);
-    const double* first = OutCLUT_first[Node33(n)];
-    const double* second = OutCLUT_second[Node33(n)];
+    const double* first = t.out->first[Node33(n)];
+    const double* second = t.out->second[Node33(n)];
     for (int a = 0; a < 3; ++a) {
       ASSERT_NEAR(first[a], CodeOfPosition(p[a]), kCodeTolerance) << "node " << n << ", axis " << a;
       if (run.cmp_mode != 2) continue;
@@ -114,12 +124,12 @@ TEST_P(KnownCodes, AreFoundAgain) {
       else  // the first pass met the threshold
         ASSERT_EQ(second[a], first[a]) << "node " << n;
     }
-    if (run.cmp_mode != 2) ExpectUntouched(OutCLUT_second, Node33(n), "second");
+    if (run.cmp_mode != 2) ExpectUntouched(t.out->second, Node33(n), "second");
   }
   for (int m = 0; m < kNodes33; ++m) {
     if (IsSearchNode(m)) continue;
-    ExpectUntouched(OutCLUT_first, m, "first");
-    ExpectUntouched(OutCLUT_second, m, "second");
+    ExpectUntouched(t.out->first, m, "first");
+    ExpectUntouched(t.out->second, m, "second");
   }
 }
 
@@ -149,8 +159,8 @@ TEST(ClcTrans, TargetsOutsideTheGamutGiveCodesInRange) {
     int lab, nrm;
   } runs[] = {{0, 0}, {1, 0}, {1, 1}};
   for (const auto& run : runs) {
-    SetParameters(run.lab, 2, 0.0, run.nrm);
-    testing::SampleModel(panel, run.lab != 0, RefBase3D, InputTAB);
+    RunTables t;
+    testing::SampleModel(panel, run.lab != 0, t.reference.get(), t.device.get());
     for (int n = 0; n < kNodes; ++n) {
       const auto l = lutcore::node_levels(n);
       const double drive[3] = {l.r / 16.0, l.g / 16.0, l.b / 16.0};
@@ -163,14 +173,14 @@ TEST(ClcTrans, TargetsOutsideTheGamutGiveCodesInRange) {
         xyz[2] = 0.0;
       }
       if (run.lab)
-        testing::StoredLab(xyz, white, InputMFP[n]);
+        testing::StoredLab(xyz, white, t.targets[n]);
       else
-        std::memcpy(InputMFP[n], xyz, sizeof xyz);
+        std::memcpy(t.targets[n], xyz, sizeof xyz);
     }
-    Prefill();
-    RunQuietly();
+    t.Prefill();
+    t.Run(t.Setup(run.lab, 2, 0.0, run.nrm));
     for (int n = 0; n < kNodes; ++n) {
-      for (const double(*out)[3] : {OutCLUT_first, OutCLUT_second}) {
+      for (const double(*out)[3] : {t.out->first, t.out->second}) {
         for (int c = 0; c < 3; ++c) {
           const double v = out[Node33(n)][c];
           ASSERT_TRUE(v >= 0.0 && v <= 255.0)
@@ -182,17 +192,18 @@ TEST(ClcTrans, TargetsOutsideTheGamutGiveCodesInRange) {
 }
 
 TEST(ClcTrans, RepeatsExactlyAndAllocatesNothing) {
-  auto run = [](int lab) {
-    SetParameters(lab, 2, 0.0, 0);
-    LoadModelTables(lab != 0);
-    Prefill();
+  RunTables t;
+  auto run = [&t](int lab) {
+    t.LoadModel(lab != 0);
+    t.Prefill();
+    const SearchSetup setup = t.Setup(lab, 2, 0.0, 0);
     const long before = testing::AllocationCount();
-    RunQuietly();
+    t.Run(setup);
     EXPECT_EQ(testing::AllocationCount(), before) << "LAB " << lab;
   };
-  auto snapshot = [] {
-    std::vector<double> all(OutCLUT_first[0], OutCLUT_first[0] + 3 * kNodes33);
-    all.insert(all.end(), OutCLUT_second[0], OutCLUT_second[0] + 3 * kNodes33);
+  auto snapshot = [&t] {
+    std::vector<double> all(t.out->first[0], t.out->first[0] + 3 * kNodes33);
+    all.insert(all.end(), t.out->second[0], t.out->second[0] + 3 * kNodes33);
     return all;
   };
   run(1);
@@ -203,24 +214,24 @@ TEST(ClcTrans, RepeatsExactlyAndAllocatesNothing) {
 }
 
 TEST(ClcTrans, PointsWithASingularMatrixKeepThePrefill) {
-  SetParameters(1, 2, 0.0, 0);
+  RunTables t;
   for (int n = 0; n < kNodes; ++n)
-    for (int c = 0; c < 3; ++c) InputTAB[n][c] = RefBase3D[n][c] = InputMFP[n][c] = 4.0;
-  Prefill();
-  RunQuietly();
+    for (int c = 0; c < 3; ++c) t.device[n][c] = t.reference[n][c] = t.targets[n][c] = 4.0;
+  t.Prefill();
+  t.Run(t.Setup(1, 2, 0.0, 0));
   for (int m = 0; m < kNodes33; ++m) {
-    ExpectUntouched(OutCLUT_first, m, "first");
-    ExpectUntouched(OutCLUT_second, m, "second");
+    ExpectUntouched(t.out->first, m, "first");
+    ExpectUntouched(t.out->second, m, "second");
   }
 }
 
 TEST(ClcTrans, ProgressShowsEveryPointOverTheLastOne) {
-  SetParameters(0, 0, 0.0, 0);
-  LoadModelTables(false);
-  Prefill();
-  ::testing::internal::CaptureStdout();
-  EXPECT_EQ(ClcTrans(), 0);
-  const std::string text = ::testing::internal::GetCapturedStdout();
+  RunTables t;
+  t.LoadModel(false);
+  t.Prefill();
+  StringSink sink;
+  EXPECT_EQ(ClcTrans(t.Setup(0, 0, 0.0, 0), *t.out, Log(&sink)), 0);
+  const std::string& text = sink.text();
 
   const std::string back(11, '\b');
   const std::string head = "ClcTrans start:           " + back + "000-000-000" + back + "000-000-016";

@@ -1,30 +1,29 @@
 #include "work_files.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "lutcore/number_rows.h"
+#include "platform/file_read.h"
 
 namespace calibrate {
 namespace {
 
 constexpr int kToleranceLine = 22;  // "calib.ini" line (from 0) of the custom-target tolerances
 
+// A regular file, read through the platform layer (a fifo or a device is refused).
 bool read_text(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot open " + path;
-    return false;
+  std::string why;
+  switch (platform::read_regular_file(path, platform::Links::kFollow, text, &why)) {
+    case platform::FileRead::kRead:
+      return true;
+    case platform::FileRead::kMissing:
+      *error = "cannot open " + path;
+      return false;
+    case platform::FileRead::kFailed:
+      break;
   }
-  std::ostringstream content;
-  content << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read " + path;
-    return false;
-  }
-  *text = content.str();
-  return true;
+  *error = "cannot read " + path + ": " + why;
+  return false;
 }
 
 std::vector<std::string> split_lines(const std::string& text) {
@@ -36,19 +35,6 @@ std::vector<std::string> split_lines(const std::string& text) {
     lines.push_back(line);
   }
   return lines;
-}
-
-bool parse_field(const std::string& field, double* value) {
-  const size_t first = field.find_first_not_of(" \t");
-  const size_t last = field.find_last_not_of(" \t");
-  if (first == std::string::npos) return false;
-  const std::string text = field.substr(first, last - first + 1);
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
 }
 
 std::string where(const std::string& name, size_t line) {
@@ -76,26 +62,12 @@ bool require_rows(const std::vector<std::vector<double>>& rows, size_t count, si
 
 bool parse_number_rows(const std::string& text, const std::string& name,
                        std::vector<std::vector<double>>* rows, std::string* error) {
-  std::vector<std::vector<double>> result;
+  size_t bad_line = 0;
+  if (lutcore::parse_number_rows(text, lutcore::RowRules{}, rows, &bad_line)) return true;
   const std::vector<std::string> lines = split_lines(text);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    std::vector<double> row;
-    size_t start = 0;
-    for (;;) {
-      const size_t comma = lines[i].find(',', start);
-      double v = 0.0;
-      if (!parse_field(lines[i].substr(start, comma - start), &v)) {
-        *error = where(name, i) + ": not a list of numbers: \"" + lines[i] + "\"";
-        return false;
-      }
-      row.push_back(v);
-      if (comma == std::string::npos) break;
-      start = comma + 1;
-    }
-    result.push_back(std::move(row));
-  }
-  *rows = std::move(result);
-  return true;
+  *error = where(name, bad_line - 1) + ": not a list of numbers: \"" +
+           (bad_line - 1 < lines.size() ? lines[bad_line - 1] : std::string()) + "\"";
+  return false;
 }
 
 bool read_number_rows(const std::string& path, std::vector<std::vector<double>>* rows,

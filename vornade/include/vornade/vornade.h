@@ -1,8 +1,10 @@
 #pragma once
 // Vornade: the calibration API. Every entry point takes one CM_Params record and returns 0
 // on success or a negative code that names the failing step (see the README for the code
-// families). Calls must come from one thread at a time: the data folder and the Base3D
-// table are process-wide.
+// families); no exception leaves it (out of memory gives -(100*operation + 29)). Each call
+// works with the data folder of its record; the only table the calls share is the Base3D
+// table the process read last, from which a call that reads a Base3D file starts. Calls on
+// different records may run at the same time.
 #include "vornade/cm_params.h"
 
 #define VORNADE_API extern "C" __attribute__((visibility("default")))

@@ -1,0 +1,16 @@
+#pragma once
+// A table of colours or codes, three values per entry, kept in one block.
+#include <array>
+#include <vector>
+
+#include "mirrowax/mirrowax.h"
+
+namespace mirrowax {
+
+using Rgb = std::array<double, 3>;
+using RgbTable = std::vector<Rgb>;
+
+// The same entries as rows of three values, as the library's interfaces hand them over.
+Rows rows_of(const RgbTable& table);
+
+}  // namespace mirrowax
