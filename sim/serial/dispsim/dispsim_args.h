@@ -24,7 +24,7 @@ inline constexpr char kUsage[] =
     "Prints the terminal's path on the first line of standard output.\n"
     "  --displays N          displays on the chain, 1 to 32 (default: 1, or one per ID)\n"
     "  --ids ID,...          their IDs in line order, 0 to 255 (default: none assigned)\n"
-    "  --pace                send replies at the line's baud rate\n"
+    "  --pace                take the line's time at its baud rate\n"
     "  --fault SPEC          one fault, as a line of a fault script\n"
     "  --faults FILE         a fault script\n"
     "  --random-faults S,P   now and then (P per mille of the commands, seed S) a busy\n"
