@@ -7,20 +7,19 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "pavicom/pavicom.h"
 #include "platform/com_port.h"
+#include "platform/serial_port.h"
 
 namespace {
 
 // The display-control library opens a handle's port with its first command; a handle is handed
-// out here only when the port's device is there, so that a port that cannot be used gives none.
+// out here only when the port's device is there (as the port listing finds it), so that a port
+// that cannot be used gives none.
 PAVISTO2_HANDLE usable_or_none(const char* port, PAVISTO2_HANDLE handle) {
   if (handle == nullptr) return nullptr;
   const std::string device = platform::com_port_device(port);
-  struct stat st {};
-  if (!device.empty() && ::stat(device.c_str(), &st) == 0) return handle;
+  if (!device.empty() && platform::serial_device_present(device)) return handle;
   PVSIF_Close(handle);
   return nullptr;
 }

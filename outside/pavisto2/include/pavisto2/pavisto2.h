@@ -19,8 +19,8 @@ typedef void* PAVISTO2_HANDLE;
 
 /* Ordinal 1: a handle for port "COMn" with an option word (ID bits 0-7, retries 8-15, reply
  * time-out in seconds 16-23, baud code 24-26: 6 = 38400); null when the port is not usable: not
- * a COM port, its lock not had, or no device there (the COM mapping names none, or it is
- * missing). The port itself is opened by the first command. */
+ * a COM port, its lock not had, or no serial device there (the COM mapping names none, or it
+ * is missing). The port itself is opened by the first command. */
 PAVISTO2_API PAVISTO2_HANDLE Pavisto2_Open(const char* port, unsigned int options);
 
 /* Ordinal 2: closes the handle and its port. 1 closed, 0 not a handle. */
