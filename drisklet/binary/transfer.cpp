@@ -17,30 +17,37 @@ struct Messages {
   const char* nack;     // the display refused (dumps the reply)
 };
 
-constexpr Messages kGetSize{"GetData error. get size send error.",
-                            "GetData error. get size recv checksum error.",
-                            "GetData error. get size recv NACK error."};
-constexpr Messages kGetBinary{"GetData error. get binary send error.",
-                              "GetData error. get binary recv checksum error.",
-                              "GetData error. get binary recv NACK error."};
-constexpr Messages kGetFinal{"GetData error. final send error.",
-                             "GetData error. final recv checksum error.",
-                             "GetData error. final recv NACK error."};
-constexpr Messages kSetSize{"SetData error. get size send error.",
-                            "SetData error. get size recv checksum error.",
-                            "SetData error. get size recv NACK error."};
-constexpr Messages kSetBinary{"SetData error. send binary send error.",
-                              "SetData error. send binary recv checksum error.",
-                              "SetData error. send binary recv NACK error."};
-constexpr Messages kSetFinal{"SetData error. final send error.",
-                             "SetData error. final recv checksum error.",
-                             "SetData error. final recv NACK error."};
+// The log messages of one direction: a type of the other direction, each phase's failures, and
+// (a message of this build) a size reply that is a valid frame without a size.
+struct Direction {
+  const char* undefined_type;
+  Messages size;
+  const char* no_size;  // a size reply without a size
+  Messages data;
+  Messages final_frame;
+};
+
+constexpr Direction kGet{
+    "GetData Error. getType is undefined.",
+    {"GetData error. get size send error.", "GetData error. get size recv checksum error.",
+     "GetData error. get size recv NACK error."},
+    "GetData error. get size recv length error.",
+    {"GetData error. get binary send error.", "GetData error. get binary recv checksum error.",
+     "GetData error. get binary recv NACK error."},
+    {"GetData error. final send error.", "GetData error. final recv checksum error.",
+     "GetData error. final recv NACK error."}};
+constexpr Direction kSet{
+    "SetData Error. setType is undefined.",
+    {"SetData error. get size send error.", "SetData error. get size recv checksum error.",
+     "SetData error. get size recv NACK error."},
+    "SetData error. get size recv length error.",
+    {"SetData error. send binary send error.", "SetData error. send binary recv checksum error.",
+     "SetData error. send binary recv NACK error."},
+    {"SetData error. final send error.", "SetData error. final recv checksum error.",
+     "SetData error. final recv NACK error."}};
 constexpr Messages kLeave{"LeaveBinary send error.", "LeaveNinary recv checksum error.",
                           "LeaveNinary recv NACK error."};
-
-// Replies that are valid frames but lack what their phase needs (messages of this build).
-constexpr char kGetSizeMissing[] = "GetData error. get size recv length error.";
-constexpr char kSetSizeMissing[] = "SetData error. get size recv length error.";
+// A get's data reply shorter than its chunk (a message of this build).
 constexpr char kGetBinaryShort[] = "GetData error. get binary recv length error.";
 
 enum class Outcome { kAck, kNack, kInvalid, kNotSent };
@@ -72,29 +79,35 @@ Outcome exchange(BinaryPort& port, const Bytes& frame, int passes, const Message
   return sent ? Outcome::kAck : Outcome::kNotSent;
 }
 
-// What the size phase leaves: go on with a size, go on to the final frame only (after a NACK),
-// or stop the transfer (the request not sent, an invalid reply, a reply without a usable size).
-enum class SizePhase { kData, kFinalOnly, kStop };
+// What the start of a transfer leaves: go on with a size, go on to the final frame only (after
+// a NACK to the size request), or stop (a type of the other direction, the request not sent, an
+// invalid reply, a reply without a usable size).
+enum class Start { kData, kFinalOnly, kStop };
 
-// Sends the size request and reads the size N the display announces; a size beyond the buffer
-// counts as none.
-SizePhase size_phase(BinaryPort& port, const Bytes& request, const Messages& messages,
-                     const char* no_size, const TransferBuffer& buffer, size_t* size) {
-  Reply reply;
+// Checks the type and runs the size phase: the size N the display announces, where a size
+// beyond the buffer counts as none.
+Start start_transfer(BinaryPort& port, const Direction& direction, bool type_known, int type,
+                     int sub, const TransferBuffer& buffer, size_t* size) {
   *size = 0;
-  switch (exchange(port, request, kSizePasses, messages, reply)) {
+  if (!type_known) {
+    port.log().LogText(direction.undefined_type);
+    return Start::kStop;
+  }
+  const Bytes request = size_request(static_cast<TransferType>(type), static_cast<uint8_t>(sub));
+  Reply reply;
+  switch (exchange(port, request, kSizePasses, direction.size, reply)) {
     case Outcome::kNotSent:
     case Outcome::kInvalid:
-      return SizePhase::kStop;
+      return Start::kStop;
     case Outcome::kNack:
-      return SizePhase::kFinalOnly;
+      return Start::kFinalOnly;
     case Outcome::kAck:
       break;
   }
-  if (announced_size(reply.bytes.data(), size) && *size <= buffer.size()) return SizePhase::kData;
-  port.log().LogDump(no_size, reply.bytes.data(), reply.count);
+  if (announced_size(reply.bytes.data(), size) && *size <= buffer.size()) return Start::kData;
+  port.log().LogDump(direction.no_size, reply.bytes.data(), reply.count);
   *size = 0;
-  return SizePhase::kStop;
+  return Start::kStop;
 }
 
 }  // namespace
@@ -103,23 +116,18 @@ TransferBuffer make_transfer_buffer() { return TransferBuffer(kTransferBufferSiz
 
 int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, int sub) {
   length = 0;
-  if (!is_get_type(type)) {
-    port.log().LogText("GetData Error. getType is undefined.");
-    return 0;
-  }
-  const auto get = static_cast<TransferType>(type);
   size_t size = 0;
-  const SizePhase phase = size_phase(port, size_request(get, static_cast<uint8_t>(sub)), kGetSize,
-                                     kGetSizeMissing, buffer, &size);
-  if (phase == SizePhase::kStop) return 0;
-  bool failed = phase == SizePhase::kFinalOnly;
+  const Start start = start_transfer(port, kGet, is_get_type(type), type, sub, buffer, &size);
+  if (start == Start::kStop) return 0;
+  const auto get = static_cast<TransferType>(type);
+  bool failed = start == Start::kFinalOnly;
   std::fill(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(size), 0);
 
   Reply reply;
   size_t received = 0;
   while (!failed && received < size) {
     const size_t chunk = std::min(size - received, kMaxChunk);
-    if (exchange(port, get_data_request(get, received, chunk), kDataPasses, kGetBinary, reply) !=
+    if (exchange(port, get_data_request(get, received, chunk), kDataPasses, kGet.data, reply) !=
         Outcome::kAck) {
       failed = true;
     } else if (reply_data_length(reply.bytes.data()) < chunk) {
@@ -134,7 +142,7 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
   length = received;
 
   if (get == kGetIdentification) return failed ? 0 : 1;
-  if (exchange(port, get_final_frame(get), kDataPasses, kGetFinal, reply) != Outcome::kAck)
+  if (exchange(port, get_final_frame(get), kDataPasses, kGet.final_frame, reply) != Outcome::kAck)
     return 0;
   return failed ? 0 : 1;
 }
@@ -142,23 +150,18 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
 int SetData(BinaryPort& port, const TransferBuffer& buffer, size_t& length, int type, int sub,
             int finalValue) {
   length = 0;
-  if (!is_set_type(type)) {
-    port.log().LogText("SetData Error. setType is undefined.");
-    return 0;
-  }
-  const auto set = static_cast<TransferType>(type);
   size_t size = 0;
-  const SizePhase phase = size_phase(port, size_request(set, static_cast<uint8_t>(sub)), kSetSize,
-                                     kSetSizeMissing, buffer, &size);
-  if (phase == SizePhase::kStop) return 0;
-  bool failed = phase == SizePhase::kFinalOnly;
+  const Start start = start_transfer(port, kSet, is_set_type(type), type, sub, buffer, &size);
+  if (start == Start::kStop) return 0;
+  const auto set = static_cast<TransferType>(type);
+  bool failed = start == Start::kFinalOnly;
 
   Reply reply;
   size_t sent = 0;
   while (!failed && sent < size) {
     const size_t chunk = std::min(size - sent, kMaxChunk);
     const Bytes frame = set_data_frame(set, sent, buffer.data() + sent, chunk);
-    if (exchange(port, frame, kDataPasses, kSetBinary, reply) != Outcome::kAck) {
+    if (exchange(port, frame, kDataPasses, kSet.data, reply) != Outcome::kAck) {
       failed = true;
     } else {
       sent += chunk;
@@ -167,8 +170,8 @@ int SetData(BinaryPort& port, const TransferBuffer& buffer, size_t& length, int 
   length = sent;
 
   const Bytes final_frame = set_final_frame(set, static_cast<uint8_t>(finalValue));
-  if (exchange(port, final_frame, kSetFinalPasses, kSetFinal, reply, AfterSendError::kRead) !=
-      Outcome::kAck) {
+  if (exchange(port, final_frame, kSetFinalPasses, kSet.final_frame, reply,
+               AfterSendError::kRead) != Outcome::kAck) {
     failed = true;
   }
   return failed ? 0 : 1;

@@ -11,6 +11,7 @@
 
 #include "binary_fixture.h"
 #include "fake_library.h"
+#include "identification.h"
 #include "sim/serial/lut_memory.h"
 #include "testsupport/temp_dir.h"
 
@@ -187,9 +188,7 @@ TEST_F(ModesTest, BinGetsWriteTheBytesTheDisplayHolds) {
   const std::vector<Case> cases = {
       {"80", "0", lut3d},
       {"88", "3", lut1d},
-      {"128", "",
-       std::string("PV-5501\0\0\0\0\0\0\0\0\0", 16) + std::string("550100001\0\0\0\0\0\0\0", 16) +
-           std::string("R1.02\0\0\0\0\0\0\0\0\0\0\0", 16)},
+      {"128", "", drisklet_test::first_display_identification()},
   };
   for (const Case& c : cases) {
     const std::string file = dir_.write("out.bin", "old");

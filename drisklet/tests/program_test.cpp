@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "identification.h"
 #include "sim/serial/pty_server.h"
 #include "testsupport/run_process.h"
 #include "testsupport/scoped_env.h"
@@ -68,13 +69,7 @@ TEST_F(ProgramTest, TextCommandsAndABinaryGetReachTheDisplay) {
   EXPECT_EQ(run({"Get", "1", "VLMP????"}), "0\n30\n");
   const std::string file = files_.file("identification.bin");
   EXPECT_EQ(run({"BIN", "1", file, "128", "0"}), "0\n");
-  std::string expected = "PV-5501";
-  expected.resize(16, '\0');
-  expected += "550100001";
-  expected.resize(32, '\0');
-  expected += "R1.02";
-  expected.resize(48, '\0');
-  EXPECT_EQ(testsupport::read_file(file), expected);
+  EXPECT_EQ(testsupport::read_file(file), drisklet_test::first_display_identification());
   EXPECT_EQ(commands(display).back(), std::string("\xAA\xF0\x01\x00\x00\x64", 6));
   EXPECT_FALSE(display.with_simulator(
       [](sim::serial::DisplaySimulator& s) { return s.chain().binary_display.has_value(); }));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binary_fixture.h"
+#include "identification.h"
 #include "sim/serial/lut_memory.h"
 
 namespace {
@@ -126,12 +127,7 @@ TEST_F(TransferTest, GetsReadWhatTheDisplayHolds) {
   const std::string lut1d = counting_image(6144, 9);
   sim::serial::store_lut_memory(display, sim::serial::LutKind::k3D, 2, lut3d);
   sim::serial::store_lut_memory(display, sim::serial::LutKind::k1D, 0, lut1d);
-  std::string identification = "PV-5501";
-  identification.resize(16, '\0');
-  identification += "550100001";
-  identification.resize(32, '\0');
-  identification += "R1.02";
-  identification.resize(48, '\0');
+  const std::string identification = drisklet_test::first_display_identification();
   struct Case {
     int type;
     int sub;
