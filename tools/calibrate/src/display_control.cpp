@@ -38,9 +38,9 @@ DisplayControl::DisplayControl(const std::string& library) : library_(library) {
 
 DisplayControl::~DisplayControl() = default;
 
-std::unique_ptr<DisplayControl::Handle> DisplayControl::open(const std::string& port) const {
+std::unique_ptr<DisplayControl::Handle> DisplayControl::open(const std::string& port, uint32_t options) const {
   if (!calls_) return nullptr;
-  void* handle = calls_->open_ex(port.c_str(), nullptr, nullptr, 0, nullptr);
+  void* handle = calls_->open_ex(port.c_str(), nullptr, nullptr, options, nullptr);
   if (handle == nullptr) return nullptr;
   return std::unique_ptr<Handle>(new Handle(*this, handle));
 }

@@ -5,6 +5,7 @@
 // A handle holds the port's system-wide lock from its open to its close, and the port itself
 // from its first command; the transfer program needs both, so the run keeps a handle only for
 // the commands of one step and closes it before a transfer.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,10 +42,10 @@ class DisplayControl {
     void* handle_;
   };
 
-  // Opens a handle of `port` ("COMn") with the library's settings for the rest (display ID 0,
-  // retries, reply time-out, baud rate); null when the library refuses it (no COM port name, or
-  // the port's lock is held by another program).
-  std::unique_ptr<Handle> open(const std::string& port) const;
+  // Opens a handle of `port` ("COMn") with the option word of the library (0: display ID 0 and
+  // the library's settings for retries, reply time-out and baud rate); null when the library
+  // refuses it (no COM port name, or the port's lock is held by another program).
+  std::unique_ptr<Handle> open(const std::string& port, uint32_t options = 0) const;
 
  private:
   struct Calls;

@@ -15,6 +15,9 @@
 namespace calibrate {
 namespace {
 
+// Seconds of silence after which the display is taken to be in binary mode.
+constexpr int kProbeSeconds = 1;
+
 // A command that failed with this code may work when sent again: not an unknown command or
 // option, nor a handle the library does not know.
 bool transient(int code) {
@@ -97,8 +100,8 @@ std::string SerialDisplay::failure(const std::string& what, int code) const {
          display_control_code_meaning(code) + ")";
 }
 
-std::unique_ptr<DisplayControl::Handle> SerialDisplay::open(const std::string& step) {
-  std::unique_ptr<DisplayControl::Handle> handle = control_.open(setup_.port);
+std::unique_ptr<DisplayControl::Handle> SerialDisplay::open(const std::string& step, uint32_t options) {
+  std::unique_ptr<DisplayControl::Handle> handle = control_.open(setup_.port, options);
   if (!handle) {
     throw StepFailed(step, "display " + setup_.port + ": the display-control library cannot open the port "
                            "(its lock is held by another program, or the name is no COM port)");
@@ -215,8 +218,10 @@ void SerialDisplay::upload(const std::string& step, const std::string& path, con
 }
 
 void SerialDisplay::ensure_line_mode(const std::string& step) {
+  // A display in binary mode stays silent: one attempt with a short reply time-out tells.
+  const uint32_t probe = PVSIF_OPTION_RETRY(1) | PVSIF_OPTION_TIMEOUT(kProbeSeconds);
   std::string text;
-  int code = open(step)->get("power", &text);
+  int code = open(step, probe)->get("power", &text);
   if (code == 0) return;
   if (code == PVSIF_NO_REPLY) {
     std::string why;
@@ -224,7 +229,7 @@ void SerialDisplay::ensure_line_mode(const std::string& step) {
     log_.note("display " + setup_.port + ": silent in its line protocol; leave-binary frame sent: " +
               (left ? "acknowledged" : why));
     sent_.push_back("leave-binary frame (the display was silent)");
-    code = open(step)->get("power", &text);
+    code = open(step, probe)->get("power", &text);
     if (code == 0) return;
   }
   throw StepFailed(step, failure("the display does not answer in its line protocol (power query)", code));

@@ -68,8 +68,8 @@ class SerialDisplay : public Display {
   void ensure_line_mode(const std::string& step);
 
  private:
-  // Opens a handle for the commands of one step.
-  std::unique_ptr<DisplayControl::Handle> open(const std::string& step);
+  // Opens a handle for the commands of one step (options: the library's option word).
+  std::unique_ptr<DisplayControl::Handle> open(const std::string& step, uint32_t options = 0);
   // A set, then (when `check` names a get) the value read back must be `expected`.
   void command(const std::string& step, DisplayControl::Handle& handle, const std::string& name,
                const std::string& option, const std::string& check = "", const std::string& expected = "");

@@ -15,9 +15,12 @@ namespace {
 // How long the simulator may take to open its pseudo-terminal.
 constexpr std::chrono::milliseconds kStartLimit{10000};
 
-// With line faults: the seed and the share of the commands (per mille) that misbehave.
+// With line faults: the seed, and the share of the commands (per mille) that misbehave: one in
+// ten of the display commands, one in a hundred and twenty-five of the binary frames (a LUT's
+// transfer and read-back are about sixty frames, and one fault fails the transfer).
 constexpr uint64_t kFaultSeed = 15;
 constexpr int kFaultsPerMille = 100;
+constexpr int kBinaryFaultsPerMille = 8;
 
 constexpr char kPavistoIni[] =
     "; The display-control settings of calibrate's simulated display.\n"
@@ -50,7 +53,8 @@ std::vector<std::string> simulator_arguments(const SimulationSettings& settings,
                                              const std::string& traffic_file) {
   std::vector<std::string> args{"--traffic", traffic_file};
   if (settings.line_faults) {
-    args.insert(args.end(), {"--random-faults", std::to_string(kFaultSeed) + "," + std::to_string(kFaultsPerMille)});
+    args.insert(args.end(), {"--random-faults", std::to_string(kFaultSeed) + "," + std::to_string(kFaultsPerMille) +
+                                                    "," + std::to_string(kBinaryFaultsPerMille)});
   }
   return args;
 }

@@ -53,6 +53,6 @@ std::string transfer_code_meaning(int code) {
   }
 }
 
-bool may_remain_in_binary_mode(int code) { return code >= kNoBinaryPort && code <= kLeaveFailed; }
+bool may_remain_in_binary_mode(int code) { return code != kDone && code != kNoLibraryPort; }
 
 }  // namespace calibrate

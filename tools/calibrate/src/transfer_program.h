@@ -30,7 +30,8 @@ std::optional<int> parse_transfer_result(const std::string& out);
 std::string transfer_code_meaning(int code);
 
 // True when a transfer that ended with `code` may have left the display in binary mode: the
-// display took "FIRM0000" and the program could not say that it left binary mode again.
+// program could not say that it left binary mode again, and it did send "FIRM0000" (a refusal
+// of it may be a reply spoilt on the line after the display took it).
 bool may_remain_in_binary_mode(int code);
 
 }  // namespace calibrate

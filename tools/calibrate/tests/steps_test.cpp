@@ -67,7 +67,7 @@ TEST(TransferResult, TheFirstLineIsTheResult) {
   // Whether the display may still be in binary mode after a transfer.
   EXPECT_FALSE(calibrate::may_remain_in_binary_mode(0));
   EXPECT_FALSE(calibrate::may_remain_in_binary_mode(-1));  // FIRM0000 never sent
-  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(9));   // refused by the display
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(9));    // refused, or its OK spoilt
   EXPECT_TRUE(calibrate::may_remain_in_binary_mode(21));   // entered, the binary port never opened
   EXPECT_TRUE(calibrate::may_remain_in_binary_mode(24));
   EXPECT_TRUE(calibrate::may_remain_in_binary_mode(27));
