@@ -52,6 +52,7 @@ std::string instrument_setup_text(const SimulationSettings& settings) {
 std::vector<std::string> simulator_arguments(const SimulationSettings& settings,
                                              const std::string& traffic_file) {
   std::vector<std::string> args{"--traffic", traffic_file};
+  for (const std::string& fault : settings.faults) args.insert(args.end(), {"--fault", fault});
   if (settings.line_faults) {
     args.insert(args.end(), {"--random-faults", std::to_string(kFaultSeed) + "," + std::to_string(kFaultsPerMille) +
                                                     "," + std::to_string(kBinaryFaultsPerMille)});

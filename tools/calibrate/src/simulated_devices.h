@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "background_process.h"
 #include "run_environment.h"
@@ -30,6 +31,7 @@ struct SimulationSettings {
   bool set_up_instrument = true;      // write "Instrument.txt" (else the SDK's defaults)
   std::optional<uint64_t> noise_seed; // instrument noise
   bool line_faults = false;           // the simulator and the instrument misbehave now and then
+  std::vector<std::string> faults;    // lines of a fault script for the simulator
 };
 
 // The COM port the simulator is mapped as.
