@@ -26,7 +26,7 @@ struct RunOptions {
   int retries = 2;      // retry passes after the initial LUT
   bool noise = false;   // instrument noise in every measurement
   std::string folder = "calibration";  // working folder; must be new or empty
-  DisplayKind display = DisplayKind::kVpanel;
+  DisplayKind display = DisplayKind::kSimulator;
   std::string port;     // "COMn" of a display on a COM port
   InstrumentKind instrument = InstrumentKind::kSimulated;
   bool line_faults = false;  // the simulated devices misbehave now and then

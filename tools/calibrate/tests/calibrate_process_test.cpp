@@ -1,4 +1,5 @@
-// calibrate run as a real process: it starts the real driver and virtual panel beside it.
+// calibrate run as a real process on the direct road: it starts the real driver and virtual
+// panel beside it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,7 +31,8 @@ std::string last_line(const std::string& text) {
 TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r = run_calibrate({"--retries", "1", "--unit", "1", "--folder", folder});
+  const calibrate::ChildResult r =
+      run_calibrate({"--display", "vpanel", "--retries", "1", "--unit", "1", "--folder", folder});
   EXPECT_EQ(r.exit_status, 0) << r.err << r.out;
 
   const std::string summary = last_line(r.out);
@@ -71,7 +73,7 @@ TEST(CalibrateRun, AFailingStepStopsTheRunAndSaysWhy) {
   const std::string folder = dir.file("run");
   // Red at x 0.31 does not lie beyond the white at x 0.3127: the library refuses the primaries.
   const calibrate::ChildResult r = run_calibrate(
-      {"--primaries", "0.31,0.33,0.3,0.6,0.15,0.06", "--white", "0.3127,0.329", "--folder", folder});
+      {"--display", "vpanel", "--primaries", "0.31,0.33,0.3,0.6,0.15,0.06", "--white", "0.3127,0.329", "--folder", folder});
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_NE(r.err.find("step failed: target generation"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("result code -182: custom primaries not arranged around the white point"),

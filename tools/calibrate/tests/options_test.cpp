@@ -30,6 +30,10 @@ TEST(Options, DefaultsAreTheMakeRunCalibration) {
   EXPECT_EQ(o.unit, 1u);
   EXPECT_EQ(o.retries, 2);
   EXPECT_FALSE(o.noise);
+  EXPECT_EQ(o.display, calibrate::DisplayKind::kSimulator);
+  EXPECT_EQ(o.instrument, calibrate::InstrumentKind::kSimulated);
+  EXPECT_FALSE(o.line_faults);
+  EXPECT_EQ(o.input, 1);
 }
 
 TEST(Options, EveryOptionLandsInItsField) {
@@ -59,7 +63,7 @@ TEST(Options, EveryOptionLandsInItsField) {
 }
 
 TEST(Options, TheDisplayAndTheInstrumentOfTheRun) {
-  const calibrate::RunOptions direct = parsed_ok({}).run;
+  const calibrate::RunOptions direct = parsed_ok({"--display", "vpanel", "--noise"}).run;
   EXPECT_EQ(direct.display, calibrate::DisplayKind::kVpanel);
   const calibrate::RunOptions sim =
       parsed_ok({"--display", "sim", "--line-faults", "--noise", "--unit", "3", "--input", "4"}).run;
@@ -119,7 +123,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--instrument", "i1"}, "--instrument must be sim or sensor"},
       {{"--input", "0"}, "--input needs a whole number 1..100"},
       {{"--input", "101", "--display", "sim"}, "--input needs"},
-      {{"--instrument", "sensor"}, "--instrument goes with a display on the device side"},
+      {{"--display", "vpanel", "--instrument", "sensor"}, "--instrument goes with a display on the device side"},
       {{"--display", "vpanel", "--line-faults"}, "--line-faults goes with a display on the device side"},
       {{"--display", "COM2", "--unit", "3"}, "--unit sets up the simulated display (--display sim); a display on COM2"},
       {{"--display", "COM2", "--line-faults"}, "--line-faults sets up the simulated display"},
