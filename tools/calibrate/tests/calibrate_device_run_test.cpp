@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "platform/named_lock.h"
 #include "summary_line.h"
 #include "testsupport/scoped_env.h"
@@ -16,15 +15,8 @@ namespace {
 
 using testsupport::TempDir;
 
-calibrate::ChildResult run_calibrate(const std::vector<std::string>& args) {
-  return calibrate::run_child(std::string(PVS_BIN_DIR) + "/calibrate", args);
-}
-
-std::string last_line(const std::string& text) {
-  const size_t end = text.find_last_not_of('\n');
-  const size_t start = text.find_last_of('\n', end);
-  return text.substr(start + 1, end - start);
-}
+using calibrate_test::last_line;
+using calibrate_test::run_calibrate;
 
 size_t count(const std::string& text, const std::string& part) {
   size_t n = 0;

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "summary_line.h"
 #include "testsupport/temp_dir.h"
 
@@ -15,15 +14,8 @@ using testsupport::file_exists;
 using testsupport::list_dir;
 using testsupport::TempDir;
 
-calibrate::ChildResult run_calibrate(const std::vector<std::string>& args) {
-  return calibrate::run_child(std::string(PVS_BIN_DIR) + "/calibrate", args);
-}
-
-std::string last_line(const std::string& text) {
-  const size_t end = text.find_last_not_of('\n');
-  const size_t start = text.find_last_of('\n', end);
-  return text.substr(start + 1, end - start);
-}
+using calibrate_test::last_line;
+using calibrate_test::run_calibrate;
 
 // The default target (sRGB at 120 cd/m2) on unit 1: with the backlight dimmed to the target
 // white and the factory-state Base3D model, the chain brings every colour within its tolerance
