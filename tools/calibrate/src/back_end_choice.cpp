@@ -15,9 +15,6 @@
 namespace calibrate {
 namespace {
 
-constexpr char kDisplayStep[] = "display";
-constexpr char kInstrumentStep[] = "instrument";
-
 BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog& log, const std::string& folder) {
   const auto road = std::make_shared<VpanelRoad>(programs, log, folder, options.unit, options.noise);
   BackEnds back_ends;
@@ -73,8 +70,9 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
   back_ends.display = std::make_shared<SerialDisplay>(kDisplayStep, programs, setup, log);
   const auto sensor = std::make_shared<SensorInstrument>(kInstrumentStep, programs.sensor_adapter, log);
   back_ends.instrument = sensor;
-  back_ends.instrument_description = sensor->description() + " through the sensor adapter" +
-                                     (options.instrument == InstrumentKind::kSimulated ? " (simulated, set up by the run)" : "");
+  back_ends.instrument_description =
+      sensor->description() + " through the sensor adapter" +
+      (back_ends.simulation && options.instrument == InstrumentKind::kSimulated ? ", set up by the run" : "");
   back_ends.balance_white = balance_on_devices;
   back_ends.balance_method = "the white-balance procedure through the display and the instrument";
   return back_ends;

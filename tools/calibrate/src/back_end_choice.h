@@ -18,6 +18,10 @@ using WhiteBalanceStep = std::function<WhiteBalanceOutcome(
 
 class SimulatedDevices;
 
+// The steps of opening the devices and making the display ready, for their messages.
+inline constexpr char kDisplayStep[] = "display";
+inline constexpr char kInstrumentStep[] = "instrument";
+
 struct BackEnds {
   // The simulated devices of --display sim, stopped when the back ends go (after the display
   // and the instrument).

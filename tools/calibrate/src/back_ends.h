@@ -33,7 +33,7 @@ class Display {
   virtual ~Display() = default;
 
   // The display made ready for a calibration: on, showing the input the patches come through,
-  // no white-balance data in use, full backlight, identity LUTs.
+  // no white-balance data in use, full backlight.
   virtual void prepare(const std::string& step) = 0;
 
   // The equal steps of the brightness control over the backlight's range (0, 1].
@@ -45,7 +45,8 @@ class Display {
 
   // The form of the LUT files it takes.
   virtual LutForm lut_form() const = 0;
-  // Shows everything through the 3D LUT in `path` (in the form above) from now on.
+  // Shows everything through the 3D LUT in `path` (in the form above) from now on; an empty
+  // path: through identity LUTs.
   virtual void show_lut(const std::string& step, const std::string& path) = 0;
 
   // Puts a patch of drive codes (each 0..4095) on the screen.

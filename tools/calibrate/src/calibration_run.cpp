@@ -52,7 +52,8 @@ class Run {
   }
 
   RunRecord take() {
-    display().prepare("display");
+    display().prepare(kDisplayStep);
+    show_lut(kDisplayStep, "");  // the panel as it comes
     activity_.begin("target");
     write_target_request();
     generate_targets();
@@ -175,8 +176,9 @@ class Run {
     return display().lut_form() == LutForm::kImage ? "3DLUT01.bin" : "3DLUT01.csv";
   }
 
+  // Shows the LUT file `name` of the working folder; empty: the identity.
   void show_lut(const std::string& step, const std::string& name) {
-    display().show_lut(step, file(name));
+    display().show_lut(step, name.empty() ? name : file(name));
     lut_shown_ = name;
   }
 

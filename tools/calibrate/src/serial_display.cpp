@@ -140,7 +140,7 @@ void SerialDisplay::command(const std::string& step, DisplayControl::Handle& han
 }
 
 void SerialDisplay::prepare(const std::string& step) {
-  {
+  {  // one handle for the commands of the step
     const std::unique_ptr<DisplayControl::Handle> handle = open(step);
     command(step, *handle, "power", "on", "power", "1");
     const std::string input = std::to_string(setup_.input);
@@ -149,8 +149,10 @@ void SerialDisplay::prepare(const std::string& step) {
     command(step, *handle, "led_brightness", std::to_string(kBrightnessSteps), "bright",
             std::to_string(kBrightnessSteps));
   }
-  if (setup_.fresh) return;
-  // A display that was in use: identity LUTs in its applied memories.
+}
+
+void SerialDisplay::show_identity(const std::string& step) {
+  if (setup_.fresh) return;  // its memories hold the identity
   const std::string lut3d = setup_.work_dir + "/Identity3DLUT.bin";
   const std::string lut1d = setup_.work_dir + "/Identity1DLUT.bin";
   const std::string image3d = lut3d_image(sim::identity_lut3d());
@@ -178,6 +180,7 @@ void SerialDisplay::set_white_balance(const std::string& step, const std::vector
 }
 
 void SerialDisplay::show_lut(const std::string& step, const std::string& path) {
+  if (path.empty()) return show_identity(step);
   upload(step, path, lut3d_as_kept(step, path), kSet3D, kGet3D, kAppliedMemory);
 }
 

@@ -68,6 +68,9 @@ class SerialDisplay : public Display {
   void ensure_line_mode(const std::string& step);
 
  private:
+  // Identity 3D and 1D LUTs in the memory the display applies; nothing to send to a display
+  // just started.
+  void show_identity(const std::string& step);
   // Opens a handle for the commands of one step (options: the library's option word).
   std::unique_ptr<DisplayControl::Handle> open(const std::string& step, uint32_t options = 0);
   // A set, then (when `check` names a get) the value read back must be `expected`.
