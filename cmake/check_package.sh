@@ -11,7 +11,9 @@ set -euo pipefail
 build=$(cd "$1" && pwd -P)
 deb=$2
 here=$(dirname "$0")
-prefix=/opt/pvs-backend
+# The package root, as the build's CPack configuration has it.
+prefix=$(sed -n 's/^set(CPACK_PACKAGING_INSTALL_PREFIX "\(.*\)")$/\1/p' "$build/CPackConfig.cmake")
+[ -n "$prefix" ] || { echo "$build/CPackConfig.cmake names no package root" >&2; exit 1; }
 unset LD_LIBRARY_PATH
 
 work=$(mktemp -d)

@@ -14,7 +14,7 @@ generator, the cube and LUT image libraries, the display-control and
 sensor-adapter libraries with the outside libraries' stand-ins, and the folder
 permission tool; headers, CMake and pkg-config files for front ends.]])
 set(CPACK_PACKAGE_CONTACT "Display calibration back-end team <calibration-backend@example.com>")
-set(CPACK_PACKAGING_INSTALL_PREFIX /opt/pvs-backend)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${PVS_PACKAGE_ROOT})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

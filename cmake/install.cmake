@@ -1,8 +1,12 @@
-# Install rules of the deliverables: one package root (the install prefix, /opt/pvs-backend for
-# the Debian package) with programs in bin/, the data folder in bin/dat/ (the driver looks for it
-# beside its own executable), libraries in lib/, public headers in include/. The installed
-# programs and libraries find the package's libraries through relative run paths, so the root
-# can lie anywhere.
+# Install rules of the deliverables: one package root (the install prefix, /opt/pvs-backend
+# unless the build or `cmake --install --prefix` names another) with programs in bin/, the data
+# folder in bin/dat/ (the driver looks for it beside its own executable), libraries in lib/,
+# public headers in include/. The installed programs and libraries find the package's libraries
+# through relative run paths, so the root can lie anywhere.
+set(PVS_PACKAGE_ROOT /opt/pvs-backend)
+if(CMAKE_INSTALL_PREFIX_INITIALIZED_TO_DEFAULT)
+  set(CMAKE_INSTALL_PREFIX ${PVS_PACKAGE_ROOT} CACHE PATH "Install root" FORCE)
+endif()
 set(PVS_INSTALL_BINDIR bin)
 set(PVS_INSTALL_DATADIR ${PVS_INSTALL_BINDIR}/dat)
 set(PVS_INSTALL_LIBDIR lib)
