@@ -33,11 +33,12 @@ test-asan:
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
-# Only the program of concurrent calls (and what it links) is built with ThreadSanitizer.
+# Only the programs of concurrent calls (and what they link) are built with ThreadSanitizer.
 test-tsan:
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_SANITIZE_THREAD=ON -DPVS_BENCH=OFF
-	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests pavicom_concurrency_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/concurrency_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/pavicom_concurrency_tests
 
 test: check test-asan test-tsan
 

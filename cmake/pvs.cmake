@@ -7,7 +7,8 @@ target_compile_options(pvs_warnings INTERFACE
 
 if(PVS_FUZZ)
   # Instrument all code for coverage so the fuzzers see inside the libraries too.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
 elseif(PVS_SANITIZE)

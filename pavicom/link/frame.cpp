@@ -1,6 +1,6 @@
 #include "link/frame.h"
 
-#include <cctype>
+#include "settings/text.h"
 
 namespace pavicom {
 namespace {
@@ -14,17 +14,6 @@ constexpr StatusWord kStatusWords[] = {
     {"OK", kFrameOk},         {"ERR", kFrameError},   {"LOCKED", kFrameLocked},
     {"UNSELECTED", kFrameUnselected}, {"WAIT", kFrameWait}, {"NEXT", kFrameNext},
 };
-
-bool equal_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t k = 0; k < a.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(a[k])) !=
-        std::tolower(static_cast<unsigned char>(b[k]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // Splits off the field up to the next comma (the whole rest when there is none).
 std::string_view next_field(std::string_view& rest) {
@@ -69,7 +58,7 @@ int NpParseReply(std::string_view line, std::string_view command, std::string& d
     if (word == entry.word) status = entry.value;
   }
   if (status == kFrameWait || status == kFrameUnparseable) return status;
-  if (!equal_nocase(next_field(rest), command)) return kFrameUnparseable;
+  if (!equals_ignoring_case(next_field(rest), command)) return kFrameUnparseable;
   // The data runs to the first comma that is not escaped; "\\" is a backslash, "\," a comma,
   // any other backslash stays as it is.
   std::string text;

@@ -2,19 +2,13 @@
 
 #include <cctype>
 
+#include "settings/text.h"
+
 namespace pavicom {
 namespace {
 
 bool starts_with(std::string_view line, std::string_view prefix) {
   return line.substr(0, prefix.size()) == prefix;
-}
-
-bool starts_with_nocase(std::string_view line, std::string_view prefix) {
-  if (line.size() < prefix.size()) return false;
-  for (size_t k = 0; k < prefix.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(line[k])) != prefix[k]) return false;
-  }
-  return true;
 }
 
 bool is_digit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
@@ -41,10 +35,10 @@ int leading_number(std::string_view text) {
 }  // namespace
 
 ReplyClass classify_ack_reply(std::string_view line) {
-  if (starts_with(line, "OK") || starts_with_nocase(line, ">ok")) return ReplyClass::kAck;
+  if (starts_with(line, "OK") || starts_with_ignoring_case(line, ">ok")) return ReplyClass::kAck;
   if (starts_with(line, "ER")) return ReplyClass::kError;
-  if (starts_with_nocase(line, ">error")) {
-    return starts_with_nocase(line, ">error:busy") ? ReplyClass::kBusy : ReplyClass::kError;
+  if (starts_with_ignoring_case(line, ">error")) {
+    return starts_with_ignoring_case(line, ">error:busy") ? ReplyClass::kBusy : ReplyClass::kError;
   }
   if (starts_with(line, "WA")) return ReplyClass::kWait;
   if (starts_with(line, "LO")) return ReplyClass::kLocked;
@@ -70,10 +64,12 @@ ReplyClass classify_lines_reply(std::string_view line) {
   return by_first_two(line, ReplyClass::kValue);
 }
 
-ReplyClass classify_id_reply(std::string_view line) { return by_first_two(line, ReplyClass::kValue); }
+ReplyClass classify_id_reply(std::string_view line) {
+  return by_first_two(line, ReplyClass::kValue);
+}
 
 int ParseIdLine(std::string_view line, bool collectMode) {
-  if (starts_with_nocase(line, "id:")) return leading_number(line.substr(3));
+  if (starts_with_ignoring_case(line, "id:")) return leading_number(line.substr(3));
   if (collectMode) {
     const size_t n = line.size();
     if (n >= 4 && line[n - 4] == ' ' && is_digit(line[n - 3]) && is_digit(line[n - 2]) &&

@@ -1,12 +1,11 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdarg>
 #include <cstdio>
 
 #include "link/replies.h"
 #include "platform/com_port.h"
+#include "settings/text.h"
 
 namespace pavicom {
 namespace {
@@ -15,31 +14,11 @@ using namespace std::chrono_literals;
 
 constexpr platform::Clock::Duration kOneSecond = 1000ms;
 
-std::string upper(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The name of a port's lock: the same for every spelling of one COM port.
 std::string lock_name(std::string_view portName) {
   const int number = platform::com_port_number(portName);
   const std::string port = number > 0 ? "COM" + std::to_string(number) : upper(portName);
   return "PVS Com Controller Lock " + port;
-}
-
-std::string printf_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string printf_text(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int size = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
 }
 
 std::string format_text(const char* format, std::string_view text) {

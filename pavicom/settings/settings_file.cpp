@@ -46,4 +46,19 @@ LogSettings read_log_settings() {
   return log;
 }
 
+ModelNameSettings read_model_name_settings() {
+  const platform::Profile settings = load_settings();
+  auto value = [&settings](const char* key) { return settings.read_string("ModelNames", key, ""); };
+  ModelNameSettings names;
+  names.panel_line = value("PanelLine");
+  names.panel_catalogue_name = value("PanelCatalogueName");
+  names.tv_line = value("TvLine");
+  names.tv_series1 = value("TvSeries1");
+  names.tv_series1_line = value("TvSeries1Line");
+  names.tv_series2 = value("TvSeries2");
+  names.tv_series2_line = value("TvSeries2Line");
+  names.status_panel_line = value("StatusPanelLine");
+  return names;
+}
+
 }  // namespace pavicom

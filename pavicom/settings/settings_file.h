@@ -7,6 +7,7 @@
 //   [COM]             OpenTimeout=60 WaitTimeout=20 BaudRate=9600 Timeout=10 Retry=3
 //   [Log]             Folder= FolderRelative=0 MaxSize=5
 //   [Ports]           the COM port map (platform/com_port.h)
+//   [ModelNames]      the maker's model names and prefixes the commands' model rules use
 #include <string>
 
 namespace pavicom {
@@ -45,5 +46,21 @@ struct LogSettings {
   int max_size_mib = kDefaultLogMaxSize;
 };
 LogSettings read_log_settings();
+
+// The [ModelNames] keys: the maker's model names and prefixes that the model-name rules of the
+// model-code query, and the composite status, look for. They are the maker's, not ours, so
+// they are configuration; an empty (missing) value turns its rule off.
+struct ModelNameSettings {
+  std::string panel_line;            // PanelLine: a panel line's name prefix
+  std::string panel_catalogue_name;  // PanelCatalogueName: what a bare panel-line code becomes
+  std::string tv_line;               // TvLine: the prefix of the television line's codes
+  std::string tv_series1;            // TvSeries1: a series marker within those codes ...
+  std::string tv_series1_line;       // TvSeries1Line: ... and the panel line it belongs to
+  std::string tv_series2;            // TvSeries2, TvSeries2Line: the same for a second series
+  std::string tv_series2_line;
+  std::string status_panel_line;     // StatusPanelLine: the panel line the composite status
+                                     // reads by MNRD0001
+};
+ModelNameSettings read_model_name_settings();
 
 }  // namespace pavicom

@@ -194,6 +194,16 @@ bool is_supported_baud_rate(int baud_rate) {
   return baud_code(baud_rate, &code);
 }
 
+bool serial_device_present(const std::string& device) {
+  int fd = -1;
+  do {
+    fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno != EIO && classify_open_errno(errno) != SerialOpenError::kNotFound;
+  const UniqueFd owned(fd);
+  return ::isatty(fd) != 0;
+}
+
 SerialOpenResult open_serial_port(const std::string& device, int baud_rate) {
   int fd = -1;
   do {

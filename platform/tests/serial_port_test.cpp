@@ -159,4 +159,17 @@ TEST(SerialPort, OpenFailuresAreToldApart) {
   }
 }
 
+TEST(SerialPort, APresentDeviceIsATerminalThatOpensOrIsHeld) {
+  Pty pty;
+  testsupport::TempDir dir;
+  EXPECT_TRUE(platform::serial_device_present(pty.slave_path()));
+  {
+    const auto held = platform::open_serial_port(pty.slave_path(), 9600);
+    ASSERT_TRUE(held.port);
+    EXPECT_TRUE(platform::serial_device_present(pty.slave_path()));  // busy, but there
+  }
+  EXPECT_FALSE(platform::serial_device_present(dir.file("no-such-port")));
+  EXPECT_FALSE(platform::serial_device_present(dir.write("not-a-line", "x")));
+}
+
 }  // namespace

@@ -12,23 +12,6 @@
 #include "link/replies.h"
 #include "link/serial_link.h"
 
-namespace {
-
-pavicom::LinkDevices scripted(const std::string& bytes, platform::ManualClock& clock) {
-  pavicom::LinkDevices devices;
-  devices.clock = &clock;
-  devices.resolve_port = [](std::string_view) { return std::string("/dev/fuzz"); };
-  devices.open_port = [bytes](const std::string&, int) {
-    platform::SerialOpenResult result;
-    result.error = platform::SerialOpenError::kNone;
-    result.port = std::make_unique<pavicom_test::ScriptedPort>(bytes);
-    return result;
-  };
-  return devices;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
 
@@ -51,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pavicom::LinkSettings settings;
   settings.open_timeout = 1;
   settings.wait_timeout = 2;
-  pavicom::SerialLink link({}, settings, scripted(bytes, clock));
+  pavicom::SerialLink link({}, settings, pavicom_test::scripted_devices(bytes, clock));
   int locked = 0;
   int no_error = 0;
   std::string text;

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "link/serial_link.h"
+#include "platform/clock.h"
 #include "platform/serial_port.h"
 
 namespace pavicom_test {
@@ -43,5 +45,20 @@ class ScriptedPort : public platform::SerialPort {
   bool short_writes_ = false;
   platform::SerialTimeouts timeouts_;
 };
+
+// Link devices whose every open gives a ScriptedPort handing out `bytes`; waits go to `clock`.
+inline pavicom::LinkDevices scripted_devices(const std::string& bytes,
+                                             platform::ManualClock& clock) {
+  pavicom::LinkDevices devices;
+  devices.clock = &clock;
+  devices.resolve_port = [](std::string_view) { return std::string("/dev/scripted"); };
+  devices.open_port = [bytes](const std::string&, int) {
+    platform::SerialOpenResult result;
+    result.error = platform::SerialOpenError::kNone;
+    result.port = std::make_unique<ScriptedPort>(bytes);
+    return result;
+  };
+  return devices;
+}
 
 }  // namespace pavicom_test

@@ -57,6 +57,12 @@ struct SerialOpenResult {
 // RTS. Time-outs start at zero (a read returns what is there). The port closes with the object.
 SerialOpenResult open_serial_port(const std::string& device, int baud_rate);
 
+// Whether the serial device `device` is there: it opens (and is closed again at once, its line
+// settings untouched), or it is there but held by another program or refused to us. A device
+// that is missing (ENOENT, ENODEV, ENXIO, or EIO: a device node with no line behind it) or that
+// opens but is not a terminal is not there.
+bool serial_device_present(const std::string& device);
+
 // True when `baud_rate` is a rate the line can be set to.
 bool is_supported_baud_rate(int baud_rate);
 

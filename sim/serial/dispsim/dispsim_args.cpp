@@ -71,6 +71,14 @@ ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::st
         *error = "--ids takes numbers 0 to 255 separated by commas";
         return ArgsError::kBadOption;
       }
+    } else if (option == "--model") {
+      const auto model = sim::serial::parse_model(value);
+      if (!model) {
+        *error = "--model takes standard, projector, panel, code, stdinput or ascii, "
+                 "optionally with :NAME";
+        return ArgsError::kBadOption;
+      }
+      parsed->model = *model;
     } else if (option == "--fault") {
       std::string why;
       auto fault = sim::serial::parse_fault(value, &why);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/serial/display.h"
 #include "sim/serial/faults.h"
 
 namespace dispsim {
@@ -16,7 +17,7 @@ inline constexpr int kExitSystem = 4;
 inline constexpr int kMaxDisplays = 32;
 
 inline constexpr char kUsage[] =
-    "Usage: dispsim [--displays N] [--ids ID,ID,...] [--pace]\n"
+    "Usage: dispsim [--displays N] [--ids ID,ID,...] [--model KIND[:NAME]] [--pace]\n"
     "               [--fault SPEC]... [--faults FILE] [--random-faults SEED,PERMILLE]\n"
     "               [--path-file FILE] [--traffic FILE]\n"
     "       dispsim --help\n"
@@ -24,6 +25,8 @@ inline constexpr char kUsage[] =
     "Prints the terminal's path on the first line of standard output.\n"
     "  --displays N          displays on the chain, 1 to 32 (default: 1, or one per ID)\n"
     "  --ids ID,...          their IDs in line order, 0 to 255 (default: none assigned)\n"
+    "  --model KIND[:NAME]   the displays' model line: standard, projector, panel, code,\n"
+    "                        stdinput or ascii, and the model name (default: standard)\n"
     "  --pace                send replies at the line's baud rate\n"
     "  --fault SPEC          one fault, as a line of a fault script\n"
     "  --faults FILE         a fault script\n"
@@ -36,6 +39,7 @@ struct Args {
   bool help = false;
   int displays = 1;
   std::vector<int> ids;
+  sim::serial::DisplayModel model = sim::serial::default_model(sim::serial::ModelKind::kStandard);
   bool pace = false;
   std::vector<sim::serial::Fault> faults;
   std::optional<sim::serial::RandomFaults> random_faults;

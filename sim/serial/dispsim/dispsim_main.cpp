@@ -13,7 +13,9 @@
 namespace {
 
 sim::serial::DisplaySimulator make_simulator(const dispsim::Args& args) {
-  sim::serial::DisplaySimulator simulator(sim::serial::make_chain(args.displays, args.ids));
+  sim::serial::Chain chain = sim::serial::make_chain(args.displays, args.ids);
+  sim::serial::set_model(chain, args.model);
+  sim::serial::DisplaySimulator simulator(std::move(chain));
   for (const sim::serial::Fault& fault : args.faults) simulator.add_fault(fault);
   if (args.random_faults) simulator.set_random_faults(*args.random_faults);
   return simulator;

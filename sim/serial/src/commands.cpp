@@ -25,6 +25,14 @@ Outcome Outcome::error(std::string reason) {
   return outcome;
 }
 
+Outcome Outcome::as_is(std::vector<std::string> lines, bool changed) {
+  Outcome outcome;
+  outcome.kind = Kind::kText;
+  outcome.lines = std::move(lines);
+  outcome.changed = changed;
+  return outcome;
+}
+
 void CommandTable::add(const std::string& code, Command command) {
   commands_[code] = std::move(command);
 }
@@ -52,12 +60,13 @@ void CommandTable::add_number(const std::string& code, int min, int max, int ini
        }});
 }
 
-void CommandTable::add_text(const std::string& code, std::string initial) {
+void CommandTable::add_text(const std::string& code, std::string initial, unsigned kinds) {
   initial_texts_[code] = std::move(initial);
   add(code, {[code](CommandContext& context) {
-         if (!context.request.query) return Outcome::error("read only");
-         return Outcome::value(context.display.texts[code]);
-       }});
+               if (!context.request.query) return Outcome::error("read only");
+               return Outcome::value(context.display.texts[code]);
+             },
+             Scope::kDisplay, kinds});
 }
 
 void CommandTable::initialise(Display& display) const {

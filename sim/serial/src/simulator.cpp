@@ -179,7 +179,8 @@ DisplaySimulator::Answer DisplaySimulator::run_line_command(const std::string& l
   }
   auto run = [&](Display& display, size_t position, bool id_suffix) {
     CommandContext context{chain_, display, position, *request};
-    const Outcome outcome = command->handler(context);
+    const Outcome outcome = command->understood_by(display.kind) ? command->handler(context)
+                                                                  : Outcome::error("unknown");
     note_change(outcome.changed);
     const auto lines = format_line_reply(outcome, display.id, id_suffix);
     reply.lines.insert(reply.lines.end(), lines.begin(), lines.end());
@@ -230,7 +231,7 @@ DisplaySimulator::Answer DisplaySimulator::run_frame_command(const std::string& 
   for (const size_t p : targets) {
     Display& display = chain_.displays[p];
     Outcome outcome = Outcome::error("unknown");
-    if (entry != nullptr) {
+    if (entry != nullptr && entry->understood_by(display.kind)) {
       CommandContext context{chain_, display, p, request};
       outcome = entry->handler(context);
       note_change(outcome.changed);

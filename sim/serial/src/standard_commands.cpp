@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "command_groups.h"
 #include "sim/serial/commands.h"
 
 namespace sim::serial {
@@ -15,14 +16,6 @@ std::string three_digits(int id) {
   return text;
 }
 
-Outcome text_lines(std::vector<std::string> lines, bool changed = false) {
-  Outcome outcome;
-  outcome.kind = Outcome::Kind::kText;
-  outcome.lines = std::move(lines);
-  outcome.changed = changed;
-  return outcome;
-}
-
 // IDST: the display's own ID. Addressed to one display it reads or sets that display's ID.
 // Sent to the whole chain ("+" form) every display answers on its own line: "???+" with its
 // ID in three digits; a number n >= 1 numbers the chain from n in line order and each display
@@ -31,7 +24,7 @@ Outcome display_id(CommandContext& context) {
   const Request& request = context.request;
   Display& display = context.display;
   if (request.query) {
-    if (request.broadcast) return text_lines({three_digits(display.id)});
+    if (request.broadcast) return Outcome::as_is({three_digits(display.id)});
     return Outcome::value(std::to_string(display.id));
   }
   if (!request.value || *request.value < 0 || *request.value > kMaxId) {
@@ -42,7 +35,7 @@ Outcome display_id(CommandContext& context) {
   if (id > kMaxId) return Outcome::error("range");
   const bool changed = display.id != id;
   display.id = id;
-  if (request.broadcast) return text_lines({"OK " + three_digits(id)}, changed);
+  if (request.broadcast) return Outcome::as_is({"OK " + three_digits(id)}, changed);
   return Outcome::ok(changed);
 }
 
@@ -82,11 +75,22 @@ CommandTable core_commands() {
   table.add_number("MUTE", 0, 1, 0);           // mute
   table.add_number("CTMP", 0, 15, 0, {99});    // white-balance preset, 99: user
   table.add_number("GAMM", 0, 2, 0);           // gamma
-  table.add_text("INF1", "PV-5501");           // model name
+  // The model name; the panel and model-code lines refuse INF1 (MNRD gives theirs).
+  table.add_text("INF1", "PV-5501",
+                 kind_bit(ModelKind::kStandard) | kind_bit(ModelKind::kProjector) |
+                     kind_bit(ModelKind::kStandardInput));
   table.add_text("FMVR", "R1.02");             // firmware version
   table.add_text("SRNO", "");                  // serial number (set per display)
   table.add("IDST", {display_id, Scope::kDisplay});
   table.add("DIAG", {diagnostics, Scope::kDisplay});
+  add_setting_commands(table);
+  add_model_line_commands(table);
+  return table;
+}
+
+// The all-reset goes in last: it resets every numeric setting of the table.
+CommandTable with_all_reset(CommandTable table) {
+  table.add("RSET", all_reset_command(table.initial_numbers()));
   return table;
 }
 
@@ -95,9 +99,10 @@ CommandTable core_commands() {
 CommandTable line_commands() {
   CommandTable table = core_commands();
   table.add("IDLK", {lock_id, Scope::kChain});
-  return table;
+  add_text_commands(table);
+  return with_all_reset(std::move(table));
 }
 
-CommandTable frame_commands() { return core_commands(); }
+CommandTable frame_commands() { return with_all_reset(core_commands()); }
 
 }  // namespace sim::serial

@@ -58,6 +58,10 @@ std::optional<Request> parse_line_command(std::string_view line) {
     request.broadcast = request.value.has_value();
   } else if (field.size() == 4) {
     request.value = aligned_number(field);
+  } else if (field.size() > 4 && field.back() == '+') {
+    // A longer parameter for every display on the chain ("DATE2406011200+").
+    request.parameter.pop_back();
+    request.broadcast = true;
   }
   return request;
 }

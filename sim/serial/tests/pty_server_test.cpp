@@ -124,6 +124,7 @@ TEST(Dispsim, RefusesABadCommandLineOrScript) {
       {{"--ids", "1,300"}, 2, "--ids takes numbers 0 to 255"},
       {{"--displays", "1", "--ids", "1,2"}, 2, "--ids names more displays"},
       {{"--fault", "POWR 1 fly"}, 2, "unknown fault 'fly'"},
+      {{"--model", "robot"}, 2, "--model takes standard, projector"},
       {{"--random-faults", "1"}, 2, "--random-faults takes SEED,PERMILLE"},
       {{"--bogus", "1"}, 2, "unknown option '--bogus'"},
       {{"--pace", "--traffic"}, 2, "--traffic needs a value"},

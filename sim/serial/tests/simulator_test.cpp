@@ -58,9 +58,113 @@ TEST(DisplaySimulator, LineProtocolKeepsEachSettingAndEnforcesItsRange) {
       {"INF1   1", "ERR\r\n"},       // read only
       {"ZZZZ????", "ERR\r\n"},       // unknown command
       {"PO", "ERR\r\n"},
-      {"power", "ERR\r\n"},          // no ASCII commands yet
+      {"power", "ERR\r\n"},          // the text commands belong to another model line
       {"DIAG????", "MODEL PV-5501\r\nSERIAL 550100001\r\nFIRMWARE R1.02\r\nPOWER 0\r\nOK\r\n"},
   });
+}
+
+TEST(DisplaySimulator, EverySettingKeepsItsValueWithinItsRange) {
+  struct Setting {
+    std::string code;
+    int initial;
+    int max;
+    int min = 0;
+  };
+  const std::vector<Setting> settings = {
+      {"MWIN", 0, 3},  {"MWSZ", 0, 2},   {"MPSZ", 16, 64},  {"MHPS", 0, 100}, {"MVPS", 0, 100},
+      {"MWBL", 0, 15}, {"MWIP", 2, 100, 1}, {"MWAD", 1, 2, 1}, {"MWPP", 0, 1}, {"MW2P", 0, 2},
+      {"MOFF", 0, 1},  {"BMOD", 0, 3},   {"OFTM", 0, 23},   {"BEZH", 0, 100}, {"BEZV", 0, 100},
+      {"EMAG", 0, 4},  {"EPOS", 0, 31},  {"PWOD", 0, 60},   {"OROT", 0, 1},   {"VOLM", 10, 100},
+  };
+  char text[32];
+  for (const Setting& s : settings) {
+    DisplaySimulator display(make_chain(1));
+    EXPECT_EQ(ask(display, s.code + "????"), std::to_string(s.initial) + "\r\n") << s.code;
+    std::snprintf(text, sizeof text, "%s%4d", s.code.c_str(), s.max);
+    EXPECT_EQ(ask(display, text), "OK\r\n") << text;
+    std::snprintf(text, sizeof text, "%s%4d", s.code.c_str(), s.max + 1);
+    EXPECT_EQ(ask(display, text), "ERR\r\n") << text;
+    std::snprintf(text, sizeof text, "%s%4d", s.code.c_str(), s.min - 1);
+    EXPECT_EQ(ask(display, text), "ERR\r\n") << text;
+    EXPECT_EQ(ask(display, s.code + "????"), std::to_string(s.max) + "\r\n") << s.code;
+  }
+}
+
+TEST(DisplaySimulator, StatusValuesPositionsPackedInputClockAndReset) {
+  DisplaySimulator display(make_chain(1));
+  display.chain().displays[0].numbers["HWCK"] = 0x2a;
+  expect_dialogue(display, {
+      {"ERRT????", "31,35\r\n"},
+      {"PXCK????", "1920,1080\r\n"},
+      {"RESO????", "1920x1080\r\n"},
+      {"UTIM   5", "ERR\r\n"},           // read only
+      {"STCA????", "3\r\n"},
+      {"STCA   0", "OK\r\n"},            // clears the cause ...
+      {"STCA   1", "ERR\r\n"},           // ... and takes nothing else
+      {"OFTM   4", "OK\r\n"},
+      {"OFTR????", "4\r\n"},
+      {"MPOS050100", "OK\r\n"},
+      {"MPOS????", "50,100\r\n"},
+      {"MHPS????", "50\r\n"},
+      {"MPOS050101", "ERR\r\n"},
+      {"MPOS05010", "ERR\r\n"},
+      {"INPE3112020040", "OK\r\n"},      // input 3, PiP of input 1, large, at (20, 40)
+      {"MWIN????", "1\r\n"},
+      {"MWSZ????", "2\r\n"},
+      {"MVPS????", "40\r\n"},
+      {"INPE1230123456", "ERR\r\n"},     // main position 123 is out of range
+      {"INPE5000000000", "OK\r\n"},      // mode 0: the rest is not looked at
+      {"INPS????", "5\r\n"},
+      {"MWIN????", "0\r\n"},
+      {"INPE12", "ERR\r\n"},
+      {"DATE2406301259", "OK\r\n"},
+      {"DATE????", "2406301259\r\n"},
+      {"DATE2413011200", "ERR\r\n"},     // month 13
+      {"DATE2406011200+", "OK\r\n"},     // the no-ID form
+      {"HWCK0000", "002A\r\n"},
+      {"VLMP  80", "OK\r\n"},
+      {"POWR   0", "OK\r\n"},
+      {"RSET   0", "OK\r\n"},
+      {"VLMP????", "50\r\n"},            // reset ...
+      {"POWR????", "0\r\n"},             // ... but the power stays as it is
+  });
+  EXPECT_EQ(display.chain().displays[0].numbers.at("MHPS"), 0);  // reset
+}
+
+TEST(DisplaySimulator, EachModelLineAnswersItsOwnCommands) {
+  struct Line {
+    std::string model;
+    std::vector<Exchange> dialogue;
+  };
+  const std::vector<Line> lines = {
+      {"standard", {{"INF1????", "PV-5501\r\n"}, {"MNRD0001", "ERR\r\n"}, {"ICHK????", "ERR\r\n"},
+                    {"IAVD????", "ERR\r\n"}, {"power", "ERR\r\n"}}},
+      {"projector", {{"INF1????", "PJ-WX4000\r\n"}, {"ICHK????", "11\r\n"},
+                     {"IVED  22", "OK\r\n"}, {"ICHK????", "22\r\n"}, {"IVED  31", "ERR\r\n"},
+                     {"IRGB  31", "OK\r\n"}, {"ICHK????", "31\r\n"}}},
+      {"panel:LPNL4200", {{"INF1????", "ERR\r\n"}, {"MNRD0001", "LPNL4200\r\n"},
+                          {"MNRD1   ", "ERR\r\n"}, {"IAVD0005", "OK\r\n"},
+                          {"IAVD????", "5\r\n"}, {"IAVD12  ", "OK\r\n"}, {"IAVD????", "12\r\n"},
+                          {"ITVD0000", "OK\r\n"}, {"IAVD????", "0\r\n"}, {"POWR????", "1\r\n"}}},
+      {"code", {{"INF1????", "ERR\r\n"}, {"MNRD0001", "ERR\r\n"}, {"MNRD1   ", "TV55M800\r\n"}}},
+      {"stdinput", {{"INF1????", "SI-3200\r\n"}, {"IAVD0101", "ERR\r\n"}, {"IAVD????", "1\r\n"}}},
+      {"ascii", {{"INF1????", "ERR\r\n"}, {"POWR????", "ERR\r\n"},
+                 {"power", ">power on\r\n"}, {"power off", ">ok\r\n"}, {"power", ">power off\r\n"},
+                 {"power up", ">error\r\n"}, {"input", ">input dvi\r\n"},
+                 {"input hdmi2", ">ok\r\n"}, {"input", ">input hdmi2\r\n"},
+                 {"input hdmi9", ">error\r\n"}, {"product model", ">product model VK-7500\r\n"},
+                 {"status", ">status ok\r\n"}}},
+  };
+  for (const Line& line : lines) {
+    sim::serial::Chain chain = make_chain(1);
+    sim::serial::set_model(chain, *sim::serial::parse_model(line.model));
+    DisplaySimulator display(std::move(chain));
+    for (const Exchange& step : line.dialogue) {
+      EXPECT_EQ(ask(display, step.command), step.reply) << line.model << ": " << step.command;
+    }
+  }
+  EXPECT_FALSE(sim::serial::parse_model("robot"));
+  EXPECT_FALSE(sim::serial::parse_model("panel:"));
 }
 
 TEST(DisplaySimulator, CommandsEndAtCrOrLfAndMayComeInPieces) {
@@ -118,6 +222,9 @@ TEST(DisplaySimulator, FramedProtocolAddressesByIdAndEscapesData) {
       {"+1,1,0,DIAG,?,XX",
        "+1,NEXT,DIAG,MODEL PV-5501,XX\r\n+1,NEXT,DIAG,SERIAL 550100001,XX\r\n"
        "+1,NEXT,DIAG,FIRMWARE R1.02,XX\r\n+1,NEXT,DIAG,POWER 0,XX\r\n+1,OK,DIAG,END,XX\r\n"},
+      {"+1,1,0,MPOS,020030,XX", "+1,OK,MPOS,020030,XX\r\n"},
+      {"+1,1,0,MPOS,?,XX", "+1,OK,MPOS,20\\,30,XX\r\n"},
+      {"+1,1,0,HWCK,0000,XX", "+1,OK,HWCK,0000,XX\r\n"},
       {"+X,0,R,,MENU\\,UP,XX", ""},                  // a remote-control key is not answered
   });
   EXPECT_EQ(display.chain().displays[0].last_remote_key, "MENU,UP");
@@ -181,7 +288,8 @@ TEST(DisplaySimulator, StatusFaultsOnTheFramedProtocolAreFrames) {
   DisplaySimulator display(make_chain(1, {4}));
   display.add_fault(fault("* 1 wait"));
   display.add_fault(fault("* 1 locked"));
-  EXPECT_EQ(ask(display, "+4,1,0,POWR,1,XX"), "+4,WAIT,POWR,wait,XX\r\n+4,LOCKED,POWR,locked,XX\r\n");
+  EXPECT_EQ(ask(display, "+4,1,0,POWR,1,XX"),
+            "+4,WAIT,POWR,wait,XX\r\n+4,LOCKED,POWR,locked,XX\r\n");
 }
 
 TEST(DisplaySimulator, RandomFaultsFollowTheirSeed) {

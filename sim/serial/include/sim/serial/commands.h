@@ -44,6 +44,8 @@ struct Outcome {
   static Outcome ok(bool changed = false);
   static Outcome value(std::string text);
   static Outcome error(std::string reason);
+  // Lines sent as they are (kText).
+  static Outcome as_is(std::vector<std::string> lines, bool changed = false);
 };
 
 struct CommandContext {
@@ -62,6 +64,10 @@ enum class Scope { kDisplay, kChain };
 struct Command {
   CommandHandler handler;
   Scope scope = Scope::kDisplay;
+  // The model kinds that understand the command (kind_bit); any other answers an error.
+  unsigned kinds = kFourLetterKinds;
+
+  bool understood_by(ModelKind kind) const { return (kinds & kind_bit(kind)) != 0; }
 };
 
 class CommandTable {
@@ -73,11 +79,15 @@ class CommandTable {
   // [min, max] or one of `also` stores it; any other set is refused as out of range.
   void add_number(const std::string& code, int min, int max, int initial,
                   std::vector<int> also = {});
-  // A text setting stored per display under `code`, read only.
-  void add_text(const std::string& code, std::string initial);
+  // A text setting stored per display under `code`, read only; `kinds` as in Command.
+  void add_text(const std::string& code, std::string initial, unsigned kinds = kFourLetterKinds);
+  // Declares the initial value of a numeric setting that a command of its own keeps.
+  void set_initial(const std::string& code, int initial) { initial_numbers_[code] = initial; }
 
   // Gives `display` the initial value of every setting it does not hold yet.
   void initialise(Display& display) const;
+  // The initial values of the numeric settings, by command.
+  const std::map<std::string, int>& initial_numbers() const { return initial_numbers_; }
 
  private:
   std::map<std::string, Command> commands_;
@@ -85,7 +95,8 @@ class CommandTable {
   std::map<std::string, std::string> initial_texts_;
 };
 
-// The commands of the line protocol and of the framed protocol.
+// The commands of the line protocol (with the lower-case text commands) and of the framed
+// protocol.
 CommandTable line_commands();
 CommandTable frame_commands();
 

@@ -1,0 +1,90 @@
+#include "api_calls.h"
+
+#include "commands/result_codes.h"
+#include "settings/log_writer.h"
+#include "settings/text.h"
+
+namespace pavicom {
+namespace {
+
+constexpr int kMaxDisplayId = 255;
+
+// Runs `call` on the handle at `address` while holding it, or logs "<prefix> Invalid Handle!"
+// and gives 4.
+template <typename Call>
+int with_handle(HandleList& handles, const void* address, const char* prefix, Call call) {
+  const std::shared_ptr<DisplayInterface> handle = handles.Find(address);
+  if (!handle) {
+    log_once(kLogError, std::string(prefix) + " Invalid Handle!");
+    return kResultInvalidHandle;
+  }
+  const std::lock_guard<std::mutex> hold(handle->busy());
+  return call(*handle);
+}
+
+}  // namespace
+
+DisplayInterface* OpenHandle(HandleList& handles, const char* port, const OpenRequest& request,
+                             const char* prefix, const HandleEnvironment& environment) {
+  if (port == nullptr || !starts_with_ignoring_case(port, "COM")) {
+    log_once(kLogError, printf_text("%s Invalid Interface(%s)", prefix,
+                                    port != nullptr ? port : "(null)"));
+    return nullptr;
+  }
+  auto handle = std::make_shared<DisplayInterface>(port, environment);
+  handle->Configure(request);
+  if (!handle->CreateLink()) return nullptr;
+  handles.Add(handle);
+  return handle.get();
+}
+
+bool OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, int retryCount,
+                   int baudRate, uint32_t options, OpenRequest& request) {
+  if (displayId < 0 || displayId > kMaxDisplayId || timeoutSeconds < 0 || retryCount < 0 ||
+      baudRate < 0) {
+    log_once(kLogError, printf_text("[OpenIF] Invalid Argument(ID=%d, Timeout=%d, Retry=%d, "
+                                    "BaudRate=%d)",
+                                    displayId, timeoutSeconds, retryCount, baudRate));
+    return false;
+  }
+  request.newProtocol = newProtocol != 0 ? 1 : 0;
+  request.displayId = displayId;
+  request.replyTimeout = timeoutSeconds;
+  request.retryCount = retryCount;
+  request.baudRate = baudRate;
+  DecodeFlags(options, request);
+  return true;
+}
+
+int CloseHandle(HandleList& handles, const void* address) {
+  const std::shared_ptr<DisplayInterface> handle = handles.Remove(address);
+  if (!handle) {
+    log_once(kLogError, "[Close] Invalid Handle!");
+    return 0;
+  }
+  const std::lock_guard<std::mutex> hold(handle->busy());
+  handle->CloseLink();
+  handle->DestroyLink();
+  return 1;
+}
+
+int SetCommand(HandleList& handles, const void* handle, const char* name, const char* option) {
+  return with_handle(handles, handle, "[Set]", [&](DisplayInterface& display) {
+    return display.RunCommand(true, name, option, nullptr);
+  });
+}
+
+int GetCommand(HandleList& handles, const void* handle, const char* name, char* out) {
+  return with_handle(handles, handle, "[Get]", [&](DisplayInterface& display) {
+    return display.RunCommand(false, name, nullptr, out);
+  });
+}
+
+int CommunicateNP(HandleList& handles, const void* handle, const char* command,
+                  const char* data, char* out, int outSize, int before) {
+  return with_handle(handles, handle, "[NewP]", [&](DisplayInterface& display) {
+    return display.CommunicateNP(command, data, out, outSize, before);
+  });
+}
+
+}  // namespace pavicom

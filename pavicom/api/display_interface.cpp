@@ -1,0 +1,220 @@
+#include "display_interface.h"
+
+#include "commands/command_names.h"
+#include "commands/dispatch.h"
+#include "commands/display_ids.h"
+#include "commands/result_codes.h"
+#include "link/new_protocol_link.h"
+#include "settings/text.h"
+
+namespace pavicom {
+namespace {
+
+// A caller's text for a log line: "(null)" for a null pointer.
+const char* shown(const char* text) { return text != nullptr ? text : "(null)"; }
+
+}  // namespace
+
+HandleEnvironment HandleEnvironment::system() {
+  HandleEnvironment environment;
+  environment.devices = LinkDevices::system();
+  environment.link_settings = read_link_settings;
+  environment.handle_settings = read_handle_settings;
+  environment.services = CommandServices::system;
+  return environment;
+}
+
+DisplayInterface::DisplayInterface(std::string portName, HandleEnvironment environment)
+    : environment_(std::move(environment)),
+      logger_(*environment_.devices.clock),
+      portName_(upper(portName)) {}
+
+DisplayInterface::~DisplayInterface() {
+  session_.reset();
+  link_.reset();
+}
+
+void DisplayInterface::Configure(const OpenRequest& request) {
+  newProtocol_ = request.newProtocol;
+  baudRate_ = request.baudRate;
+  bit31Flag_ = request.bit31Flag;
+  skipDrain_ = request.skipDrain;
+  cancelFlag_ = request.cancelFlag;
+  text1_ = request.text1;
+  text2_ = request.text2;
+  options_.noIdMode = request.noIdMode;
+  options_.checkBeforeSet = request.checkBeforeSet;
+  options_.expectedReplies = 1;
+  options_.displayId = request.noIdMode ? 0 : request.displayId;
+  const HandleSettings settings = environment_.handle_settings();
+  replyTimeout_ = request.replyTimeout != 0 ? request.replyTimeout : settings.reply_timeout;
+  options_.retryCount = request.retryCount != 0 ? request.retryCount : settings.retry;
+}
+
+bool DisplayInterface::CreateLink() {
+  if (link_) return false;
+  const LinkSettings settings = environment_.link_settings();
+  if (newProtocol_) {
+    link_ = std::make_unique<NewProtocolLink>(log_to(logger_), settings, environment_.devices,
+                                              options_.displayId);
+  } else {
+    link_ = std::make_unique<SerialLink>(log_to(logger_), settings, environment_.devices);
+  }
+  link_->set_cancel_flag(cancelFlag_);
+  if (!link_->AcquirePortLock(portName_)) {
+    link_.reset();
+    return false;
+  }
+  session_ = std::make_unique<Session>(*link_, options_, environment_.services(logger_));
+  return true;
+}
+
+void DisplayInterface::DestroyLink() {
+  if (!link_) return;
+  session_.reset();
+  link_->ReleasePortLock();
+  link_.reset();
+}
+
+int DisplayInterface::LockFailureStatus() const {
+  if (link_->cancelled()) return kOpenCancelled;
+  if (!link_->gotReply()) return kOpenNoReply;
+  switch (link_->status()) {
+    case kReplyError:
+      return kOpenErrorReply;
+    case kReplyLocked:
+      return kOpenLocked;
+    case kReplyUnselected:
+      return kOpenUnselected;
+    default:
+      return kOpenNotLocked;
+  }
+}
+
+int DisplayInterface::EnsureOpen() {
+  if (portOpen_) return kOpenReady;
+  if (!link_) return kOpenFailed;
+  logger_.write(kLogTrace, printf_text("Try to open %s ...", portName_.c_str()));
+  // A close before took the cancel flag off the link; this open may be cancelled again.
+  link_->set_cancel_flag(cancelFlag_);
+  if (link_->OpenPort(portName_, skipDrain_, replyTimeout_, baudRate_) == -1) return kOpenFailed;
+  const std::string flags = printf_text("ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d",
+                                        options_.displayId, options_.retryCount, replyTimeout_,
+                                        options_.checkBeforeSet, options_.noIdMode, skipDrain_);
+  const std::string baud = baudRate_ != 0 ? printf_text(", BaudRate=%d", baudRate_) : "";
+  logger_.write(kLogTrace, printf_text("%s%s Opened successfully. (%s%s).",
+                                       newProtocol_ ? "::New::" : "", portName_.c_str(),
+                                       flags.c_str(), baud.c_str()));
+  portOpen_ = 1;
+  if (options_.noIdMode) {
+    options_.idLockMode = 0;
+    return kOpenReady;
+  }
+  if (LockIdAtOpen(*session_)) return kOpenReady;
+  // The lock's own outcome, before the unlock of the close overwrites the link's state.
+  const int status = LockFailureStatus();
+  CloseLink();
+  return status;
+}
+
+void DisplayInterface::CloseLink() {
+  if (!portOpen_) return;
+  link_->set_cancel_flag(nullptr);  // the unlock must not be cut short
+  UnlockIdAtClose(*session_);
+  link_->ClosePort();
+  logger_.write(kLogTrace, "COM port Closed");
+  portOpen_ = 0;
+}
+
+void DisplayInterface::LogOnce(int level, const std::string& text) const {
+  if (session_) {
+    session_->LogOnce(level, text);
+  } else {
+    log_once(level, text);
+  }
+}
+
+int DisplayInterface::OpenFailure(int status, const char* prefix, bool framedTable) {
+  const char* port = portName_.c_str();
+  const int id = options_.displayId;
+  switch (status) {
+    case kOpenUnselected:
+      LogOnce(kLogError, printf_text("%s Serial Unselected (%s)", prefix, port));
+      return kResultUnselected;
+    case kOpenCancelled:
+      LogOnce(kLogTrace, printf_text("%s User cancel to Open.", prefix));
+      return kResultCancelled;
+    case kOpenNotLocked:
+    case kOpenErrorReply:
+      if (framedTable) {
+        LogOnce(kLogError, printf_text("%s Open error (%s)", prefix, port));
+        return kResultFailed;
+      }
+      if (status == kOpenNotLocked) {
+        LogOnce(kLogError, printf_text("%s Cannot Lock ID (%s, ID=%d)", prefix, port, id));
+        return kResultFailed;
+      }
+      LogOnce(kLogError,
+              printf_text("%s Error Returned. Cannot Lock ID (%s, ID=%d)", prefix, port, id));
+      return kResultErrorReply;
+    case kOpenLocked:
+      LogOnce(kLogError, printf_text("%s Serial Locked (%s)", prefix, port));
+      return kResultLocked;
+    case kOpenNoReply:
+      LogOnce(kLogError, printf_text("%s Cannot open because of timeout (%s)", prefix, port));
+      return kResultNoReply;
+    default:
+      LogOnce(kLogError, printf_text("%s Cannot open (%s)", prefix, port));
+      return kResultCannotOpen;
+  }
+}
+
+int DisplayInterface::RunCommand(bool set, const char* name, const char* option, char* out) {
+  const char* prefix = set ? "[Set]" : "[Get]";
+  const int status = EnsureOpen();
+  if (status != kOpenReady) return OpenFailure(status, prefix, false);
+  const int index = name != nullptr ? FindCommand(name) : -1;
+  if (index < 0) {
+    LogOnce(kLogError, printf_text("%s Invalid Command(%s)", prefix, shown(name)));
+    return kResultUnknownCommand;
+  }
+  session_->result().clear();
+  const int code = set ? RunSet(index, option != nullptr ? option : "", *session_)
+                       : RunGet(index, name, *session_);
+  if (!set) session_->result().copy_out(out, kResultCapacity);
+  return code;
+}
+
+int DisplayInterface::CommunicateNP(const char* command, const char* data, char* out,
+                                    int outSize, int before) {
+  NewProtocolLink* framed = session_ != nullptr ? session_->framed() : nullptr;
+  if (framed == nullptr) {
+    LogOnce(kLogError, "[NewP] Opened old protocol...");
+    return kResultFailed;
+  }
+  const int status = EnsureOpen();
+  if (status != kOpenReady) return OpenFailure(status, "[NewP]", true);
+  const std::string data_text = data != nullptr ? data : "";
+  if (command == nullptr ||
+      NpBuildFrame({options_.displayId, false}, command, data_text, false).empty()) {
+    LogOnce(kLogError, printf_text("[NewP] Invalid Command(%s)", shown(command)));
+    return command == nullptr ? kResultUnknownCommand : kResultBadOption;
+  }
+  logger_.write(kLogTrace, printf_text("[NewP]:(before=%d) %s %s", before != 0 ? 1 : 0, command,
+                                       data_text.c_str()));
+  std::string text;
+  const AttemptEnd end = session_->Attempt(
+      [&](int& locked) { return framed->NpQuery(command, data_text, text, locked, 0); });
+  if (end != AttemptEnd::kSuccess) {
+    if (end == AttemptEnd::kExhausted) logger_.write(kLogError, "Retry Over!");
+    return session_->FailureCode();
+  }
+  if (out != nullptr && outSize > 0) {
+    const size_t size = std::min(text.size(), static_cast<size_t>(outSize) - 1);
+    text.copy(out, size);
+    out[size] = '\0';
+  }
+  return kResultSuccess;
+}
+
+}  // namespace pavicom

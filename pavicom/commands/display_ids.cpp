@@ -1,0 +1,124 @@
+#include "commands/display_ids.h"
+
+#include "commands/value_families.h"
+#include "settings/text.h"
+
+namespace pavicom {
+namespace {
+
+constexpr char kTargetIdKey[] = "targetid";
+constexpr char kSetIdKey[] = "setid";
+
+// Keeps the handle's ID mode for the life of the object, whatever a command sets it to.
+class IdLockModeGuard {
+ public:
+  IdLockModeGuard(Session& session, int mode)
+      : options_(session.options()), saved_(options_.idLockMode) {
+    options_.idLockMode = mode;
+  }
+  ~IdLockModeGuard() { options_.idLockMode = saved_; }
+  IdLockModeGuard(const IdLockModeGuard&) = delete;
+  IdLockModeGuard& operator=(const IdLockModeGuard&) = delete;
+
+ private:
+  CommandOptions& options_;
+  int saved_;
+};
+
+struct IdQuery {
+  const char* log;
+  const char* framed_refusal;
+  const char* line;
+  int collect_mode;
+  const char* key;
+};
+
+constexpr IdQuery kCollectIds{"Set & Collect ID connecting",
+                              "New protocol is not support Collect ID.", "IDST001+\r\n", 1,
+                              "checkid"};
+constexpr IdQuery kReadIds{"Get ID connecting", "New protocol is not support Get ID.",
+                           "IDST???+\r\n", 0, "getid"};
+
+HandlerResult query_ids(Session& session, const IdQuery& query) {
+  session.Log(kLogTrace, query.log);
+  if (session.framed() != nullptr) {
+    session.Log(kLogError, query.framed_refusal);
+    return HandlerResult::kRefused;
+  }
+  std::string list;
+  for (int attempt = 0; attempt < session.options().retryCount; ++attempt) {
+    int no_error = 1;
+    if (session.link().CollectIds(query.line, list, no_error, query.collect_mode)) {
+      session.Store(query.key, list);
+      return HandlerResult::kDone;
+    }
+    if (session.link().cancelled()) {
+      session.Store(query.key, "Cancel");
+      return HandlerResult::kFailed;
+    }
+    // Only an error line is worth another try: silence or a lone end means no IDs.
+    if (no_error) {
+      session.Store(query.key, "ERR");
+      return HandlerResult::kFailed;
+    }
+  }
+  session.StoreFailure(AttemptEnd::kExhausted, {query.key}, "Retry Over!");
+  return HandlerResult::kFailed;
+}
+
+}  // namespace
+
+int LockId(Session& session, int id) {
+  if (session.framed() != nullptr) return 1;
+  session.Log(kLogTrace, printf_text("Set target ID (lock) - %d.", id));
+  const std::string line = printf_text("IDLK%4d\r\n", id);
+  const AttemptEnd end = session.Attempt(
+      [&](int& locked) { return session.link().ExchangeAck(line, locked, 1); });
+  if (end != AttemptEnd::kSuccess) {
+    session.StoreFailure(end, {kTargetIdKey}, "Retry Over!");
+    return 0;
+  }
+  session.Store(kTargetIdKey, std::to_string(id));
+  return 1;
+}
+
+int LockIdAtOpen(Session& session) {
+  session.options().idLockMode = 1;
+  const int id = session.options().displayId;
+  return id != 0 ? LockId(session, id) : 1;
+}
+
+void UnlockIdAtClose(Session& session) {
+  if (session.options().displayId != 0) LockId(session, 0);
+}
+
+HandlerResult SetId(Session& session, int id) {
+  session.Log(kLogTrace, printf_text("Set ID - %d.", id));
+  if (session.options().checkBeforeSet == 1) {
+    session.Log(kLogTrace, "Get to check...");
+    int current = 0;
+    if (ReadNumber(session, "IDST", kSetIdKey, current) < 0) return HandlerResult::kFailed;
+    if (current == id) {
+      session.Log(kLogTrace, "Already the ID is set.");
+      return HandlerResult::kDone;
+    }
+  }
+  return SetNumber(session, id, "IDST", kSetIdKey, true) < 0 ? HandlerResult::kFailed
+                                                             : HandlerResult::kDone;
+}
+
+HandlerResult SetIdForAll(Session& session, bool automatic) {
+  session.Log(kLogTrace, automatic ? "Set ID automatically." : "Clear ID for all displays.");
+  const IdLockModeGuard every_display(session, 0);
+  if (SetNumber(session, automatic ? 1 : 0, "IDST", kSetIdKey, true) < 0) {
+    return HandlerResult::kFailed;
+  }
+  session.Store(kSetIdKey, "auto");
+  return HandlerResult::kDone;
+}
+
+HandlerResult CollectDisplayIds(Session& session) { return query_ids(session, kCollectIds); }
+
+HandlerResult ReadDisplayIds(Session& session) { return query_ids(session, kReadIds); }
+
+}  // namespace pavicom

@@ -1,0 +1,70 @@
+// The lower-case text commands of the text-command line: a command is a line of words, the
+// first the command; replies begin with ">" (">power on", ">ok", ">error").
+#include <string>
+
+#include "command_groups.h"
+
+namespace sim::serial {
+namespace {
+
+Outcome reply(std::string line, bool changed = false) {
+  return Outcome::as_is({std::move(line)}, changed);
+}
+
+Outcome refused() { return reply(">error"); }
+
+// "power": answers ">power on" / ">power off"; "power on" and "power off" switch it.
+Outcome power(CommandContext& context) {
+  int& stored = context.display.numbers["POWR"];
+  const std::string& word = context.request.parameter;
+  if (context.request.query) return reply(stored == 1 ? ">power on" : ">power off");
+  if (word != "on" && word != "off") return refused();
+  const int value = word == "on" ? 1 : 0;
+  const bool changed = stored != value;
+  stored = value;
+  return reply(">ok", changed);
+}
+
+// "input": answers ">input <name>" (the number when the input has no name); "input <name>"
+// selects the input of that name.
+Outcome input(CommandContext& context) {
+  Display& display = context.display;
+  int& stored = display.numbers["INPS"];
+  if (context.request.query) {
+    const auto name = display.input_names.find(stored);
+    return reply(">input " +
+                 (name != display.input_names.end() ? name->second : std::to_string(stored)));
+  }
+  for (const auto& [number, name] : display.input_names) {
+    if (name != context.request.parameter) continue;
+    const bool changed = stored != number;
+    stored = number;
+    return reply(">ok", changed);
+  }
+  return refused();
+}
+
+// "product model": ">product model <name>".
+Outcome product(CommandContext& context) {
+  if (context.request.parameter != "model") return refused();
+  return reply(">product model " + context.display.texts["INF1"]);
+}
+
+// "status": ">status ok", or the error the display has (">status error:fan").
+Outcome status(CommandContext& context) {
+  if (!context.request.query) return refused();
+  const std::string& state = context.display.texts["STATUS"];
+  return reply(">status " + (state.empty() ? std::string("ok") : state));
+}
+
+}  // namespace
+
+void add_text_commands(CommandTable& table) {
+  const unsigned text_line = kind_bit(ModelKind::kAscii);
+  table.add("power", {power, Scope::kDisplay, text_line});
+  table.add("input", {input, Scope::kDisplay, text_line});
+  table.add("product", {product, Scope::kDisplay, text_line});
+  table.add("status", {status, Scope::kDisplay, text_line});
+}
+
+}  // namespace sim::serial
