@@ -2,8 +2,9 @@
 # The install as a front end meets it: installs the build into a temporary package root, checks
 # that every installed program and library finds its libraries through its relative run path,
 # builds a C front end with pkg-config and a C++ front end with find_package outside the source
-# tree, runs both, and runs the installed driver's mode 1 beside the build tree's on the same
-# working folder. Nothing runs with LD_LIBRARY_PATH.
+# tree, runs both (the C one also drives the build tree's serial display simulator on a
+# pseudo-terminal mapped as COM1), and runs the installed driver's mode 1 beside the build
+# tree's on the same working folder. Nothing runs with LD_LIBRARY_PATH.
 #
 #   install_test.sh <build dir> <source dir> <C compiler> <C++ compiler> [<sanitizer flags>]
 #
@@ -14,7 +15,8 @@ build=$1 source=$2 cc=$3 cxx=$4 sanitize=${5:-}
 unset LD_LIBRARY_PATH
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+dispsim=
+trap '[ -z "$dispsim" ] || kill "$dispsim"; rm -rf "$work"' EXIT
 root=$work/root
 step() { echo "-- $*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
@@ -28,15 +30,29 @@ step "run paths, SONAMEs and resolved libraries"
 step "C front end built with pkg-config"
 cp "$source/cmake/tests/front_end_c/front_end.c" "$work/"
 export PKG_CONFIG_PATH=$root/lib/pkgconfig
-read -r -a cflags <<<"$(pkg-config --cflags vornade siltova)"
-read -r -a libs <<<"$(pkg-config --libs vornade siltova)"
+read -r -a cflags <<<"$(pkg-config --cflags vornade siltova pavicom)"
+read -r -a libs <<<"$(pkg-config --libs vornade siltova pavicom)"
 libdir=$(pkg-config --variable=libdir vornade)
 # shellcheck disable=SC2086  # the sanitizer flags are separate words
 "$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $sanitize "${cflags[@]}" "$work/front_end.c" \
   -o "$work/front_end_c" "${libs[@]}" -Wl,-rpath,"$libdir"
+
+step "the serial display simulator as COM1 of the display-control library"
+mkdir -m 700 "$work/host" "$work/runtime" "$work/locks"
+printf '[COM]\r\nTimeout=1\r\n[Ports]\r\nFallback=0\r\n[Log]\r\nFolder=%s\r\n' "$work/host/log" \
+  >"$work/host/Pavisto.ini"
+printf '[Families]\r\nPV-5501=7\r\n' >"$work/host/Kestrane.ini"
+exec {display}< <(exec "$build/bin/dispsim")
+dispsim=$!
+read -r -t 10 pty <&"$display" || fail "the simulator named no pseudo-terminal"
+export PVS_HOST_DIR=$work/host XDG_RUNTIME_DIR=$work/runtime PVS_LOCK_DIR=$work/locks
+export PVS_PROGRAMDATA=$work/locks PVS_COM1=$pty
+
+step "C front end run"
 mkdir "$work/c_out"
-greeting=$("$work/front_end_c" "$root/bin/dat/" "$work/c_out/") || fail "the C front end failed"
-[ "$greeting" = "Hello, World! 42" ] || fail "the C front end printed '$greeting'"
+printed=$("$work/front_end_c" "$root/bin/dat/" "$work/c_out/" COM1) || fail "the C front end failed"
+expected=$'Hello, World! 42\nPV-5501,1,1,1920,1080,1920x1080,OK'
+[ "$printed" = "$expected" ] || fail "the C front end printed '$printed'"
 
 step "C++ front end built with find_package"
 cp -r "$source/cmake/tests/front_end_cxx" "$work/"

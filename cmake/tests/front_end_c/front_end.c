@@ -1,14 +1,17 @@
 /* A front end written in C, built against the installed headers with pkg-config:
  *
- *   front_end <data folder>/ <output folder>/
+ *   front_end <data folder>/ <output folder>/ <COM port>
  *
  * computes with the calibration API the targets of sRGB primaries, D65 white, 120 cd/m2 and
  * gamma 2.2 (a custom target, colour-space code 20) and writes them as the driver writes
- * "Target3D.txt" and "TargetEva.txt"; then prints the sensor adapter's connection test. Exit
- * status 0, or 1 with the failing step on standard error. */
+ * "Target3D.txt" and "TargetEva.txt"; prints the sensor adapter's connection test; and reads
+ * the composite status of the display on the COM port through the display-control library
+ * (which loads the model-family library beside itself). Exit status 0, or 1 with the failing
+ * step on standard error. */
 #include <stdio.h>
 #include <string.h>
 
+#include "pavicom/pavicom.h"
 #include "siltova/siltova.h"
 #include "vornade/vornade.h"
 
@@ -33,8 +36,8 @@ int main(int argc, char** argv) {
   const double y[4] = {0.33, 0.60, 0.06, 0.3290};
   CM_Params p;
 
-  if (argc != 3) {
-    fprintf(stderr, "usage: front_end <data folder>/ <output folder>/\n");
+  if (argc != 4) {
+    fprintf(stderr, "usage: front_end <data folder>/ <output folder>/ <COM port>\n");
     return 1;
   }
   memset(&p, 0, sizeof p);
@@ -62,5 +65,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   printf("%s %d\n", HelloWorld(), addNum(40, 2));
+
+  PVSIF_HANDLE display = PVSIF_Open(argv[3], PVSIF_OPTION_SKIP_DRAIN);
+  if (display == NULL) {
+    fprintf(stderr, "PVSIF_Open %s failed\n", argv[3]);
+    return 1;
+  }
+  static char status[PVSIF_RESULT_SIZE];
+  const int status_code = PVSIF_GetCommand(display, "status", status);
+  if (PVSIF_Close(display) != 1 || status_code != PVSIF_OK) {
+    fprintf(stderr, "status of %s: %d\n", argv[3], status_code);
+    return 1;
+  }
+  printf("%s\n", status);
   return 0;
 }
