@@ -7,51 +7,33 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/shared_file.h"
 #include "platform/special_folders.h"
 #include "platform/unique_fd.h"
 
 namespace pavicom {
 namespace {
 
-// Opens the log for appending, creating it when missing. O_NOFOLLOW: the folder is shared, so a
-// link planted under the log's name is refused, never followed; O_NONBLOCK and the regular-file
-// check do the same for a fifo.
-platform::UniqueFd open_log(const std::string& path) {
-  platform::UniqueFd fd(::open(
-      path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666));
-  struct stat st {};
-  if (fd && (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))) fd.reset();
-  return fd;
-}
-
 std::int64_t size_of(const platform::UniqueFd& fd) {
   struct stat st {};
   return ::fstat(fd.get(), &st) == 0 ? static_cast<std::int64_t>(st.st_size) : 0;
 }
 
-void write_all(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
 // Rotates when needed and appends `line` in one write, so a line stays whole even when the lock
 // could not be had.
 void append_line(const LogLocation& location, std::string_view line) {
-  platform::UniqueFd fd = open_log(location.file);
+  // The folder is shared: the log is opened without following a link (platform/shared_file.h).
+  platform::UniqueFd fd = platform::open_shared_append(location.file);
   if (!fd) return;
   if (size_of(fd) > location.limit_bytes) {
     fd.reset();
     const std::string old = location.file + kOldLogSuffix;
     ::unlink(old.c_str());
     ::rename(location.file.c_str(), old.c_str());
-    fd = open_log(location.file);
+    fd = platform::open_shared_append(location.file);
     if (!fd) return;
   }
-  write_all(fd.get(), line);
+  platform::write_text(fd.get(), line);
 }
 
 std::tm local_now() {

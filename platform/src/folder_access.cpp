@@ -22,6 +22,11 @@ struct AclFree {
 };
 using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
+bool is_folder(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 bool fail(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what + ": " + std::strerror(errno);
   return false;
@@ -49,6 +54,24 @@ bool give_everyone_full_access(const std::string& folder, std::string* error) {
     return fail(error, "cannot set the inherited access list of " + folder);
   }
   return true;
+}
+
+bool create_shared_folder_chain(const std::string& path) {
+  std::string target = path;
+  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  const size_t last_slash = target.find_last_of('/');
+  if (last_slash != std::string::npos && last_slash > 0) {
+    const std::string parent = target.substr(0, last_slash);
+    for (size_t slash = parent.find('/', 1);; slash = parent.find('/', slash + 1)) {
+      const std::string prefix = parent.substr(0, slash);
+      if (!is_folder(prefix)) ::mkdir(prefix.c_str(), 0777);
+      if (slash == std::string::npos) break;
+    }
+  }
+  if (!target.empty() && !is_folder(target) && ::mkdir(target.c_str(), 0777) == 0) {
+    give_everyone_full_access(target);
+  }
+  return is_folder(target);
 }
 
 }  // namespace platform

@@ -13,4 +13,10 @@ namespace platform {
 // not covered. False with *error when the access was not given in full.
 bool give_everyone_full_access(const std::string& folder, std::string* error = nullptr);
 
+// A shared folder such as a log folder every user writes to: creates every missing folder above
+// `path` with the default mode, then `path` itself, which is opened to every local user (as
+// above) when this call creates it. An existing folder is left as it is. True when `path` is a
+// folder afterwards.
+bool create_shared_folder_chain(const std::string& path);
+
 }  // namespace platform

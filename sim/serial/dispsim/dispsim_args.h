@@ -27,7 +27,7 @@ inline constexpr char kUsage[] =
     "  --ids ID,...          their IDs in line order, 0 to 255 (default: none assigned)\n"
     "  --model KIND[:NAME]   the displays' model line: standard, projector, panel, code,\n"
     "                        stdinput or ascii, and the model name (default: standard)\n"
-    "  --pace                send replies at the line's baud rate\n"
+    "  --pace                take the line's time at its baud rate\n"
     "  --fault SPEC          one fault, as a line of a fault script\n"
     "  --faults FILE         a fault script\n"
     "  --random-faults S,P   now and then (P per mille of the commands, seed S) a busy\n"

@@ -8,7 +8,9 @@
 
 #include "dispsim_args.h"
 #include "platform/atomic_file.h"
+#include "sim/display_state.h"
 #include "sim/serial/pty_server.h"
+#include "sim/serial/state_publisher.h"
 
 namespace {
 
@@ -18,6 +20,12 @@ sim::serial::DisplaySimulator make_simulator(const dispsim::Args& args) {
   sim::serial::DisplaySimulator simulator(std::move(chain));
   for (const sim::serial::Fault& fault : args.faults) simulator.add_fault(fault);
   if (args.random_faults) simulator.set_random_faults(*args.random_faults);
+  // With a display-state folder, the panel shows what the first display was given.
+  const std::string state_dir = sim::display_state_dir();
+  if (!state_dir.empty()) {
+    simulator.set_state_listener(sim::serial::DisplayStatePublisher(
+        state_dir, [](const std::string& error) { std::cerr << "dispsim: " << error << "\n"; }));
+  }
   return simulator;
 }
 

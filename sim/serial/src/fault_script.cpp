@@ -19,7 +19,8 @@ constexpr KindName kKindNames[] = {
     {"silence", FaultKind::kSilence},    {"garbage", FaultKind::kGarbage},
     {"high", FaultKind::kHighByte},      {"nolf", FaultKind::kNoLineFeed},
     {"split", FaultKind::kSplit},        {"drop", FaultKind::kDrop},
-    {"trailing", FaultKind::kTrailing},
+    {"trailing", FaultKind::kTrailing},  {"nack", FaultKind::kNack},
+    {"badsum", FaultKind::kBadChecksum},
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -100,6 +101,7 @@ bool replaces_answer(FaultKind kind) {
     case FaultKind::kTimeout:
     case FaultKind::kReply:
     case FaultKind::kSilence:
+    case FaultKind::kNack:
       return true;
     default:
       return false;

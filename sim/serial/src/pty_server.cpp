@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -89,10 +90,18 @@ void PtyServer::serve() {
       if (!pause(std::chrono::milliseconds(10))) return;
       continue;
     }
+    if (options_.pace) {
+      arrived_ = std::max(arrived_, SteadyClock::now()) + byte_time() * n;
+    }
     std::vector<Chunk> chunks;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       chunks = simulator_.receive(std::string_view(buffer, static_cast<size_t>(n)));
+    }
+    if (options_.pace && !chunks.empty()) {
+      const auto wait =
+          std::chrono::duration_cast<std::chrono::microseconds>(arrived_ - SteadyClock::now());
+      if (wait.count() > 0 && !pause(wait)) return;
     }
     for (const Chunk& chunk : chunks) {
       if (!send(chunk)) return;
@@ -120,12 +129,16 @@ bool PtyServer::pause(std::chrono::microseconds duration) {
   }
 }
 
+// One start bit, eight data bits, one stop bit per byte.
+std::chrono::nanoseconds PtyServer::byte_time() const {
+  return std::chrono::nanoseconds(10'000'000'000LL / line_rate(slave_));
+}
+
 bool PtyServer::write_paced(const std::string& bytes) {
-  // One start bit, eight data bits, one stop bit per byte.
-  const auto byte_time = std::chrono::microseconds(10'000'000 / line_rate(slave_));
+  const auto each = byte_time();
   auto due = SteadyClock::now();
   for (const char byte : bytes) {
-    due += byte_time;
+    due += each;
     const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(due - SteadyClock::now());
     if (wait.count() > 0 && !pause(wait)) return false;
     if (!write_all(&byte, 1)) return false;

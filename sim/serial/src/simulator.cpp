@@ -28,6 +28,7 @@ std::vector<std::string> fault_lines(const Fault& fault, Protocol protocol, int 
     case FaultKind::kUnselected:
       return {status_line(protocol, "UNSELECTED", responder_id, code)};
     case FaultKind::kError:
+    case FaultKind::kNack:
       return {status_line(protocol, "ERR", responder_id, code)};
     case FaultKind::kTimeout:
       return {status_line(protocol, "TIMEOUT", responder_id, code)};
@@ -43,6 +44,40 @@ void split_lines(const std::string& text, char separator, std::vector<std::strin
     lines->push_back(text.substr(start, end - start));
     if (end == std::string::npos) return;
     start = end + 1;
+  }
+}
+
+// Puts the answer's bytes on the line as the faults say: bytes inserted and dropped, a text's
+// last LF left out, the bytes split in two parts with a pause between them.
+void add_body(std::string body, std::chrono::milliseconds pause, const std::vector<Fault>& faults,
+              bool text, std::vector<Chunk>* chunks) {
+  std::optional<Fault> split;
+  for (const Fault& fault : faults) {
+    if (body.empty()) break;
+    const size_t last = body.size() - 1;
+    switch (fault.kind) {
+      case FaultKind::kHighByte:
+        body.insert(std::min(fault.position, body.size()), 1, static_cast<char>(fault.count));
+        break;
+      case FaultKind::kDrop:
+        body.erase(std::min(fault.position, last), 1);
+        break;
+      case FaultKind::kNoLineFeed:
+        if (text && body.back() == '\n') body.pop_back();
+        break;
+      case FaultKind::kSplit:
+        split = fault;
+        break;
+      default:
+        break;
+    }
+  }
+  if (body.empty()) return;
+  if (split && split->position > 0 && split->position < body.size()) {
+    chunks->push_back({pause, body.substr(0, split->position)});
+    chunks->push_back({split->pause, body.substr(split->position)});
+  } else {
+    chunks->push_back({pause, std::move(body)});
   }
 }
 
@@ -85,7 +120,21 @@ DisplaySimulator::DisplaySimulator(Chain chain)
 
 std::vector<Chunk> DisplaySimulator::receive(std::string_view bytes) {
   std::vector<Chunk> chunks;
-  for (const char c : bytes) {
+  while (!bytes.empty()) {
+    sync_binary_mode();
+    if (binary_) {
+      receive_frames(bytes, &chunks);
+    } else {
+      receive_lines(bytes, &chunks);
+    }
+  }
+  return chunks;
+}
+
+void DisplaySimulator::receive_lines(std::string_view& bytes, std::vector<Chunk>* chunks) {
+  while (!bytes.empty()) {
+    const char c = bytes.front();
+    bytes.remove_prefix(1);
     const bool lf_after_cr = c == '\n' && after_cr_;
     after_cr_ = c == '\r';
     if (lf_after_cr) continue;
@@ -97,9 +146,31 @@ std::vector<Chunk> DisplaySimulator::receive(std::string_view bytes) {
     const std::string line = std::move(pending_);
     pending_.clear();
     std::vector<Chunk> reply = answer(line);
-    chunks.insert(chunks.end(), reply.begin(), reply.end());
+    chunks->insert(chunks->end(), reply.begin(), reply.end());
+    if (chain_.binary_display) return;
   }
-  return chunks;
+}
+
+void DisplaySimulator::receive_frames(std::string_view& bytes, std::vector<Chunk>* chunks) {
+  while (binary_) {
+    const std::optional<BinaryFrame> frame = binary_->reader.next(bytes);
+    if (!frame) return;
+    std::vector<Chunk> reply = answer_frame(*frame);
+    chunks->insert(chunks->end(), reply.begin(), reply.end());
+  }
+}
+
+void DisplaySimulator::sync_binary_mode() {
+  if (chain_.binary_display && *chain_.binary_display >= chain_.displays.size()) {
+    chain_.binary_display.reset();
+  }
+  if (chain_.binary_display && !binary_) {
+    binary_.emplace();
+    pending_.clear();
+    after_cr_ = false;
+  } else if (!chain_.binary_display && binary_) {
+    binary_.reset();
+  }
 }
 
 void DisplaySimulator::add_fault(Fault fault) { faults_.push_back(std::move(fault)); }
@@ -267,6 +338,38 @@ std::vector<Fault> DisplaySimulator::take_faults(const std::string& code) {
   return taken;
 }
 
+std::vector<Chunk> DisplaySimulator::answer_frame(const BinaryFrame& frame) {
+  traffic_.push_back({TrafficEntry::Direction::kReceived, frame.bytes});
+  const std::vector<Fault> faults = take_faults(binary_phase(frame.code));
+  const auto replacing = std::find_if(faults.begin(), faults.end(),
+                                      [](const Fault& f) { return replaces_answer(f.kind); });
+  std::string reply;
+  bool leave = false;
+  if (replacing != faults.end()) {
+    if (replacing->kind != FaultKind::kSilence) reply = binary_reply(frame.code, false);
+  } else {
+    Display& display = chain_.displays[*chain_.binary_display];
+    const BinaryAnswer answer = binary_->transfer.answer(display, frame);
+    note_change(answer.changed);
+    reply = binary_reply(frame.code, answer.ack, answer.data);
+    leave = answer.leave;
+  }
+  std::string body;
+  for (const Fault& fault : faults) {
+    if (fault.kind == FaultKind::kGarbage) body += fault.text;
+    if (fault.kind == FaultKind::kBadChecksum && !reply.empty()) reply.back() ^= '\x5A';
+  }
+  body += reply;
+  std::vector<Chunk> chunks;
+  add_body(std::move(body), std::chrono::milliseconds(0), faults, /*text=*/false, &chunks);
+  record_sent(chunks);
+  if (leave) {
+    chain_.binary_display.reset();
+    binary_.reset();
+  }
+  return chunks;
+}
+
 std::vector<Chunk> DisplaySimulator::deliver(const Answer& reply, const std::vector<Fault>& faults) {
   std::vector<Chunk> chunks;
   std::chrono::milliseconds pause{0};
@@ -286,38 +389,13 @@ std::vector<Chunk> DisplaySimulator::deliver(const Answer& reply, const std::vec
   }
   std::string body = prefix;
   for (const std::string& line : lines) body += line + "\r\n";
-
-  std::optional<Fault> split;
-  for (const Fault& fault : faults) {
-    if (body.empty()) break;
-    const size_t last = body.size() - 1;
-    switch (fault.kind) {
-      case FaultKind::kHighByte:
-        body.insert(std::min(fault.position, body.size()), 1, static_cast<char>(fault.count));
-        break;
-      case FaultKind::kDrop:
-        body.erase(std::min(fault.position, last), 1);
-        break;
-      case FaultKind::kNoLineFeed:
-        if (body.back() == '\n') body.pop_back();
-        break;
-      case FaultKind::kSplit:
-        split = fault;
-        break;
-      default:
-        break;
-    }
-  }
-  if (!body.empty()) {
-    if (split && split->position > 0 && split->position < body.size()) {
-      chunks.push_back({pause, body.substr(0, split->position)});
-      chunks.push_back({split->pause, body.substr(split->position)});
-    } else {
-      chunks.push_back({pause, body});
-    }
-  }
-  for (const Chunk& chunk : chunks) traffic_.push_back({TrafficEntry::Direction::kSent, chunk.bytes});
+  add_body(std::move(body), pause, faults, /*text=*/true, &chunks);
+  record_sent(chunks);
   return chunks;
+}
+
+void DisplaySimulator::record_sent(const std::vector<Chunk>& chunks) {
+  for (const Chunk& chunk : chunks) traffic_.push_back({TrafficEntry::Direction::kSent, chunk.bytes});
 }
 
 }  // namespace sim::serial

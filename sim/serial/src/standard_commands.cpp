@@ -66,6 +66,15 @@ Outcome diagnostics(CommandContext& context) {
   return outcome;
 }
 
+// FIRM: "FIRM0000" switches the line to the display's binary protocol (binary_transfer.h) once
+// the OK is sent; a query, another value or the "+" form is refused.
+Outcome enter_binary_mode(CommandContext& context) {
+  const Request& request = context.request;
+  if (request.query || request.broadcast || request.value != 0) return Outcome::error("parameter");
+  context.chain.binary_display = context.position;
+  return Outcome::ok();
+}
+
 CommandTable core_commands() {
   CommandTable table;
   table.add_number("POWR", 0, 1, 1);           // power: 0 off, 1 on
@@ -99,6 +108,7 @@ CommandTable with_all_reset(CommandTable table) {
 CommandTable line_commands() {
   CommandTable table = core_commands();
   table.add("IDLK", {lock_id, Scope::kChain});
+  table.add("FIRM", {enter_binary_mode, Scope::kDisplay});
   add_text_commands(table);
   return with_all_reset(std::move(table));
 }

@@ -91,6 +91,19 @@ TEST(PtyServer, PacesRepliesAtTheBaudRateOfTheLine) {
   EXPECT_GE(took, 62 * 10 * 1000us / 2400 - 5ms);
 }
 
+TEST(PtyServer, PacedRepliesStartWhenTheCommandHasArrived) {
+  sim::serial::ServerOptions options;
+  options.pace = true;
+  PtyServer server(DisplaySimulator(sim::serial::make_chain(1)), options);
+  Client client(server.device_path(), 38400);
+  ASSERT_TRUE(client.open());
+  // A command of 1000 bytes and its line end take 262 ms at 38400 baud before the display can
+  // answer; the pseudo-terminal itself hands them over at once.
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.ask(std::string(1000, 'Z')), "ERR\r\n");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 1002 * 10 * 1000us / 38400);
+}
+
 TEST(Dispsim, ServesUntilTerminatedAndWritesItsTraffic) {
   testsupport::TempDir dir;
   testsupport::ChildProcess dispsim(

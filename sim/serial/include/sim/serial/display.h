@@ -53,11 +53,18 @@ struct Display {
   // The names of the inputs in the text command set ("input hdmi"), by input number.
   std::map<int, std::string> input_names;
   std::string last_remote_key;  // the last remote-control key code received (framed)
+  // The LUT memories written over the binary protocol, by memory number: 3D-LUT images of 29479
+  // bytes, 1D-LUT images of 6144. A memory never written holds the identity (lut_memory.h).
+  std::map<int, std::string> lut3d_images;
+  std::map<int, std::string> lut1d_images;
 };
 
 struct Chain {
   std::vector<Display> displays;  // in line order: displays[0] is the one at the port
   int selected_id = 0;            // the ID locked by IDLK; 0: none
+  // The display (its position) that has switched the line to its binary protocol ("FIRM0000");
+  // none: the line protocols are spoken.
+  std::optional<size_t> binary_display;
 };
 
 // A chain of `count` displays (at least one). Display k (from 0) gets ID ids[k] when given

@@ -18,9 +18,16 @@
 //   split <position> <ms>     the answer sent in two parts with a pause between them
 //   drop <position>           the byte at <position> of the answer left out
 //   trailing <text>           more lines after the answer ('|' separates them)
+//   nack                      a refusal instead of the answer: NACK in binary mode, ERR
+//                             (a frame on the framed protocol) in the line protocols
+//   badsum                    binary protocol: the answer's checksum byte wrong
 // In every <text> \r, \n, \\ and \xNN stand for CR, LF, a backslash and any byte. A position
 // past the end of the answer means its last byte. A command that gets a replacing fault
-// (busy .. silence) is not carried out.
+// (busy .. silence, nack) is not carried out.
+//
+// In binary mode <command> names the phase of a frame: SIZE, DATA, FINAL, LEAVE (FRAME: any
+// other frame). There every replacing kind but silence answers NACK, and wait, nolf and
+// trailing do nothing.
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -46,6 +53,8 @@ enum class FaultKind {
   kSplit,
   kDrop,
   kTrailing,
+  kNack,
+  kBadChecksum,
 };
 
 struct Fault {

@@ -11,8 +11,9 @@
 namespace sim::serial {
 
 struct ServerOptions {
-  // Send reply bytes at the pace of the line's baud rate (10 bits a byte, the rate the client
-  // set on the line), as a real line would; off: as fast as the pseudo-terminal takes them.
+  // Take the line's time at its baud rate (10 bits a byte, the rate the client set on the
+  // line), as a real line would: a reply starts no earlier than the command's last byte would
+  // have arrived, and its bytes go out at that pace. Off: as fast as the pseudo-terminal goes.
   bool pace = false;
 };
 
@@ -43,6 +44,7 @@ class PtyServer {
   bool pause(std::chrono::microseconds duration);
   bool write_paced(const std::string& bytes);
   bool write_all(const char* data, size_t size);
+  std::chrono::nanoseconds byte_time() const;
 
   DisplaySimulator simulator_;
   ServerOptions options_;
@@ -51,6 +53,8 @@ class PtyServer {
   int slave_ = -1;
   int wake_ = -1;  // an eventfd that ends the serving thread
   std::string device_path_;
+  // Paced: when the bytes read so far would have finished arriving on the line.
+  std::chrono::steady_clock::time_point arrived_{};
   std::thread thread_;
 };
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "sim/prng.h"
+#include "sim/serial/binary_transfer.h"
+#include "sim/serial/binary_wire.h"
 #include "sim/serial/commands.h"
 #include "sim/serial/display.h"
 #include "sim/serial/faults.h"
@@ -38,7 +40,9 @@ class DisplaySimulator {
   explicit DisplaySimulator(Chain chain);
 
   // Takes bytes as they come from the line. A command ends at CR or LF (an LF right after
-  // the CR is part of the same end); empty lines are ignored. Returns the display's answer.
+  // the CR is part of the same end); empty lines are ignored. After "FIRM0000" the bytes are
+  // frames of the binary protocol (binary_transfer.h) until the leave frame. Returns the
+  // display's answer.
   std::vector<Chunk> receive(std::string_view bytes);
 
   void add_fault(Fault fault);
@@ -51,8 +55,8 @@ class DisplaySimulator {
   // The command lines received so far, without their line ends.
   std::vector<std::string> commands() const;
 
-  // Called after every command that changed a display's state. This is where the state will
-  // be published for the simulated instrument (sim/display_state.h).
+  // Called after every command that changed a display's state: where the state is published
+  // for the simulated instrument (state_publisher.h, sim/display_state.h).
   void set_state_listener(std::function<void(const Chain&)> listener);
 
  private:
@@ -63,12 +67,27 @@ class DisplaySimulator {
     std::vector<std::string> lines;
   };
 
+  // The line or binary protocol, whichever the line speaks, takes bytes from the front of
+  // `bytes`: until the protocol changes, or all of them.
+  void receive_lines(std::string_view& bytes, std::vector<Chunk>* chunks);
+  void receive_frames(std::string_view& bytes, std::vector<Chunk>* chunks);
+  // Follows the chain's binary_display: the binary protocol's state exists while it is set.
+  void sync_binary_mode();
+
   std::vector<Chunk> answer(const std::string& line);
+  std::vector<Chunk> answer_frame(const BinaryFrame& frame);
   Answer run_line_command(const std::string& line);
   Answer run_frame_command(const std::string& line);
   std::vector<Fault> take_faults(const std::string& code);
   std::vector<Chunk> deliver(const Answer& answer, const std::vector<Fault>& faults);
+  void record_sent(const std::vector<Chunk>& chunks);
   void note_change(bool changed);
+
+  // The display's side of the binary protocol while the line speaks it.
+  struct BinaryLine {
+    BinaryFrameReader reader;
+    BinaryTransfer transfer;
+  };
 
   Chain chain_;
   CommandTable line_table_;
@@ -79,6 +98,7 @@ class DisplaySimulator {
   std::function<void(const Chain&)> listener_;
   std::string pending_;        // bytes of a command line not ended yet
   bool after_cr_ = false;      // the last byte ended a line with CR
+  std::optional<BinaryLine> binary_;
   std::vector<TrafficEntry> traffic_;
 };
 
