@@ -3,8 +3,9 @@
 # that every installed program and library finds its libraries through its relative run path,
 # builds a C front end with pkg-config and a C++ front end with find_package outside the source
 # tree, runs both (the C one also drives the build tree's serial display simulator on a
-# pseudo-terminal mapped as COM1), and runs the installed driver's mode 1 beside the build
-# tree's on the same working folder. Nothing runs with LD_LIBRARY_PATH.
+# pseudo-terminal mapped as COM1, as does the installed transfer tool), and runs the installed
+# driver's mode 1 beside the build tree's on the same working folder. Nothing runs with
+# LD_LIBRARY_PATH.
 #
 #   install_test.sh <build dir> <source dir> <C compiler> <C++ compiler> [<sanitizer flags>]
 #
@@ -53,6 +54,10 @@ mkdir "$work/c_out"
 printed=$("$work/front_end_c" "$root/bin/dat/" "$work/c_out/" COM1) || fail "the C front end failed"
 expected=$'Hello, World! 42\nPV-5501,1,1,1920,1080,1920x1080,OK'
 [ "$printed" = "$expected" ] || fail "the C front end printed '$printed'"
+
+step "the installed transfer tool's text command through the installed libraries it links"
+printed=$("$root/bin/drisklet" Get 1 'INF1????')
+[ "$printed" = $'0\nPV-5501' ] || fail "the transfer tool printed '$printed'"
 
 step "C++ front end built with find_package"
 cp -r "$source/cmake/tests/front_end_cxx" "$work/"
