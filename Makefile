@@ -3,7 +3,7 @@
 #   make test   build everything and run every test, in a normal build and under ASan+UBSan,
 #               and the tests of concurrent calls under ThreadSanitizer
 # and a few more for developers: make build, make check (normal build only), make test-asan,
-# make test-tsan, make fuzz, make bench.
+# make test-tsan, make fuzz, make bench, make package (the Debian package of the install).
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -13,7 +13,7 @@ FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test check test-asan test-tsan fuzz bench clean
+.PHONY: all build run test check test-asan test-tsan fuzz bench package clean
 
 all: build
 
@@ -43,12 +43,19 @@ test-tsan:
 test: check test-asan test-tsan
 
 fuzz:
-	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_FUZZ=ON -DPVS_BENCH=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_FUZZ=ON -DPVS_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	./tools/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	./tools/run-benchmarks.sh $(BUILD)/bench
+
+# The Debian package of the install (build/packages/), checked against the install manifest,
+# ldd and dpkg -S.
+package: build
+	rm -rf $(BUILD)/packages
+	cd $(BUILD) && cpack -G DEB
+	./cmake/check_package.sh $(BUILD) $(BUILD)/packages/*.deb
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -22,17 +22,20 @@ endif()
 
 # pvs_shared_library(<name> OBJECTS <object libraries> EXPORTS <symbols>): a deliverable
 # shared library built from object libraries, so that tests can link the same objects and
-# reach internals. Consumers see the include folders of the object libraries. A version script
-# keeps every symbol but the listed exports local (the standard library marks its template
-# code visible, which would otherwise leak into the interface), and a test checks that the
-# library defines exactly those dynamic symbols.
+# reach internals. Consumers in the build tree see the include folders of the object
+# libraries. The file carries the project's version, its SONAME the major version. A version
+# script keeps every symbol but the listed exports local (the standard library marks its
+# template code visible, which would otherwise leak into the interface), and a test checks that
+# the library defines exactly those dynamic symbols.
 function(pvs_shared_library name)
   cmake_parse_arguments(ARG "" "" "OBJECTS;EXPORTS" ${ARGN})
   add_library(${name} SHARED)
+  set_target_properties(${name} PROPERTIES
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
   target_link_libraries(${name} PRIVATE ${ARG_OBJECTS})
   foreach(obj ${ARG_OBJECTS})
     target_include_directories(${name} INTERFACE
-      $<TARGET_PROPERTY:${obj},INTERFACE_INCLUDE_DIRECTORIES>)
+      $<BUILD_INTERFACE:$<TARGET_PROPERTY:${obj},INTERFACE_INCLUDE_DIRECTORIES>>)
   endforeach()
   list(JOIN ARG_EXPORTS "; " globals)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)

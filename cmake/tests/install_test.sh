@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The install as a front end meets it: installs the build into a temporary package root, checks
+# that every installed program and library finds its libraries through its relative run path,
+# builds a C front end with pkg-config and a C++ front end with find_package outside the source
+# tree, runs both (the C one also drives the build tree's serial display simulator on a
+# pseudo-terminal mapped as COM1, as does the installed transfer tool), and runs the installed
+# driver's mode 1 beside the build tree's on the same working folder. Nothing runs with
+# LD_LIBRARY_PATH.
+#
+#   install_test.sh <build dir> <source dir> <C compiler> <C++ compiler> [<sanitizer flags>]
+#
+# The sanitizer flags are those of the build (an instrumented library needs an instrumented
+# program).
+set -euo pipefail
+build=$1 source=$2 cc=$3 cxx=$4 sanitize=${5:-}
+unset LD_LIBRARY_PATH
+
+work=$(mktemp -d)
+dispsim=
+trap '[ -z "$dispsim" ] || kill "$dispsim"; rm -rf "$work"' EXIT
+root=$work/root
+step() { echo "-- $*"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+step "install into $root"
+cmake --install "$build" --prefix "$root" >/dev/null
+
+step "run paths, SONAMEs and resolved libraries"
+"$source/cmake/check_run_paths.sh" "$root"
+
+step "C front end built with pkg-config"
+cp "$source/cmake/tests/front_end_c/front_end.c" "$work/"
+export PKG_CONFIG_PATH=$root/lib/pkgconfig
+read -r -a cflags <<<"$(pkg-config --cflags vornade siltova pavicom)"
+read -r -a libs <<<"$(pkg-config --libs vornade siltova pavicom)"
+libdir=$(pkg-config --variable=libdir vornade)
+# shellcheck disable=SC2086  # the sanitizer flags are separate words
+"$cc" -std=c99 -Wall -Wextra -Wpedantic -Werror $sanitize "${cflags[@]}" "$work/front_end.c" \
+  -o "$work/front_end_c" "${libs[@]}" -Wl,-rpath,"$libdir"
+
+step "the serial display simulator as COM1 of the display-control library"
+mkdir -m 700 "$work/host" "$work/runtime" "$work/locks"
+printf '[COM]\r\nTimeout=1\r\n[Ports]\r\nFallback=0\r\n[Log]\r\nFolder=%s\r\n' "$work/host/log" \
+  >"$work/host/Pavisto.ini"
+printf '[Families]\r\nPV-5501=7\r\n' >"$work/host/Kestrane.ini"
+exec {display}< <(exec "$build/bin/dispsim")
+dispsim=$!
+read -r -t 10 pty <&"$display" || fail "the simulator named no pseudo-terminal"
+export PVS_HOST_DIR=$work/host XDG_RUNTIME_DIR=$work/runtime PVS_LOCK_DIR=$work/locks
+export PVS_PROGRAMDATA=$work/locks PVS_COM1=$pty
+
+step "C front end run"
+mkdir "$work/c_out"
+printed=$("$work/front_end_c" "$root/bin/dat/" "$work/c_out/" COM1) || fail "the C front end failed"
+expected=$'Hello, World! 42\nPV-5501,1,1,1920,1080,1920x1080,OK'
+[ "$printed" = "$expected" ] || fail "the C front end printed '$printed'"
+
+step "the installed transfer tool's text command through the installed libraries it links"
+printed=$("$root/bin/drisklet" Get 1 'INF1????')
+[ "$printed" = $'0\nPV-5501' ] || fail "the transfer tool printed '$printed'"
+
+step "C++ front end built with find_package"
+cp -r "$source/cmake/tests/front_end_cxx" "$work/"
+cmake -S "$work/front_end_cxx" -B "$work/cxx_build" -DCMAKE_PREFIX_PATH="$root" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" >/dev/null
+cmake --build "$work/cxx_build" >/dev/null
+"$work/cxx_build/front_end" >/dev/null || fail "the C++ front end failed"
+
+step "the installed driver's mode 1 against the build tree's"
+for where in built installed; do
+  mkdir "$work/$where"
+  cp "$source/samples/target-srgb/TargetInfomation.txt" "$work/$where/"
+done
+"$build/bin/zentrup" 1 "$work/built" >"$work/built.out"
+"$root/bin/zentrup" 1 "$work/installed" >"$work/installed.out"
+result=$(sed -n '/^ResultCode$/{n;p;}' "$work/installed.out")
+[ "$result" = 0 ] || fail "the installed driver's result code is '$result'"
+cmp "$work/built.out" "$work/installed.out" || fail "the drivers printed different results"
+diff -r "$work/built" "$work/installed" || fail "the drivers wrote different files"
+[ -s "$work/installed/Target3D.txt" ] || fail "the installed driver wrote no Target3D.txt"
+# The C front end asked for the same targets through its own CM_Params.
+for file in Target3D.txt TargetEva.txt; do
+  cmp "$work/installed/$file" "$work/c_out/$file" || fail "the C front end's $file differs"
+done
+step "passed"
