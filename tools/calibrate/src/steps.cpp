@@ -73,8 +73,9 @@ Programs programs_beside_this_program() {
   p.drisklet = dir + "drisklet";
   p.data_folder = dir + "dat/";
   const std::string lib = std::filesystem::path(dir + "../lib/").lexically_normal().string();
-  p.sensor_adapter = lib + "libsiltova.so";
-  p.display_control = lib + "libpavicom.so";
+  // By their run-time names (the SONAME), as a front end loads them: the interface of version 1.
+  p.sensor_adapter = lib + "libsiltova.so.1";
+  p.display_control = lib + "libpavicom.so.1";
   return p;
 }
 

@@ -39,8 +39,8 @@ class RunLog {
 struct Programs {
   std::string zentrup, vpanel, dispsim, drisklet;
   std::string data_folder;      // the driver's data folder, ending in '/'
-  std::string sensor_adapter;   // the sensor adapter library, libsiltova.so
-  std::string display_control;  // the display-control library, libpavicom.so
+  std::string sensor_adapter;   // the sensor adapter library, libsiltova.so.1
+  std::string display_control;  // the display-control library, libpavicom.so.1
 };
 
 // The driver, the virtual panel and the data folder beside the running program (the build's

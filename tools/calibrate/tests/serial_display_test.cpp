@@ -22,7 +22,6 @@ class SerialDisplayTest : public ::testing::Test {
     const std::string bin = PVS_BIN_DIR;
     p.dispsim = bin + "/dispsim";
     p.drisklet = bin + "/drisklet";
-    p.display_control = bin + "/../lib/libpavicom.so";
     return p;
   }
   calibrate::SerialDisplaySetup setup() const {

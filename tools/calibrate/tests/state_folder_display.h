@@ -59,7 +59,7 @@ class SimulatedDisplayTest : public ::testing::Test {
     EXPECT_TRUE(sim::write_unit(state.path(), unit, &error)) << error;
   }
 
-  const std::string adapter = std::string(PVS_BIN_DIR) + "/../lib/libsiltova.so";
+  const std::string adapter = calibrate::programs_beside_this_program().sensor_adapter;
   testsupport::TempDir state, work;
   testsupport::ScopedEnv display_folder{sim::kDisplayStateVariable, state.path()};
   calibrate::RunLog log{work.file("calibrate.log")};
