@@ -1,14 +1,14 @@
 #pragma once
-// The unit and the instrument as a front end's procedure sees them: patches in, colours out.
-// The unit's model goes in at construction and is only ever passed to measure().
+// The devices of the white-balance procedure as its steps use them: drive triples in, colours
+// out, every reading counted.
 #include "lutcore/grid17.h"
-#include "sim/measurement.h"
+#include "sim/white_balance.h"
 
 namespace sim {
 
 class Instrument {
  public:
-  Instrument(const PanelParams& unit, MeasurementNoise& noise) : noise_(noise) { panel_.params = unit; }
+  explicit Instrument(WhiteBalanceDevices& devices) : devices_(devices) {}
 
   // A drive triple (each 0..1) as a patch of codes: shown straight on the panel while no
   // white-balance table is loaded, since every other LUT stage is at identity.
@@ -20,16 +20,16 @@ class Instrument {
   // A patch of drive codes shown through the white-balance table loaded last.
   Xyz read_patch(const CodeTriple& codes) {
     ++count_;
-    return add_noise(noise_, measure(panel_, codes));
+    return devices_.read_patch(codes);
   }
 
-  void load_white_balance(const std::vector<LutEntry>& table) { panel_.luts.white_balance = table; }
-  void set_backlight(double level) { panel_.backlight = level; }
+  void load_white_balance(const std::vector<LutEntry>& table) { devices_.load_white_balance(table); }
+  int backlight_steps() const { return devices_.backlight_steps(); }
+  void set_backlight(double level) { devices_.set_backlight(level); }
   int count() const { return count_; }
 
  private:
-  VirtualPanel panel_;
-  MeasurementNoise& noise_;
+  WhiteBalanceDevices& devices_;
   int count_ = 0;
 };
 

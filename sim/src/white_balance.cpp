@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -95,13 +96,13 @@ GreyRamp rescaled(const GreyRamp& ramp, const Xyz& white) {
   return out;
 }
 
-// The backlight level, in steps of the control, at which the brightest white of the target's
-// colour is kBacklightHeadroom times as bright as the target white; 1 when the target is
-// brighter than that.
-double backlight_for(double white_luminance, double brightest_luminance) {
+// The backlight level, in `steps` steps of the control, at which the brightest white of the
+// target's colour is kBacklightHeadroom times as bright as the target white (rounded up to the
+// next step); 1 when the target is brighter than that.
+double backlight_for(double white_luminance, double brightest_luminance, int steps) {
   const double level = kBacklightHeadroom * white_luminance / brightest_luminance;
   if (!(level < 1.0)) return 1.0;
-  return std::ceil(level * kBacklightSteps) / kBacklightSteps;
+  return std::ceil(level * steps) / steps;
 }
 
 // The drives from `brightest` that give `luminance` on a panel of tone curve 2.2: a start for
@@ -149,7 +150,7 @@ Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalan
     result->white_colour_clipped = true;
   }
 
-  const double backlight = backlight_for(white.Y, brightest->colour.Y);
+  const double backlight = backlight_for(white.Y, brightest->colour.Y, instrument.backlight_steps());
   if (backlight < 1.0) {
     instrument.set_backlight(backlight);
     result->backlight = backlight;
@@ -184,6 +185,21 @@ std::vector<LutEntry> table_through(const std::vector<Drive>& drives) {
   return table;
 }
 
+// The unit's model as the procedure's devices: each reading is the model's colour with the
+// instrument's noise, the backlight in steps of kBacklightSteps.
+class ModelDevices : public WhiteBalanceDevices {
+ public:
+  ModelDevices(const PanelParams& unit, MeasurementNoise& noise) : noise_(noise) { panel_.params = unit; }
+  Xyz read_patch(const CodeTriple& codes) override { return add_noise(noise_, measure(panel_, codes)); }
+  int backlight_steps() const override { return kBacklightSteps; }
+  void set_backlight(double level) override { panel_.backlight = level; }
+  void load_white_balance(const std::vector<LutEntry>& table) override { panel_.luts.white_balance = table; }
+
+ private:
+  VirtualPanel panel_;
+  MeasurementNoise& noise_;
+};
+
 }  // namespace
 
 GreyRamp grey_ramp_of(const std::vector<Xyz>& target_table) {
@@ -211,10 +227,11 @@ bool check_grey_ramp(const GreyRamp& ramp, std::string* error) {
   return true;
 }
 
-WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
+WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& target) {
   std::string error;
   if (!check_grey_ramp(target, &error)) throw std::invalid_argument(error);
-  Instrument instrument(unit, noise);
+  if (devices.backlight_steps() < 1) throw std::invalid_argument("a brightness control needs at least one step");
+  Instrument instrument(devices);
   WhiteBalanceResult result;
 
   const Solution white = settle_white(instrument, target, &result);
@@ -254,6 +271,58 @@ WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target
   }
   result.measurements = instrument.count();
   return result;
+}
+
+WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
+  ModelDevices devices(unit, noise);
+  return balance_white(devices, target);
+}
+
+namespace {
+
+std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
+  char text[128];
+  std::snprintf(text, sizeof text, pattern, a, b, c);
+  return text;
+}
+
+std::string describe_white(const Xyz& white) {
+  const Chromaticity c = chromaticity_of(white);
+  return format("%.2f cd/m2 at x %.4f, y %.4f", white.Y, c.x, c.y);
+}
+
+}  // namespace
+
+std::vector<std::string> white_balance_account(const GreyRamp& target, const WhiteBalanceResult& result) {
+  std::vector<std::string> lines;
+  const Xyz& asked = target[kWhiteLevel];
+  lines.push_back("white " + describe_white(result.ramp[kWhiteLevel]));
+  lines.push_back("backlight " + format_backlight_level(result.backlight));
+  if (result.white_colour_clipped || result.white_lowered) {
+    lines.push_back("the target white, " + describe_white(asked) + ", is " +
+                    (result.white_colour_clipped ? "a colour the panel cannot show" : "brighter than the panel shows") +
+                    "; balanced to the white above instead");
+  }
+  double largest = 0.0;
+  int reached = 0;
+  std::string missed;
+  for (int k = 1; k < kGreyLevels; ++k) {
+    if (result.reached[k]) {
+      largest = std::max(largest, result.delta_e[k]);
+      ++reached;
+    } else {
+      missed += (missed.empty() ? "" : ", ") + std::to_string(k) + format(" (%.2f)", result.delta_e[k]);
+    }
+  }
+  std::string ramp = "grey ramp after balancing: ";
+  if (missed.empty()) {
+    ramp += format("max dE*ab %.3f over levels 1..16", largest);
+  } else {
+    if (reached > 0) ramp += format("max dE*ab %.3f", largest) + " over the " + std::to_string(reached) + " levels it shows; ";
+    ramp += "levels the panel cannot show (dE*ab): " + missed;
+  }
+  lines.push_back(ramp);
+  return lines;
 }
 
 }  // namespace sim

@@ -176,6 +176,56 @@ TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {
   expect_monotone(result.table);
 }
 
+// Devices with a coarse brightness control, as a display's serial control offers it: the model
+// behind them, and a record of what the procedure set.
+class CoarseControlDevices : public sim::WhiteBalanceDevices {
+ public:
+  CoarseControlDevices(uint32_t unit, int steps) : steps_(steps) { panel_.params = sim::unit_panel(unit); }
+  sim::Xyz read_patch(const sim::CodeTriple& codes) override {
+    ++readings;
+    return sim::measure(panel_, codes);
+  }
+  int backlight_steps() const override { return steps_; }
+  void set_backlight(double level) override {
+    levels_set.push_back(level);
+    panel_.backlight = level;
+  }
+  void load_white_balance(const std::vector<sim::LutEntry>& table) override {
+    tables_loaded.push_back(table);
+    panel_.luts.white_balance = table;
+  }
+  int readings = 0;
+  std::vector<double> levels_set;
+  std::vector<std::vector<sim::LutEntry>> tables_loaded;
+
+ private:
+  sim::VirtualPanel panel_;
+  int steps_;
+};
+
+TEST(WhiteBalance, WorksThroughTheDevicesItIsGivenInTheStepsOfTheirControl) {
+  const sim::GreyRamp ramp = ramp_of(kD65, 120.0);
+  for (const int steps : {31, 100}) {
+    CoarseControlDevices devices(1, steps);
+    const sim::WhiteBalanceResult r = sim::balance_white(devices, ramp);
+    const std::string where = std::to_string(steps) + " steps";
+    // One level set, a whole step of the control, at or above the headroom asked for; the
+    // table loaded once, for the check, and every reading counted.
+    ASSERT_EQ(devices.levels_set.size(), 1u) << where;
+    EXPECT_EQ(devices.levels_set[0], r.backlight) << where;
+    EXPECT_NEAR(r.backlight * steps, std::round(r.backlight * steps), 1e-9) << where;
+    ASSERT_EQ(devices.tables_loaded.size(), 1u) << where;
+    EXPECT_EQ(devices.tables_loaded[0], r.table) << where;
+    EXPECT_EQ(devices.readings, r.measurements) << where;
+    // A coarser step leaves more headroom, and the greys are reached all the same.
+    for (int k = 1; k < sim::kGreyLevels; ++k) EXPECT_TRUE(r.reached[k]) << where << " level " << k;
+    EXPECT_LT(largest_grey_error(1, r, ramp), 0.5) << where;
+    expect_monotone(r.table);
+  }
+  CoarseControlDevices none(1, 0);
+  EXPECT_THROW(sim::balance_white(none, ramp), std::invalid_argument);
+}
+
 TEST(WhiteBalance, RefusesARampWithoutAUsableWhite) {
   sim::GreyRamp ramp = ramp_of(kD65, 120.0);
   struct Case {

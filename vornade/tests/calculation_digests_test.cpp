@@ -213,7 +213,9 @@ TEST(CalculationDigests, DriverRunsKeepEveryFileAndLog) {
 
 TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   TempDir folder;
-  const testsupport::ProcessResult r = run("calibrate", {"--folder", folder.path()});
+  // The direct road (vpanel on files): the device road's transfers and readings are not part
+  // of the calculation chain.
+  const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
   d.add("calibrate", "stdout", r.out, folder.path());
   d.add_folder("calibrate", folder);

@@ -27,7 +27,8 @@ bool parse_code_rows(std::string_view text, size_t rows, std::vector<LutEntry>* 
 bool read_lut3d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);
 bool read_lut1d_file(const std::string& path, std::vector<LutEntry>* lut, std::string* error);
 
-// The white-balance table: text only (the display takes no image of it).
+// The white-balance table as "PanelWB.csv" holds it: text only. (Over its serial line the
+// display takes it in the form of a 1D-LUT image, parse_lut1d_image.)
 bool parse_white_balance(std::string_view bytes, std::vector<LutEntry>* table, std::string* error);
 bool read_white_balance_file(const std::string& path, std::vector<LutEntry>* table,
                              std::string* error);

@@ -1,13 +1,15 @@
 #pragma once
 // Setting the display's white-balance table as a front end does it with an instrument.
 //
-// The procedure shows drive triples on the unit (every LUT stage at identity) and reads them
-// with the instrument; it never looks at the unit's model. It first sets the backlight so that
-// the target white is just within reach (below), then, for each of the 17 grey levels, and
-// for more levels near black where the drives bend fastest, it finds the three drives that show
-// the target grey (white point, luminance and tone curve) by Newton steps on a measured local
-// Jacobian of CIELAB against the drives, then joins the solved levels with monotone cubic
-// curves into the 1024-entry table.
+// The procedure shows drive triples on the display (every LUT stage at identity) and reads
+// them with the instrument, through WhiteBalanceDevices; it never looks at a model of the
+// display. The devices are the unit's model for vpanel and the data folder, and the display's
+// serial control with the sensor adapter for a calibration run over the device side, so one
+// procedure serves both. It first sets the backlight so that the target white is just within
+// reach (below), then, for each of the 17 grey levels, and for more levels near black where
+// the drives bend fastest, it finds the three drives that show the target grey (white point,
+// luminance and tone curve) by Newton steps on a measured local Jacobian of CIELAB against the
+// drives, then joins the solved levels with monotone cubic curves into the 1024-entry table.
 //
 // Settled choices:
 // - The backlight carries the luminance. A target white that the panel shows with room to spare
@@ -19,7 +21,7 @@
 //   2 % keeps the white's drives off their limit (the Newton steps need room on both sides)
 //   and covers many times the instrument's repeatability (0.1 %) in the reading of the
 //   brightest white; it costs the saturated colours 2 % of luminance. The level is rounded up
-//   to the control's step (kBacklightSteps).
+//   to a step of the display's brightness control (WhiteBalanceDevices::backlight_steps).
 // - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
 //   panel's own black cannot be shown; raising the drives would only lift and tint it.
 // - A level whose target the panel cannot show (darker than its black, or a colour outside its
@@ -71,9 +73,35 @@ struct WhiteBalanceResult {
   int measurements = 0;  // every patch read, the final check through the table included
 };
 
-// Balances the unit to the grey ramp. Noise, when enabled, is drawn measurement by
-// measurement. The ramp must pass check_grey_ramp (std::invalid_argument otherwise).
+// The display the procedure balances and the instrument it reads, as the procedure sees them.
+// Whatever a call fails with (an exception) ends the procedure and reaches its caller.
+class WhiteBalanceDevices {
+ public:
+  virtual ~WhiteBalanceDevices() = default;
+  // The colour the display shows for a patch of drive codes (each 0..4095), with every LUT
+  // stage at identity and through the white-balance table loaded last (none at first).
+  virtual Xyz read_patch(const CodeTriple& codes) = 0;
+  // The equal steps of the display's brightness control over the backlight's range: the
+  // levels it can set are k / backlight_steps(), k = 1 .. backlight_steps().
+  virtual int backlight_steps() const = 0;
+  // Sets the backlight to one of those levels.
+  virtual void set_backlight(double level) = 0;
+  // Gives the display the finished table (1024 entries); the grey check is read through it.
+  virtual void load_white_balance(const std::vector<LutEntry>& table) = 0;
+};
+
+// Balances the display to the grey ramp. The ramp must pass check_grey_ramp, and the devices
+// must offer at least one backlight step (std::invalid_argument otherwise).
+WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& target);
+
+// The same on the unit's model, read as vpanel reads it, at backlight steps of
+// 1/kBacklightSteps. Noise, when enabled, is drawn measurement by measurement.
 WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target,
                                  MeasurementNoise& noise);
+
+// What a balance reached, one line each, as vpanel and the calibration run print it: the white
+// balanced to, the backlight, a target white lowered or moved to a colour the panel shows, and
+// the largest dE*ab of grey levels 1..16 through the table (or the levels it cannot show).
+std::vector<std::string> white_balance_account(const GreyRamp& target, const WhiteBalanceResult& result);
 
 }  // namespace sim

@@ -101,7 +101,7 @@ ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::st
     } else if (option == "--random-faults") {
       parsed->random_faults = sim::serial::parse_random_faults(value);
       if (!parsed->random_faults) {
-        *error = "--random-faults takes SEED,PERMILLE (per mille 0 to 1000)";
+        *error = "--random-faults takes SEED,PERMILLE[,BINARYPERMILLE] (per mille 0 to 1000)";
         return ArgsError::kBadOption;
       }
     } else if (option == "--path-file") {

@@ -18,7 +18,8 @@ inline constexpr int kMaxDisplays = 32;
 
 inline constexpr char kUsage[] =
     "Usage: dispsim [--displays N] [--ids ID,ID,...] [--model KIND[:NAME]] [--pace]\n"
-    "               [--fault SPEC]... [--faults FILE] [--random-faults SEED,PERMILLE]\n"
+    "               [--fault SPEC]... [--faults FILE]\n"
+    "               [--random-faults SEED,PERMILLE[,BINARYPERMILLE]]\n"
     "               [--path-file FILE] [--traffic FILE]\n"
     "       dispsim --help\n"
     "Serves a chain of simulated displays on a pseudo-terminal until SIGTERM or SIGINT.\n"
@@ -30,8 +31,10 @@ inline constexpr char kUsage[] =
     "  --pace                take the line's time at its baud rate\n"
     "  --fault SPEC          one fault, as a line of a fault script\n"
     "  --faults FILE         a fault script\n"
-    "  --random-faults S,P   now and then (P per mille of the commands, seed S) a busy\n"
-    "                        reply, a WAIT or a dropped byte\n"
+    "  --random-faults S,P[,B]\n"
+    "                        now and then (P per mille of the commands, seed S) a busy\n"
+    "                        reply, a WAIT or a dropped byte; B per mille of the binary\n"
+    "                        protocol's frames (default P): NACK or a spoilt reply\n"
     "  --path-file FILE      also write the terminal's path to FILE\n"
     "  --traffic FILE        write the traffic to FILE when stopped\n";
 

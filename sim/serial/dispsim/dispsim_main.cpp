@@ -23,8 +23,10 @@ sim::serial::DisplaySimulator make_simulator(const dispsim::Args& args) {
   // With a display-state folder, the panel shows what the first display was given.
   const std::string state_dir = sim::display_state_dir();
   if (!state_dir.empty()) {
-    simulator.set_state_listener(sim::serial::DisplayStatePublisher(
-        state_dir, [](const std::string& error) { std::cerr << "dispsim: " << error << "\n"; }));
+    sim::serial::DisplayStatePublisher publisher(
+        state_dir, [](const std::string& error) { std::cerr << "dispsim: " << error << "\n"; });
+    publisher(simulator.chain());  // the display as it starts
+    simulator.set_state_listener(std::move(publisher));
   }
   return simulator;
 }

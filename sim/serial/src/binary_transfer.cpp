@@ -36,8 +36,8 @@ unsigned char byte_at(std::string_view bytes, size_t at) {
   return static_cast<unsigned char>(bytes[at]);
 }
 
-// A memory number the display has; -1 otherwise.
-int memory_number(unsigned char selector) { return selector < kLutMemories ? selector : -1; }
+// A memory number the display has for transfers of `kind`; -1 otherwise.
+int memory_number(LutKind kind, unsigned char selector) { return lut_memory_exists(kind, selector) ? selector : -1; }
 
 std::string identification(const Display& display) {
   std::string block;
@@ -89,7 +89,7 @@ BinaryAnswer BinaryTransfer::answer(Display& display, const BinaryFrame& frame) 
   switch (code) {
     case kGet3D:
     case kGet1D: {
-      const int memory = p.size() == 2 && byte_at(p, 1) == 0x01 ? memory_number(byte_at(p, 0)) : -1;
+      const int memory = p.size() == 2 && byte_at(p, 1) == 0x01 ? memory_number(kind_of(code), byte_at(p, 0)) : -1;
       if (memory < 0) return refuse();
       return start_get(code, lut_memory(display, kind_of(code), memory));
     }
@@ -109,12 +109,12 @@ BinaryAnswer BinaryTransfer::answer(Display& display, const BinaryFrame& frame) 
       session_.reset();
       return accept();
     case kSet3D: {
-      const int memory = p.size() == 2 && byte_at(p, 0) == 0x00 ? memory_number(byte_at(p, 1)) : -1;
+      const int memory = p.size() == 2 && byte_at(p, 0) == 0x00 ? memory_number(LutKind::k3D, byte_at(p, 1)) : -1;
       if (memory < 0) return refuse();
       return start_set(code, memory, lut_image_size(LutKind::k3D));
     }
     case kSet1D: {
-      const int memory = p.size() == 1 ? memory_number(byte_at(p, 0)) : -1;
+      const int memory = p.size() == 1 ? memory_number(LutKind::k1D, byte_at(p, 0)) : -1;
       if (memory < 0) return refuse();
       // The 1D image travels with a check byte of its own.
       return start_set(code, memory, lut_image_size(LutKind::k1D) + 1);

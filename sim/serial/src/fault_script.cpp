@@ -207,12 +207,18 @@ bool parse_fault_script(std::string_view text, std::vector<Fault>* faults, std::
 std::optional<RandomFaults> parse_random_faults(std::string_view text) {
   const size_t comma = text.find(',');
   if (comma == std::string_view::npos) return std::nullopt;
+  const size_t second = text.find(',', comma + 1);
   const auto seed = number(text.substr(0, comma));
-  const auto per_mille = number(text.substr(comma + 1));
+  const auto per_mille = number(text.substr(comma + 1, second - comma - 1));
   if (!seed || !per_mille || *per_mille > 1000) return std::nullopt;
   RandomFaults faults;
   faults.seed = static_cast<uint64_t>(*seed);
   faults.per_mille = static_cast<int>(*per_mille);
+  if (second != std::string_view::npos) {
+    const auto binary = number(text.substr(second + 1));
+    if (!binary || *binary > 1000) return std::nullopt;
+    faults.binary_per_mille = static_cast<int>(*binary);
+  }
   return faults;
 }
 

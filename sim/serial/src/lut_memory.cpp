@@ -39,6 +39,10 @@ const std::map<int, std::string>& memories(const Display& display, LutKind kind)
 
 }  // namespace
 
+bool lut_memory_exists(LutKind kind, int selector) {
+  return (selector >= 0 && selector < kLutMemories) || (kind == LutKind::k1D && selector == kWhiteBalanceMemory);
+}
+
 size_t lut_image_size(LutKind kind) {
   return kind == LutKind::k3D ? lutcore::kImageBytes : lutcore::k1DImageBytes;
 }

@@ -219,7 +219,7 @@ std::vector<Chunk> DisplaySimulator::answer(const std::string& line) {
     code = line.substr(0, 4);
   }
 
-  const std::vector<Fault> faults = take_faults(code);
+  const std::vector<Fault> faults = take_faults(code, false);
   const auto replacing = std::find_if(faults.begin(), faults.end(),
                                       [](const Fault& f) { return replaces_answer(f.kind); });
   Answer reply;
@@ -314,7 +314,7 @@ DisplaySimulator::Answer DisplaySimulator::run_frame_command(const std::string& 
   return reply;
 }
 
-std::vector<Fault> DisplaySimulator::take_faults(const std::string& code) {
+std::vector<Fault> DisplaySimulator::take_faults(const std::string& code, bool binary) {
   std::vector<Fault> taken;
   for (auto it = faults_.begin(); it != faults_.end();) {
     if (!it->command.empty() && it->command != code) {
@@ -328,8 +328,9 @@ std::vector<Fault> DisplaySimulator::take_faults(const std::string& code) {
       ++it;
     }
   }
-  if (random_ && random_->per_mille > 0 && !random_->kinds.empty() &&
-      next_u64(prng_) % 1000 < static_cast<uint64_t>(random_->per_mille)) {
+  const int per_mille =
+      !random_ ? 0 : binary && random_->binary_per_mille ? *random_->binary_per_mille : random_->per_mille;
+  if (per_mille > 0 && !random_->kinds.empty() && next_u64(prng_) % 1000 < static_cast<uint64_t>(per_mille)) {
     Fault fault;
     fault.kind = random_->kinds[next_u64(prng_) % random_->kinds.size()];
     fault.position = static_cast<size_t>(next_u64(prng_) % 16);
@@ -340,7 +341,7 @@ std::vector<Fault> DisplaySimulator::take_faults(const std::string& code) {
 
 std::vector<Chunk> DisplaySimulator::answer_frame(const BinaryFrame& frame) {
   traffic_.push_back({TrafficEntry::Direction::kReceived, frame.bytes});
-  const std::vector<Fault> faults = take_faults(binary_phase(frame.code));
+  const std::vector<Fault> faults = take_faults(binary_phase(frame.code), true);
   const auto replacing = std::find_if(faults.begin(), faults.end(),
                                       [](const Fault& f) { return replaces_answer(f.kind); });
   std::string reply;

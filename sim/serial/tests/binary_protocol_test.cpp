@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/display_state.h"
@@ -257,6 +259,70 @@ TEST(BinaryProtocol, TheAppliedMemoryIsPublishedForThePanel) {
   ASSERT_EQ(state.luts.lut1d.size(), 1024u);
   EXPECT_EQ(state.luts.lut1d[1], (sim::LutEntry{code(3, 2), code(3, 2050), code(3, 4098)}));
   EXPECT_TRUE(errors.empty());
+}
+
+TEST(BinaryProtocol, TheWhiteBalanceDataHasAMemoryOfItsOwnAndActsUnderTheUserPreset) {
+  testsupport::TempDir dir;
+  std::vector<std::string> errors;
+  DisplaySimulator display(make_chain(1));
+  sim::serial::DisplayStatePublisher publisher(dir.path(), [&](const std::string& e) { errors.push_back(e); });
+  publisher(display.chain());  // the display as it starts: on, brightness 50, no white balance
+  display.set_state_listener(std::move(publisher));
+  sim::DisplayState state;
+  std::string error;
+  ASSERT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
+  EXPECT_TRUE(state.power);
+  EXPECT_EQ(state.backlight, 0.5);
+  EXPECT_TRUE(state.luts.white_balance.empty());
+
+  // The table travels as a 1D-LUT image into memory 16 (the 3D kind has no such memory) and is
+  // read back from there; the 1D LUT the display applies stays as it was.
+  const std::string table = counting_image(LutKind::k1D, 40);
+  EXPECT_EQ(send(display, "FIRM0000\r\n"), "OK\r\n");
+  EXPECT_EQ(run_set(display, set_frames(LutKind::k1D, 16, table)), ack(0x5D));
+  EXPECT_EQ(run_get(display, 0x58, 16, 1024), table);
+  EXPECT_EQ(send(display, request(0x53, std::string("\0\x10", 2))), nack(0x53));
+  EXPECT_EQ(send(display, request(0xF0, std::string(1, '\0'))), ack(0xF0));
+  ASSERT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
+  EXPECT_TRUE(state.luts.white_balance.empty());  // the preset is still "thru"
+  EXPECT_TRUE(state.luts.lut1d.empty());
+
+  // The preset "user" puts it in use, any other takes it out; the brightness is the backlight in
+  // hundredths, the power the panel's.
+  const std::vector<std::pair<std::string, std::string>> commands = {
+      {"CTMP  99", "OK"}, {"VLMP  17", "OK"}, {"POWR   0", "OK"}};
+  for (const auto& [command, reply] : commands) EXPECT_EQ(send(display, command + "\r\n"), reply + "\r\n");
+  ASSERT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
+  ASSERT_EQ(state.luts.white_balance.size(), 1024u);
+  EXPECT_EQ(state.luts.white_balance[1], (sim::LutEntry{42, 2090, 4138 % 4096}));
+  EXPECT_EQ(state.backlight, 0.17);
+  EXPECT_FALSE(state.power);
+  EXPECT_EQ(send(display, "CTMP   3\r\nVLMP   0\r\n"), "OK\r\nOK\r\n");
+  ASSERT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
+  EXPECT_TRUE(state.luts.white_balance.empty());
+  EXPECT_EQ(state.backlight, 0.01);  // the lowest level the backlight keeps
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST(BinaryProtocol, RandomFaultsMayActOnFramesLessOftenThanOnCommands) {
+  std::optional<sim::serial::RandomFaults> faults = sim::serial::parse_random_faults("3,1000,0");
+  ASSERT_TRUE(faults);
+  EXPECT_EQ(faults->binary_per_mille, 0);
+  EXPECT_FALSE(sim::serial::parse_random_faults("3,10,1001"));
+  EXPECT_FALSE(sim::serial::parse_random_faults("3,10,"));
+  EXPECT_FALSE(sim::serial::parse_random_faults("3,10,5,5"));
+  EXPECT_EQ(sim::serial::parse_random_faults("3,10")->binary_per_mille, std::nullopt);
+
+  // Every command misbehaves, no frame does.
+  DisplaySimulator display(make_chain(1));
+  display.set_random_faults(*faults);
+  int clean = 0;
+  for (int k = 0; k < 20; ++k) clean += send(display, "POWR????\r\n") == "1\r\n";
+  EXPECT_EQ(clean, 0);
+  display.clear_faults();
+  EXPECT_EQ(send(display, "FIRM0000\r\n"), "OK\r\n");
+  display.set_random_faults(*faults);
+  for (int k = 0; k < 20; ++k) EXPECT_EQ(send(display, request(0x80, "\1")), ack(0x80, u16(48))) << k;
 }
 
 }  // namespace

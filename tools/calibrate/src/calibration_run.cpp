@@ -5,9 +5,11 @@
 #include <optional>
 #include <system_error>
 
+#include "back_end_choice.h"
 #include "platform/atomic_file.h"
 #include "platform/file_copy.h"
 #include "sim/backlight.h"
+#include "sim/measurement.h"
 #include "target_info.h"
 #include "text_format.h"
 
@@ -15,8 +17,6 @@ namespace calibrate {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kLut[] = "3DLUT01.csv";  // the LUT the display shows (LUT 1 of the pass)
 
 // The working folder as an absolute path: created when missing, refused when it holds anything.
 std::string prepare_working_folder(const std::string& folder) {
@@ -43,24 +43,48 @@ class Run {
     record_.folder = prepare_working_folder(options.folder);
     log_.emplace(file(kLogFile));
     if (!log_->is_open()) throw StepFailed(kWorkingFolderStep, "cannot write " + file(kLogFile));
+    activity_.begin("start");
+    back_ends_ = open_back_ends(options, programs_, *log_, record_.folder);
+    display_.emplace(*back_ends_.display, activity_);
+    instrument_.emplace(*back_ends_.instrument, activity_);
+    record_.display_description = back_ends_.display_description;
+    record_.instrument_description = back_ends_.instrument_description;
   }
 
   RunRecord take() {
+    display().prepare(kDisplayStep);
+    show_lut(kDisplayStep, "");  // the panel as it comes
+    activity_.begin("target");
     write_target_request();
     generate_targets();
-    record_.evaluations.push_back(evaluate(Evaluation::Stage::kUncalibrated, "uncalibrated", "",
+    activity_.begin("uncalibrated");
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kUncalibrated, "uncalibrated",
                                            "MeasureJudgeColor_uncalibrated.csv"));
+    activity_.begin("white balance");
     balance_white();
-    record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance", "",
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance",
                                            "MeasureJudgeColor_whitebalance.csv"));
     record_.passes = 1 + record_.options.retries;
     for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
+    activity_.begin("judge");
     judge();
+    record_.activity = activity_.stages();
     return std::move(record_);
   }
 
  private:
   std::string file(const std::string& name) const { return record_.folder + "/" + name; }
+  // The back ends as the run reaches them: every call recorded in the activity log.
+  Display& display() { return *display_; }
+  Instrument& instrument() { return *instrument_; }
+
+  // A driver step, its time counted as calculation.
+  int calculate(const std::string& step, int mode, const std::vector<std::string>& args,
+                const std::vector<int>& accepted = {0}) {
+    return activity_.timed(&StageActivity::calculation_seconds, [&] {
+      return run_driver_expecting(programs_, *log_, step, mode, record_.folder, args, accepted);
+    });
+  }
 
   // Progress on the console, and the same line in the log between the commands.
   void say(const std::string& stage, const std::string& text) {
@@ -81,7 +105,7 @@ class Run {
 
   void generate_targets() {
     say("target", "target generation (zentrup mode 1)");
-    run_driver_expecting(programs_, *log_, "target generation", 1, record_.folder, {});
+    calculate("target generation", 1, {});
     read_or_fail("target generation", file("TargetEva.txt"), &record_.targets);
     if (gamma_differs_from_targets(record_.options, record_.targets)) {
       say("target", "note: the targets follow a tone curve of gamma " +
@@ -94,24 +118,19 @@ class Run {
   }
 
   void balance_white() {
-    say("white balance", "balancing the grey ramp of Target3D.txt (vpanel balance)");
-    record_.white_balance = run_balance(programs_, *log_, "white balance", record_.folder,
-                                        record_.options.unit, next_noise_seed());
+    say("white balance", "balancing the grey ramp of Target3D.txt (" + back_ends_.balance_method + ")");
+    const WhiteBalanceOutcome outcome =
+        back_ends_.balance_white("white balance", display(), instrument(), record_.folder);
+    record_.white_balance = outcome.account;
     for (const std::string& line : record_.white_balance) say("white balance", line);
-    double level = 1.0;
-    std::string error;
-    if (!sim::read_backlight_file(file(kBacklightFile), &level, &error)) {
-      throw StepFailed("white balance", error);
-    }
-    record_.backlight = level;
+    record_.backlight = outcome.backlight;
   }
 
-  // Measures the 69 evaluation colours through `lut` (empty: identity), keeps a copy of the
+  // Measures the 69 evaluation colours through what the display shows, keeps a copy of the
   // measurement under `copy_name` and returns it with its differences.
-  Evaluation evaluate(Evaluation::Stage stage, const std::string& label, const std::string& lut,
-                      const std::string& copy_name) {
-    say(label, "measuring the 69 evaluation colours through " + shown_through(lut));
-    measure(label + ": measuring the evaluation colours", MeasureKind::kJudge, lut);
+  Evaluation evaluate(Evaluation::Stage stage, const std::string& label, const std::string& copy_name) {
+    say(label, "measuring the 69 evaluation colours through " + shown_through());
+    measure(label + ": measuring the evaluation colours", sim::judge_patches(), "MeasureJudgeColor.csv");
     const std::string measured = file("MeasureJudgeColor.csv");
     if (!platform::copy_file(measured, file(copy_name))) {
       throw StepFailed(label, "cannot copy MeasureJudgeColor.csv to " + copy_name);
@@ -126,15 +145,15 @@ class Run {
 
   void lut_pass(int pass) {
     const std::string label = "pass " + std::to_string(pass);
+    activity_.begin(label);
     const int count = pass - 1;
-    const std::string lut = pass == 1 ? "" : kLut;
-    say(label, "measuring the 125 test colours through " + shown_through(lut));
-    measure(label + ": measuring the test colours", MeasureKind::kAdjust, lut);
+    say(label, "measuring the 125 test colours through " + shown_through());
+    measure(label + ": measuring the test colours", sim::adjust_patches(), "MeasureAdjustColor.csv");
     say(label, "LUT generation (zentrup mode 2, count " + std::to_string(count) + ")");
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
-    run_driver_expecting(programs_, *log_, label + ": LUT generation", 2, record_.folder,
-                         {"1", std::to_string(count)});
-    record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, label, kLut,
+    calculate(label + ": LUT generation", 2, {"1", std::to_string(count)});
+    show_lut(label, lut_file());
+    record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, label,
                                            "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
   }
 
@@ -142,8 +161,7 @@ class Run {
   void judge() {
     const std::string count = std::to_string(record_.passes);
     say("judge", "judgement (zentrup mode 3, count " + count + ")");
-    const int code = run_driver_expecting(programs_, *log_, "judgement", 3, record_.folder, {count},
-                                          {0, -1});
+    const int code = calculate("judgement", 3, {count}, {0, -1});
     record_.verdict_pass = code == 0;
     record_.judge_file = "JudgeResult_count" + count + ".csv";
     std::string error;
@@ -153,9 +171,20 @@ class Run {
     say("judge", std::string("verdict ") + (record_.verdict_pass ? "PASS" : "FAIL"));
   }
 
+  // The LUT the display shows after a pass: LUT 1 of the pass, in the form it takes.
+  std::string lut_file() {
+    return display().lut_form() == LutForm::kImage ? "3DLUT01.bin" : "3DLUT01.csv";
+  }
+
+  // Shows the LUT file `name` of the working folder; empty: the identity.
+  void show_lut(const std::string& step, const std::string& name) {
+    display().show_lut(step, name.empty() ? name : file(name));
+    lut_shown_ = name;
+  }
+
   // What a measurement is taken through, for the progress lines.
-  std::string shown_through(const std::string& lut) const {
-    std::string text = lut.empty() ? std::string("the identity LUT") : lut;
+  std::string shown_through() const {
+    std::string text = lut_shown_.empty() ? std::string("the identity LUT") : lut_shown_;
     if (record_.backlight) {
       text += std::string(" and ") + kWhiteBalanceFile + " at backlight " +
               sim::format_backlight_level(*record_.backlight);
@@ -163,22 +192,14 @@ class Run {
     return text;
   }
 
-  void measure(const std::string& step, MeasureKind kind, const std::string& lut) {
-    MeasureRequest request;
-    request.kind = kind;
-    request.lut = lut.empty() ? "" : file(lut);
-    request.white_balance = record_.backlight ? file(kWhiteBalanceFile) : "";
-    request.backlight = record_.backlight;
-    request.unit = record_.options.unit;
-    request.noise_seed = next_noise_seed();
-    run_measure(programs_, *log_, step, record_.folder, request);
-  }
-
-  // A seed of its own for every use of the instrument, so that repeated measurements of a
-  // patch differ; none when the run has no noise.
-  std::optional<uint64_t> next_noise_seed() {
-    if (!record_.options.noise) return std::nullopt;
-    return ++noise_seeds_used_;
+  // Measures `patches` as the display shows them and writes them to the measurement file `name`.
+  void measure(const std::string& step, const std::vector<sim::CodeTriple>& patches,
+               const std::string& name) {
+    const std::vector<sim::Xyz> colours = instrument().measure(step, display(), patches);
+    std::string error;
+    if (!platform::write_file_atomically(file(name), sim::format_xyz_lines(colours), &error)) {
+      throw StepFailed(step, error);
+    }
   }
 
   static void read_or_fail(const std::string& step, const std::string& path, EvalSet* set) {
@@ -190,7 +211,11 @@ class Run {
   std::ostream& progress_;
   RunRecord record_;
   std::optional<RunLog> log_;
-  uint64_t noise_seeds_used_ = 0;
+  ActivityLog activity_{platform::system_clock()};
+  BackEnds back_ends_;
+  std::optional<RecordingDisplay> display_;
+  std::optional<RecordingInstrument> instrument_;
+  std::string lut_shown_;  // the LUT file the display shows; empty: the identity
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "colour_stats.h"
+#include "device_activity.h"
 #include "options.h"
 #include "steps.h"
 #include "work_files.h"
@@ -51,6 +52,11 @@ struct RunRecord {
   bool verdict_pass = false;           // mode 3's verdict on the last pass
   std::string judge_file;              // "JudgeResult_count<passes>.csv"
   EvalValues judge_delta_e{};          // its ΔE*ab
+  // The devices of the device road, described; empty on the direct road (vpanel).
+  std::string display_description, instrument_description;
+  std::vector<StageActivity> activity;  // what each stage sent and how long its steps took
+
+  bool device_road() const { return !display_description.empty(); }
 
   // The first evaluation (the panel as it comes) and the last (after the last pass); a record
   // holds at least one evaluation.

@@ -44,6 +44,21 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
       << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "
       << fixed(judge_disagreement(record), 6) << "\n\n";
+  if (record.device_road()) print_device_steps(record, out);
+}
+
+void print_device_steps(const RunRecord& record, std::ostream& out) {
+  out << "Device steps: display " << record.display_description << "; instrument "
+      << record.instrument_description << "\n"
+      << "stage           commands   uploads    measurements   calculation\n";
+  const auto seconds = [](double s, size_t width) { return right_aligned(fixed(s, 2) + " s", width); };
+  for (const StageActivity& a : record.activity) {
+    out << left_aligned(a.label, 14) << seconds(a.command_seconds, 10) << seconds(a.upload_seconds, 10)
+        << right_aligned(std::to_string(a.readings), 6) << " in" << seconds(a.measure_seconds, 8)
+        << seconds(a.calculation_seconds, 12) << "\n";
+    for (const std::string& line : a.sent) out << "    sent: " << line << "\n";
+  }
+  out << "\n";
 }
 
 double judge_disagreement(const RunRecord& record) {

@@ -9,8 +9,13 @@
 namespace calibrate {
 
 // One row per evaluation (uncalibrated, then each pass): mean, 95th percentile and maximum of
-// ΔE*ab and of CIEDE2000, and the colours within tolerance; then the verdict.
+// ΔE*ab and of CIEDE2000, and the colours within tolerance; then the verdict, and on the
+// device road the device steps.
 void print_pass_table(const RunRecord& record, std::ostream& out);
+
+// Per stage, the time of the display commands, the uploads, the measurements (and how many)
+// and the calculation, then what the display was sent.
+void print_device_steps(const RunRecord& record, std::ostream& out);
 
 // calibration: <target> passes=<n> dEab mean <uncal> -> <final> max <uncal> -> <final> verdict <PASS|FAIL>
 std::string summary_line(const RunRecord& record);

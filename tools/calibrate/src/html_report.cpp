@@ -50,8 +50,13 @@ std::string run_facts(const RunRecord& r) {
   row("white asked (x, y)", fixed(t.white.x, 4) + ", " + fixed(t.white.y, 4) + " at " +
                                 std::to_string(o.luminance) + " cd/m2");
   row("tone curve asked", tone_text(o));
-  row("display", "virtual panel, unit " + std::to_string(o.unit) +
-                     (o.noise ? ", with instrument noise" : ", no instrument noise"));
+  if (r.device_road()) {
+    row("display", escape_xml(r.display_description));
+    row("instrument", escape_xml(r.instrument_description));
+  } else {
+    row("display", "virtual panel, unit " + std::to_string(o.unit) +
+                       (o.noise ? ", with instrument noise" : ", no instrument noise"));
+  }
   if (r.backlight) {
     row("white balance", "<code>" + std::string(kWhiteBalanceFile) + "</code> at backlight " +
                              sim::format_backlight_level(*r.backlight) + " (<code>" + kBacklightFile + "</code>)");
@@ -94,6 +99,24 @@ std::string white_balance_section(const RunRecord& r) {
                      "backlight.</p>\n<ul>\n";
   for (const std::string& line : r.white_balance) html += "<li>" + escape_xml(line) + "</li>\n";
   return html + "</ul>\n";
+}
+
+std::string device_section(const RunRecord& r) {
+  if (!r.device_road()) return {};
+  const auto seconds = [](double s) { return cell(fixed(s, 2) + " s"); };
+  std::string html =
+      "<h2>Device steps</h2>\n<p>What each stage sent to the display, and how long its device "
+      "steps took beside the calculation (the driver's steps).</p>\n<table>\n<tr><th class=\"l\">stage</th>"
+      "<th class=\"l\">sent to the display</th><th>display<br>commands</th><th>uploads</th>"
+      "<th>patches<br>measured</th><th>measuring</th><th>calculation</th></tr>\n";
+  for (const StageActivity& a : r.activity) {
+    std::string sent;
+    for (const std::string& line : a.sent) sent += (sent.empty() ? "" : "<br>") + escape_xml(line);
+    html += "<tr>" + cell(escape_xml(a.label), "l") + cell(sent.empty() ? "-" : sent, "l") +
+            seconds(a.command_seconds) + seconds(a.upload_seconds) + cell(std::to_string(a.readings)) +
+            seconds(a.measure_seconds) + seconds(a.calculation_seconds) + "</tr>\n";
+  }
+  return html + "</table>\n";
 }
 
 std::string pass_table(const RunRecord& r) {
@@ -158,6 +181,7 @@ std::string html_report(const RunRecord& r) {
   html += "<h2>Colour differences per pass</h2>\n<p>At the 69 evaluation colours, CIELAB relative to "
           "the target white; black (colour 61) is left out of the figures, as the verdict leaves it "
           "out.</p>\n" + pass_table(r);
+  html += device_section(r);
   html += "<h2>Chromaticities (CIE 1931 xy)</h2>\n" + chromaticity_chart(r);
   html += "<h2>dE*ab per evaluation colour after " + escape_xml(r.last().label) + "</h2>\n" +
           delta_e_chart(r);

@@ -23,9 +23,20 @@ std::string run_description(const calibrate::RunOptions& o) {
   } else {
     std::snprintf(tone, sizeof tone, "HDR %s", o.hdr == calibrate::HdrCurve::kPq ? "PQ" : "HLG");
   }
+  std::string devices;  // the direct road says nothing of devices: it has none
+  if (o.display == calibrate::DisplayKind::kSimulator) {
+    devices = ", the serial display simulator";
+  } else if (o.display == calibrate::DisplayKind::kComPort) {
+    devices = ", the display on " + o.port;
+  }
+  if (o.display != calibrate::DisplayKind::kVpanel) {
+    devices += std::string(o.instrument == calibrate::InstrumentKind::kSimulated ? " and the simulated instrument"
+                                                                                  : " and the instrument attached") +
+               (o.line_faults ? ", line faults" : "");
+  }
   return o.target.name + " (" + o.target.title + ") at " + std::to_string(o.luminance) +
          " cd/m2, " + tone + ", unit " + std::to_string(o.unit) + ", " +
-         std::to_string(o.retries) + " retry passes, noise " + (o.noise ? "on" : "off");
+         std::to_string(o.retries) + " retry passes, noise " + (o.noise ? "on" : "off") + devices;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <optional>
 #include <set>
 
+#include "platform/com_port.h"
+
 namespace calibrate {
 namespace {
 
@@ -54,19 +56,50 @@ std::string space_names() {
   return names;
 }
 
-const std::set<std::string> kValueOptions = {"--target", "--primaries", "--white", "--luminance",
-                                             "--gamma",  "--hdr",       "--unit",  "--retries",
-                                             "--folder"};
+const std::set<std::string> kValueOptions = {"--target", "--primaries", "--white",   "--luminance",
+                                             "--gamma",  "--hdr",       "--unit",    "--retries",
+                                             "--folder", "--display",   "--instrument", "--input"};
+
+// The options of the device road against the display chosen.
+bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen, std::string* error) {
+  const auto given = [&seen](const char* option) { return seen.count(option) > 0; };
+  if (run.display == DisplayKind::kVpanel) {
+    for (const char* option : {"--instrument", "--line-faults", "--input"}) {
+      if (given(option)) {
+        *error = std::string(option) + " goes with a display on the device side (--display sim or COMn); "
+                 "--display vpanel measures with vpanel";
+        return false;
+      }
+    }
+    return true;
+  }
+  if (run.display == DisplayKind::kComPort) {
+    for (const char* option : {"--unit", "--noise", "--line-faults"}) {
+      if (given(option)) {
+        *error = std::string(option) + " sets up the simulated display (--display sim); a display on " + run.port +
+                 " is the unit it is";
+        return false;
+      }
+    }
+  }
+  if (run.noise && run.instrument == InstrumentKind::kSensor) {
+    *error = "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has";
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 std::string usage_text() {
   return "Usage: calibrate [options]\n"
          "\n"
-         "Runs a whole calibration of one virtual display unit as the front end does: writes\n"
+         "Runs a whole calibration of one display unit as the front end does: writes\n"
          "\"TargetInfomation.txt\", runs zentrup for every calculation step (targets, LUTs,\n"
-         "judgement) and vpanel for every measurement, keeps every file of every pass in the\n"
-         "working folder, prints a table per pass and writes \"CalibrationReport.html\".\n"
+         "judgement), and by default drives the serial display simulator over its line (display\n"
+         "commands through libpavicom, LUT images through drisklet, every colour measured through\n"
+         "libsiltova); keeps every file of every pass in the working folder, prints a table per\n"
+         "pass and writes \"CalibrationReport.html\".\n"
          "\n"
          "Target (default srgb):\n"
          "  --target NAME          a standard space: " + space_names() + "\n"
@@ -82,6 +115,17 @@ std::string usage_text() {
          "  --retries N            retry passes after the initial LUT, 0.." +
          std::to_string(kMaxRetries) + "; default 2\n"
          "  --noise                measure with instrument noise (default off)\n"
+         "  --display sim|COMn|vpanel\n"
+         "                         sim: the serial display simulator, started for the run\n"
+         "                         (default); COMn: a display on that COM port; vpanel: the\n"
+         "                         virtual panel's program on files, without the device side\n"
+         "  --instrument sim|sensor\n"
+         "                         with sim or COMn: the simulated instrument (default) or the\n"
+         "                         instrument the sensor adapter finds\n"
+         "  --line-faults          with sim: the display and the instrument misbehave now and then\n"
+         "                         (busy, WAIT, a dropped byte, a NACK, a measurement that fails)\n"
+         "  --input N              with sim or COMn: the display input 1..100 the patches come\n"
+         "                         through; default 1\n"
          "  --folder DIR           working folder, created when missing, must be empty;\n"
          "                         default ./calibration\n"
          "  --help                 this text\n"
@@ -108,6 +152,10 @@ bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, 
     }
     if (option == "--noise") {
       run.noise = true;
+      continue;
+    }
+    if (option == "--line-faults") {
+      run.line_faults = true;
       continue;
     }
     if (kValueOptions.count(option) == 0) {
@@ -175,6 +223,32 @@ bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, 
         return false;
       }
       run.retries = static_cast<int>(*v);
+    } else if (option == "--display") {
+      if (value == "vpanel") {
+        run.display = DisplayKind::kVpanel;
+      } else if (value == "sim") {
+        run.display = DisplayKind::kSimulator;
+      } else if (const int port = platform::com_port_number(value); port > 0 && value.find('\\') == std::string::npos) {
+        run.display = DisplayKind::kComPort;
+        run.port = "COM" + std::to_string(port);
+      } else {
+        *error = "--display must be vpanel, sim or a COM port COM1..COM" + std::to_string(platform::kMaxComPort) +
+                 ", not \"" + value + "\"";
+        return false;
+      }
+    } else if (option == "--instrument") {
+      if (value != "sim" && value != "sensor") {
+        *error = "--instrument must be sim or sensor, not \"" + value + "\"";
+        return false;
+      }
+      run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
+    } else if (option == "--input") {
+      const std::optional<uint64_t> v = parse_whole(value, kMaxInput);
+      if (!v || *v == 0) {
+        *error = "--input needs a whole number 1.." + std::to_string(kMaxInput) + ", not \"" + value + "\"";
+        return false;
+      }
+      run.input = static_cast<int>(*v);
     } else {  // --folder
       if (value.empty()) {
         *error = "--folder needs a non-empty value";
@@ -199,6 +273,7 @@ bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, 
     *error = "--gamma and --hdr exclude each other";
     return false;
   }
+  if (!device_options_fit(run, seen, error)) return false;
   if (primaries) {
     const std::vector<double>& p = *primaries;
     run.target = custom_target_space({p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]},

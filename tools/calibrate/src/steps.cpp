@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "platform/module_path.h"
@@ -65,7 +66,17 @@ void RunLog::note(const std::string& text) {
 
 Programs programs_beside_this_program() {
   const std::string dir = platform::executable_dir();
-  return {dir + "zentrup", dir + "vpanel", dir + "dat/"};
+  Programs p;
+  p.zentrup = dir + "zentrup";
+  p.vpanel = dir + "vpanel";
+  p.dispsim = dir + "dispsim";
+  p.drisklet = dir + "drisklet";
+  p.data_folder = dir + "dat/";
+  const std::string lib = std::filesystem::path(dir + "../lib/").lexically_normal().string();
+  // By their run-time names (the SONAME), as a front end loads them: the interface of version 1.
+  p.sensor_adapter = lib + "libsiltova.so.1";
+  p.display_control = lib + "libpavicom.so.1";
+  return p;
 }
 
 std::optional<int> parse_result_code(const std::string& out) {

@@ -37,12 +37,14 @@ class RunLog {
 };
 
 struct Programs {
-  std::string zentrup, vpanel;
-  std::string data_folder;  // the driver's data folder, ending in '/'
+  std::string zentrup, vpanel, dispsim, drisklet;
+  std::string data_folder;      // the driver's data folder, ending in '/'
+  std::string sensor_adapter;   // the sensor adapter library, libsiltova.so.1
+  std::string display_control;  // the display-control library, libpavicom.so.1
 };
 
 // The driver, the virtual panel and the data folder beside the running program (the build's
-// bin/ folder).
+// bin/ folder), the libraries in lib/ beside that folder.
 Programs programs_beside_this_program();
 
 // The code printed on the line after "ResultCode", if the output holds one.

@@ -1,5 +1,6 @@
 #include "work_files.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "lutcore/number_rows.h"
@@ -76,13 +77,19 @@ bool read_number_rows(const std::string& path, std::vector<std::vector<double>>*
   return read_text(path, &text, error) && parse_number_rows(text, path, rows, error);
 }
 
-bool read_eval_set(const std::string& path, EvalSet* set, std::string* error) {
+bool read_xyz_rows(const std::string& path, size_t count, std::vector<sim::Xyz>* colours,
+                   std::string* error) {
   std::vector<std::vector<double>> rows;
-  if (!read_number_rows(path, &rows, error) ||
-      !require_rows(rows, lutcore::kEvalColours, 3, path, error)) {
-    return false;
-  }
-  for (size_t k = 0; k < set->size(); ++k) (*set)[k] = {rows[k][0], rows[k][1], rows[k][2]};
+  if (!read_number_rows(path, &rows, error) || !require_rows(rows, count, 3, path, error)) return false;
+  colours->clear();
+  for (size_t k = 0; k < count; ++k) colours->push_back({rows[k][0], rows[k][1], rows[k][2]});
+  return true;
+}
+
+bool read_eval_set(const std::string& path, EvalSet* set, std::string* error) {
+  std::vector<sim::Xyz> colours;
+  if (!read_xyz_rows(path, set->size(), &colours, error)) return false;
+  std::copy(colours.begin(), colours.end(), set->begin());
   return true;
 }
 

@@ -21,6 +21,9 @@ bool parse_number_rows(const std::string& text, const std::string& name,
 bool read_number_rows(const std::string& path, std::vector<std::vector<double>>* rows,
                       std::string* error);
 
+// The first `count` lines of X,Y,Z of a file (a measurement file, "TargetEva.txt").
+bool read_xyz_rows(const std::string& path, size_t count, std::vector<sim::Xyz>* colours,
+                   std::string* error);
 // 69 lines of X,Y,Z in evaluation order ("TargetEva.txt", "MeasureJudgeColor.csv").
 bool read_eval_set(const std::string& path, EvalSet* set, std::string* error);
 

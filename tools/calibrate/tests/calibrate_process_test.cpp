@@ -1,10 +1,10 @@
-// calibrate run as a real process: it starts the real driver and virtual panel beside it.
+// calibrate run as a real process on the direct road: it starts the real driver and virtual
+// panel beside it.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "summary_line.h"
 #include "testsupport/temp_dir.h"
 
@@ -14,15 +14,8 @@ using testsupport::file_exists;
 using testsupport::list_dir;
 using testsupport::TempDir;
 
-calibrate::ChildResult run_calibrate(const std::vector<std::string>& args) {
-  return calibrate::run_child(std::string(PVS_BIN_DIR) + "/calibrate", args);
-}
-
-std::string last_line(const std::string& text) {
-  const size_t end = text.find_last_not_of('\n');
-  const size_t start = text.find_last_of('\n', end);
-  return text.substr(start + 1, end - start);
-}
+using calibrate_test::last_line;
+using calibrate_test::run_calibrate;
 
 // The default target (sRGB at 120 cd/m2) on unit 1: with the backlight dimmed to the target
 // white and the factory-state Base3D model, the chain brings every colour within its tolerance
@@ -30,7 +23,8 @@ std::string last_line(const std::string& text) {
 TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r = run_calibrate({"--retries", "1", "--unit", "1", "--folder", folder});
+  const calibrate::ChildResult r =
+      run_calibrate({"--display", "vpanel", "--retries", "1", "--unit", "1", "--folder", folder});
   EXPECT_EQ(r.exit_status, 0) << r.err << r.out;
 
   const std::string summary = last_line(r.out);
@@ -71,7 +65,7 @@ TEST(CalibrateRun, AFailingStepStopsTheRunAndSaysWhy) {
   const std::string folder = dir.file("run");
   // Red at x 0.31 does not lie beyond the white at x 0.3127: the library refuses the primaries.
   const calibrate::ChildResult r = run_calibrate(
-      {"--primaries", "0.31,0.33,0.3,0.6,0.15,0.06", "--white", "0.3127,0.329", "--folder", folder});
+      {"--display", "vpanel", "--primaries", "0.31,0.33,0.3,0.6,0.15,0.06", "--white", "0.3127,0.329", "--folder", folder});
   EXPECT_EQ(r.exit_status, 3);
   EXPECT_NE(r.err.find("step failed: target generation"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("result code -182: custom primaries not arranged around the white point"),

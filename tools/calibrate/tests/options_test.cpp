@@ -30,6 +30,10 @@ TEST(Options, DefaultsAreTheMakeRunCalibration) {
   EXPECT_EQ(o.unit, 1u);
   EXPECT_EQ(o.retries, 2);
   EXPECT_FALSE(o.noise);
+  EXPECT_EQ(o.display, calibrate::DisplayKind::kSimulator);
+  EXPECT_EQ(o.instrument, calibrate::InstrumentKind::kSimulated);
+  EXPECT_FALSE(o.line_faults);
+  EXPECT_EQ(o.input, 1);
 }
 
 TEST(Options, EveryOptionLandsInItsField) {
@@ -56,6 +60,21 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_DOUBLE_EQ(custom.target.blue.y, 0.06);
   EXPECT_DOUBLE_EQ(custom.target.white.x, 0.3127);
   EXPECT_DOUBLE_EQ(custom.gamma, 2.4);
+}
+
+TEST(Options, TheDisplayAndTheInstrumentOfTheRun) {
+  const calibrate::RunOptions direct = parsed_ok({"--display", "vpanel", "--noise"}).run;
+  EXPECT_EQ(direct.display, calibrate::DisplayKind::kVpanel);
+  const calibrate::RunOptions sim =
+      parsed_ok({"--display", "sim", "--line-faults", "--noise", "--unit", "3", "--input", "4"}).run;
+  EXPECT_EQ(sim.display, calibrate::DisplayKind::kSimulator);
+  EXPECT_EQ(sim.instrument, calibrate::InstrumentKind::kSimulated);
+  EXPECT_TRUE(sim.line_faults);
+  EXPECT_EQ(sim.input, 4);
+  const calibrate::RunOptions port = parsed_ok({"--display", "com12", "--instrument", "sensor"}).run;
+  EXPECT_EQ(port.display, calibrate::DisplayKind::kComPort);
+  EXPECT_EQ(port.port, "COM12");
+  EXPECT_EQ(port.instrument, calibrate::InstrumentKind::kSensor);
 }
 
 TEST(Options, GammaDefaultsToTheSpacesOwn) {
@@ -98,6 +117,17 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--target", "srgb", "--primaries", "0.64,0.33,0.3,0.6,0.15,0.06", "--white", "0.3,0.3"},
        "exclude each other"},
       {{"--gamma", "2.4", "--hdr", "pq"}, "exclude each other"},
+      {{"--display", "com0"}, "--display must be vpanel, sim or a COM port COM1..COM256"},
+      {{"--display", "\\\\.\\COM3"}, "--display must be"},
+      {{"--display", "tty"}, "--display must be"},
+      {{"--instrument", "i1"}, "--instrument must be sim or sensor"},
+      {{"--input", "0"}, "--input needs a whole number 1..100"},
+      {{"--input", "101", "--display", "sim"}, "--input needs"},
+      {{"--display", "vpanel", "--instrument", "sensor"}, "--instrument goes with a display on the device side"},
+      {{"--display", "vpanel", "--line-faults"}, "--line-faults goes with a display on the device side"},
+      {{"--display", "COM2", "--unit", "3"}, "--unit sets up the simulated display (--display sim); a display on COM2"},
+      {{"--display", "COM2", "--line-faults"}, "--line-faults sets up the simulated display"},
+      {{"--display", "sim", "--instrument", "sensor", "--noise"}, "--noise sets up the simulated instrument"},
   };
   for (const auto& c : cases) {
     ParsedOptions parsed;

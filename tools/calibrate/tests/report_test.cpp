@@ -154,4 +154,32 @@ TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {
   EXPECT_EQ(calibrate::html_report(r).find("tone curve of gamma"), std::string::npos);
 }
 
+TEST(Report, DeviceStepsAreShownOnTheDeviceRoadOnly) {
+  RunRecord r = made_up_run();
+  std::ostringstream direct;
+  calibrate::print_pass_table(r, direct);
+  EXPECT_EQ(direct.str().find("Device steps"), std::string::npos);
+  EXPECT_EQ(calibrate::html_report(r).find("Device steps"), std::string::npos);
+
+  r.display_description = "simulated display on COM1";
+  r.instrument_description = "i1Pro3 (simulated), serial 1000001";
+  calibrate::StageActivity pass{"pass 1", {"3DLUT01.bin <type 83>", "read back"}, 0, 12.5, 194, 0.25, 0.75};
+  r.activity = {calibrate::StageActivity{"start", {"power on"}, 0.3, 0, 0, 0, 0}, pass};
+  std::ostringstream device;
+  calibrate::print_pass_table(r, device);
+  const std::string text = device.str();
+  EXPECT_NE(text.find("Device steps: display simulated display on COM1; instrument i1Pro3 (simulated), serial 1000001\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\npass 1            0.00 s   12.50 s   194 in  0.25 s      0.75 s\n"
+                      "    sent: 3DLUT01.bin <type 83>\n    sent: read back\n"),
+            std::string::npos)
+      << text;
+  const std::string html = calibrate::html_report(r);
+  EXPECT_NE(html.find("<td class=\"l\">3DLUT01.bin &lt;type 83&gt;<br>read back</td><td>0.00 s</td>"
+                      "<td>12.50 s</td><td>194</td><td>0.25 s</td><td>0.75 s</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<th class=\"l\">instrument</th><td class=\"l\">i1Pro3 (simulated)"), std::string::npos);
+}
+
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "child_process.h"
 #include "result_codes.h"
+#include "step_failure.h"
 #include "steps.h"
+#include "transfer_program.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -52,6 +54,27 @@ TEST(ResultBlock, TheCodeIsTheLineAfterResultCode) {
   for (const auto& c : cases) EXPECT_EQ(calibrate::parse_result_code(c.out), c.code) << c.out;
 }
 
+TEST(TransferResult, TheFirstLineIsTheResult) {
+  const struct {
+    const char* out;
+    std::optional<int> code;
+  } cases[] = {
+      {"0\n", 0}, {"24\n", 24}, {"-1\n", -1}, {"9", 9}, {"27\nmore\n", 27},
+      {"", std::nullopt}, {"\n0\n", std::nullopt}, {"0 \n", std::nullopt}, {"x\n", std::nullopt},
+      {"99999999999\n", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(calibrate::parse_transfer_result(c.out), c.code) << c.out;
+  // Whether the display may still be in binary mode after a transfer.
+  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(0));
+  EXPECT_FALSE(calibrate::may_remain_in_binary_mode(-1));  // FIRM0000 never sent
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(9));    // refused, or its OK spoilt
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(21));   // entered, the binary port never opened
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(24));
+  EXPECT_TRUE(calibrate::may_remain_in_binary_mode(27));
+  EXPECT_NE(calibrate::transfer_code_meaning(9).find("did not take FIRM0000: the display answered with an error"),
+            std::string::npos);
+}
+
 TEST(ResultCodes, EveryCodeOfTheRunHasAMeaning) {
   const struct {
     int mode, code;
@@ -89,7 +112,11 @@ namespace {
 class FakePrograms : public testing::Test {
  protected:
   calibrate::Programs programs(const std::string& zentrup_script, const std::string& vpanel_script) {
-    return {script("zentrup", zentrup_script), script("vpanel", vpanel_script), dir_.path() + "/dat/"};
+    calibrate::Programs p;
+    p.zentrup = script("zentrup", zentrup_script);
+    p.vpanel = script("vpanel", vpanel_script);
+    p.data_folder = dir_.path() + "/dat/";
+    return p;
   }
   std::string script(const std::string& name, const std::string& body) {
     const std::string path = dir_.write(name, "#!/bin/sh\n" + body + "\n");
@@ -100,14 +127,7 @@ class FakePrograms : public testing::Test {
   calibrate::RunLog log_{dir_.file("calibrate.log")};
 };
 
-std::string failure_of(const std::function<void()>& step) {
-  try {
-    step();
-  } catch (const calibrate::StepFailed& f) {
-    return f.what();
-  }
-  return "no failure";
-}
+using calibrate_test::failure_of;
 
 TEST_F(FakePrograms, DriverCodesAreCheckedAndExplained) {
   const calibrate::Programs p = programs("echo 'progress 3'; printf '\\nResultCode\\n-20011\\n'", "");

@@ -1,10 +1,25 @@
 #pragma once
-// Reads the run's summary line back, for the tests:
+// calibrate as a real process for the tests: running it, and reading its summary line back:
 // calibration: <target> passes=<n> dEab mean <a> -> <b> max <c> -> <d> verdict <PASS|FAIL>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "child_process.h"
 
 namespace calibrate_test {
+
+// The build's calibrate with `args`.
+inline calibrate::ChildResult run_calibrate(const std::vector<std::string>& args) {
+  return calibrate::run_child(std::string(PVS_BIN_DIR) + "/calibrate", args);
+}
+
+// The last line of a program's output (the summary line of a run that completed).
+inline std::string last_line(const std::string& text) {
+  const size_t end = text.find_last_not_of('\n');
+  const size_t start = text.find_last_of('\n', end);
+  return text.substr(start + 1, end - start);
+}
 
 struct Summary {
   std::string target;

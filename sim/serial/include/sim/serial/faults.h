@@ -77,13 +77,18 @@ bool parse_fault_script(std::string_view text, std::vector<Fault>* faults, std::
 
 // Faults now and then: before each command, with probability per_mille / 1000, one of `kinds`
 // (drawn evenly) acts on that command once, at a random position. The draws follow `seed`.
+// Frames of the binary protocol draw with binary_per_mille (per_mille when not given): a
+// transfer fails on a single fault in any of its thirty-odd frames, so a line that misbehaves
+// now and then may misbehave less often there. In binary mode a busy reply answers NACK, a WAIT
+// does nothing and a dropped byte spoils the reply frame.
 struct RandomFaults {
   uint64_t seed = 1;
   int per_mille = 0;
+  std::optional<int> binary_per_mille;
   std::vector<FaultKind> kinds{FaultKind::kBusy, FaultKind::kWait, FaultKind::kDrop};
 };
 
-// "SEED,PERMILLE" as the program takes it; nothing when malformed.
+// "SEED,PERMILLE[,BINARYPERMILLE]" as the program takes it; nothing when malformed.
 std::optional<RandomFaults> parse_random_faults(std::string_view text);
 
 }  // namespace sim::serial

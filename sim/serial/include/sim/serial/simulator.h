@@ -78,7 +78,8 @@ class DisplaySimulator {
   std::vector<Chunk> answer_frame(const BinaryFrame& frame);
   Answer run_line_command(const std::string& line);
   Answer run_frame_command(const std::string& line);
-  std::vector<Fault> take_faults(const std::string& code);
+  // The faults that act on a command (`binary`: a frame of the binary protocol).
+  std::vector<Fault> take_faults(const std::string& code, bool binary);
   std::vector<Chunk> deliver(const Answer& answer, const std::vector<Fault>& faults);
   void record_sent(const std::vector<Chunk>& chunks);
   void note_change(bool changed);

@@ -1,0 +1,69 @@
+#pragma once
+// The two devices a calibration run works with, as a front end sees them: the display it
+// calibrates and the instrument it measures with. Two roads implement them:
+//
+// - the direct road (vpanel_road.h): the virtual panel's program vpanel measures whole patch
+//   sets on files and balances the panel itself; quick, for experiments and the colour science;
+// - the device road: the display over its serial control and the transfer program, the
+//   instrument through the sensor adapter, as in the field.
+//
+// Every operation that fails throws StepFailed naming the run's step it was asked for, the
+// device, the code and what it means. How a road finds the display's white balance is its own
+// (back_end_choice.h): vpanel balances the unit itself, the device road runs the procedure
+// through the display and the instrument.
+#include <string>
+#include <vector>
+
+#include "sim/colour.h"
+#include "sim/panel_luts.h"
+
+namespace calibrate {
+
+// The white-balance table and backlight a balance found, and what it reached.
+struct WhiteBalanceOutcome {
+  std::vector<std::string> account;  // one line each: white, backlight, grey ramp, readings, files
+  double backlight = 1.0;            // the level the table was found at
+};
+
+// The LUT files the display takes: the text form ("3DLUT01.csv") or the image ("3DLUT01.bin").
+enum class LutForm { kText, kImage };
+
+class Display {
+ public:
+  virtual ~Display() = default;
+
+  // The display made ready for a calibration: on, showing the input the patches come through,
+  // no white-balance data in use, full backlight.
+  virtual void prepare(const std::string& step) = 0;
+
+  // The equal steps of the brightness control over the backlight's range (0, 1].
+  virtual int backlight_steps() const = 0;
+  // One of those levels, k / backlight_steps().
+  virtual void set_backlight(const std::string& step, double level) = 0;
+  // Gives the display its white-balance table (1024 entries) and puts it in use.
+  virtual void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) = 0;
+
+  // The form of the LUT files it takes.
+  virtual LutForm lut_form() const = 0;
+  // Shows everything through the 3D LUT in `path` (in the form above) from now on; an empty
+  // path: through identity LUTs.
+  virtual void show_lut(const std::string& step, const std::string& path) = 0;
+
+  // Puts a patch of drive codes (each 0..4095) on the screen.
+  virtual void show_patch(const std::string& step, const sim::CodeTriple& codes) = 0;
+
+  // What was sent to the display since the last call, one line each, oldest first.
+  virtual std::vector<std::string> take_sent() { return {}; }
+};
+
+class Instrument {
+ public:
+  virtual ~Instrument() = default;
+
+  // The colours of `patches` as `display` shows them, in order: each is put on its screen,
+  // then measured. XYZ in cd/m2.
+  virtual std::vector<sim::Xyz> measure(const std::string& step, Display& display,
+                                        const std::vector<sim::CodeTriple>& patches) = 0;
+};
+
+}  // namespace calibrate

@@ -1,0 +1,90 @@
+// calibrate over the device side as real processes: the serial display simulator started on a
+// pseudo-terminal, display commands through the display-control library, LUT images through
+// the transfer program, every colour through the sensor adapter.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/named_lock.h"
+#include "summary_line.h"
+#include "testsupport/scoped_env.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+using calibrate_test::last_line;
+using calibrate_test::run_calibrate;
+
+size_t count(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// What every run over the simulated devices leaves behind, however it ended: the simulator
+// stopped cleanly, the display in its line protocol, the port's lock free.
+void expect_devices_left_in_order(const std::string& folder) {
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  EXPECT_NE(log.find("# display COM1: answers in its line protocol at the end of the run\n"), std::string::npos)
+      << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
+  EXPECT_NE(log.find("# the simulated display stopped (exit status 0)"), std::string::npos);
+  EXPECT_TRUE(testsupport::file_exists(folder + "/devices/traffic.txt"));
+  const testsupport::ScopedEnv locks("PVS_LOCK_DIR", folder + "/devices/locks");
+  platform::NamedLock port_lock("PVS Com Controller Lock COM1");
+  platform::ManualClock clock;
+  EXPECT_TRUE(port_lock.try_lock_for(clock, platform::Clock::Duration(0))) << port_lock.error();
+}
+
+TEST(CalibrateDeviceRun, ShortCalibrationOverTheDevicesPasses) {
+  TempDir dir;
+  const std::string folder = dir.file("run");
+  const calibrate::ChildResult r = run_calibrate({"--display", "sim", "--retries", "1", "--folder", folder});
+  ASSERT_EQ(r.exit_status, 0) << r.err << r.out;
+  calibrate_test::Summary sum;
+  const std::string summary = last_line(r.out);
+  ASSERT_TRUE(calibrate_test::parse_summary(summary, &sum)) << summary;
+  EXPECT_EQ(sum.passes, 2);
+  EXPECT_EQ(sum.verdict, "PASS");
+  EXPECT_LT(sum.max_after, 1.0) << summary;
+
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  // Each pass's LUT travelled over the line and was read back; nothing was measured by vpanel.
+  EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/3DLUT01.bin 83 0\n"), 2u);
+  EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/devices/3DLUT01.bin.readback 80 0\n"), 2u);
+  EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/devices/PanelWB.bin 91 16\n"), 1u);
+  EXPECT_EQ(log.find("$ vpanel"), std::string::npos);
+  // The device steps are in the report and on the console.
+  EXPECT_NE(r.out.find("Device steps: display the serial display simulator on COM1"), std::string::npos);
+  EXPECT_NE(r.out.find("sent: 3DLUT01.bin into memory 0 (BIN type 83), read back (type 80): the same 29479 bytes"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(testsupport::read_file(folder + "/CalibrationReport.html").find("<h2>Device steps</h2>"),
+            std::string::npos);
+  expect_devices_left_in_order(folder);
+}
+
+TEST(CalibrateDeviceRun, WithLineFaultsTheRunPassesOrStopsSayingWhy) {
+  TempDir dir;
+  const std::string folder = dir.file("run");
+  const calibrate::ChildResult r =
+      run_calibrate({"--display", "sim", "--line-faults", "--retries", "1", "--folder", folder});
+  if (r.exit_status == 0) {
+    calibrate_test::Summary sum;
+    EXPECT_TRUE(calibrate_test::parse_summary(last_line(r.out), &sum)) << r.out;
+    EXPECT_EQ(sum.verdict, "PASS");
+  } else {
+    EXPECT_EQ(r.exit_status, 3) << r.err;
+    // The step, the device, the code and what it means.
+    EXPECT_NE(r.err.find("calibrate: step failed: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("code"), std::string::npos) << r.err;
+  }
+  // The faults did happen, and were absorbed or told.
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  EXPECT_NE(log.find("# sensor: patch "), std::string::npos);  // the measurement that failed once
+  expect_devices_left_in_order(folder);
+}
+
+}  // namespace
