@@ -1,7 +1,6 @@
 #include "testsupport/child_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,35 +29,15 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     return;
   }
   pid_ = pid;
-  out_fd_ = pipe_fds[0];
+  output_ = platform::LineReader(platform::UniqueFd(pipe_fds[0]));
 }
 
 ChildProcess::~ChildProcess() {
   if (pid_ > 0) stop(SIGKILL);
-  if (out_fd_ >= 0) ::close(out_fd_);
 }
 
 std::string ChildProcess::read_line(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    const size_t end = buffered_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      return line;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    if (out_fd_ < 0 || left.count() <= 0) return {};
-    pollfd entry{out_fd_, POLLIN, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return {};
-    char buffer[256];
-    const ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
-    if (n <= 0) return {};
-    buffered_.append(buffer, static_cast<size_t>(n));
-  }
+  return output_.read_line(limit).value_or(std::string());
 }
 
 int ChildProcess::stop(int signal) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_reader.h"
+
 namespace testsupport {
 
 class ChildProcess {
@@ -33,8 +35,7 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
-  int out_fd_ = -1;
-  std::string buffered_;
+  platform::LineReader output_;
 };
 
 }  // namespace testsupport

@@ -1,7 +1,6 @@
 #include "background_process.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,39 +75,13 @@ BackgroundProcess::BackgroundProcess(const std::string& program, const std::vect
     error_ = std::string("cannot start ") + program + ": " + std::strerror(start_errno);
     return;
   }
-  out_fd_ = pipe_fds[0];
+  output_ = platform::LineReader(platform::UniqueFd(pipe_fds[0]));
 }
 
-BackgroundProcess::~BackgroundProcess() {
-  stop();
-  if (out_fd_ >= 0) ::close(out_fd_);
-}
+BackgroundProcess::~BackgroundProcess() { stop(); }
 
 std::optional<std::string> BackgroundProcess::read_line(milliseconds limit) {
-  const steady_clock::time_point deadline = steady_clock::now() + limit;
-  for (;;) {
-    const size_t end = buffered_.find('\n');
-    if (end != std::string::npos) {
-      std::string line = buffered_.substr(0, end);
-      buffered_.erase(0, end + 1);
-      return line;
-    }
-    const milliseconds left = left_until(deadline);
-    if (out_fd_ < 0 || left.count() <= 0) return std::nullopt;
-    pollfd entry{out_fd_, POLLIN, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return std::nullopt;
-    char buffer[256];
-    const ssize_t n = ::read(out_fd_, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(out_fd_);
-      out_fd_ = -1;
-      return std::nullopt;
-    }
-    buffered_.append(buffer, static_cast<size_t>(n));
-  }
+  return output_.read_line(limit);
 }
 
 bool BackgroundProcess::reap(bool wait) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/line_reader.h"
+
 namespace calibrate {
 
 class BackgroundProcess {
@@ -42,10 +44,9 @@ class BackgroundProcess {
   bool reap(bool wait);
 
   pid_t pid_ = -1;
-  int out_fd_ = -1;
   bool ended_ = false;
   int end_status_ = -1;
-  std::string buffered_;
+  platform::LineReader output_;
   std::string error_;
 };
 
