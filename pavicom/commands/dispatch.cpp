@@ -233,20 +233,9 @@ HandlerResult set_family_input(Session& session, std::string_view option) {
   return set(session, input);
 }
 
-HandlerResult set_raw(Session& session, std::string_view option) { return RawSet(session, option); }
-HandlerResult get_raw(Session& session, std::string_view name) { return RawGet(session, name); }
-HandlerResult raw_lines(Session& session, std::string_view text) { return RawLines(session, text); }
+// The caller's string query: appended, the reply taken as it comes.
 HandlerResult get_string(Session& session, std::string_view text) {
   return GetString(session, text, true, nullptr, false);
-}
-HandlerResult set_packed(Session& session, std::string_view option) {
-  return SetPackedInput(session, option);
-}
-HandlerResult remote_key(Session& session, std::string_view option) {
-  return RemoteKey(session, option);
-}
-HandlerResult get_model(Session& session, std::string_view) {
-  return GetText(session, kModelGet);
 }
 
 // --- the table ----------------------------------------------------------------------------
@@ -258,7 +247,7 @@ struct NamedCommand {
 };
 
 constexpr NamedCommand kCommands[kCommandCount] = {
-    {kCmdCommand, set_raw, get_raw},
+    {kCmdCommand, RawSet, RawGet},
     {kCmdPower, set_power, get_number<kPowerGet>},
     {kCmdInput, set_input, get_number<kInputGet>},
     {kCmdMulti, set_multi, get_number<kMultiGet>},
@@ -273,7 +262,7 @@ constexpr NamedCommand kCommands[kCommandCount] = {
      get_number<kMainPosGet>},
     {kCmdPbp2Pos, set_keyword_or_next<kPbp2PosSet, kPbp2PositionWords, next_pbp2_position>,
      get_number<kPbp2PosGet>},
-    {kCmdModel, nullptr, get_model},
+    {kCmdModel, nullptr, get_text<kModelGet>},
     {kCmdVersion, nullptr, get_text<kVersionGet>},
     {kCmdSerial, nullptr, get_text<kSerialGet>},
     {kCmdTargetId, set_target_id, nullptr},
@@ -305,14 +294,14 @@ constexpr NamedCommand kCommands[kCommandCount] = {
     {kCmdWhiteBalance15, set_white_balance<15, 99>, get_number<kWhiteBalanceGet>},
     {kCmdGamma, set_number<kGammaSet, 0, 2>, get_number<kGammaGet>},
     {kCmdTimeToOff, nullptr, get_number<kTimeToOffGet>},
-    {kCmdPackedInput, set_packed, nullptr},
-    {kCmdMlCommand, raw_lines, raw_lines},
+    {kCmdPackedInput, SetPackedInput, nullptr},
+    {kCmdMlCommand, RawLines, RawLines},
     {kCmdStdInput, set_family_input<SetStandardInput, SetStandardTv>, nullptr},
     {kCmdGetString, get_string, get_string},
     {kCmdTime, no_option<SetClock>, nullptr},
     {kCmdGetId, nullptr, no_option<ReadDisplayIds>},
     {kCmdPipSize2, set_number<kPipSize2Set, 0, 64>, get_number<kPipSize2Get>},
-    {kCmdRemocon, remote_key, nullptr},
+    {kCmdRemocon, RemoteKey, nullptr},
     {kCmdLedBrightness, set_number<kBrightSet, 0, kMaxInput>, nullptr},
     {kCmdPjInput, set_family_input<SetProjectorInput, nullptr>, nullptr},
     {kCmdTarnInput, set_family_input<SetTarnInput, SetTarnTv>, nullptr},

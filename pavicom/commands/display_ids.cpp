@@ -1,5 +1,6 @@
 #include "commands/display_ids.h"
 
+#include "commands/members.h"
 #include "commands/value_families.h"
 #include "settings/text.h"
 
@@ -7,7 +8,6 @@ namespace pavicom {
 namespace {
 
 constexpr char kTargetIdKey[] = "targetid";
-constexpr char kSetIdKey[] = "setid";
 
 // Keeps the handle's ID mode for the life of the object, whatever a command sets it to.
 class IdLockModeGuard {
@@ -92,28 +92,15 @@ void UnlockIdAtClose(Session& session) {
   if (session.options().displayId != 0) LockId(session, 0);
 }
 
-HandlerResult SetId(Session& session, int id) {
-  session.Log(kLogTrace, printf_text("Set ID - %d.", id));
-  if (session.options().checkBeforeSet == 1) {
-    session.Log(kLogTrace, "Get to check...");
-    int current = 0;
-    if (ReadNumber(session, "IDST", kSetIdKey, current) < 0) return HandlerResult::kFailed;
-    if (current == id) {
-      session.Log(kLogTrace, "Already the ID is set.");
-      return HandlerResult::kDone;
-    }
-  }
-  return SetNumber(session, id, "IDST", kSetIdKey, true) < 0 ? HandlerResult::kFailed
-                                                             : HandlerResult::kDone;
-}
+HandlerResult SetId(Session& session, int id) { return SetNumberMember(session, kSetIdSet, id); }
 
 HandlerResult SetIdForAll(Session& session, bool automatic) {
   session.Log(kLogTrace, automatic ? "Set ID automatically." : "Clear ID for all displays.");
   const IdLockModeGuard every_display(session, 0);
-  if (SetNumber(session, automatic ? 1 : 0, "IDST", kSetIdKey, true) < 0) {
+  if (SetNumber(session, automatic ? 1 : 0, kSetIdSet.code, kSetIdSet.key, true) < 0) {
     return HandlerResult::kFailed;
   }
-  session.Store(kSetIdKey, "auto");
+  session.Store(kSetIdSet.key, "auto");
   return HandlerResult::kDone;
 }
 

@@ -26,20 +26,12 @@ const ProjectorInput* projector_input(int input) {
 }
 
 // A set of `value` with `code` in the "%s%4d" or "%s%04d" form whatever the handle's ID mode,
-// without a check; stores `stored` under `key` once acknowledged.
+// without a check.
 HandlerResult send_fixed_form(Session& session, const char* code, int value, bool zeroPad,
-                              const char* key, const std::string& stored) {
+                              const char* key) {
   const std::string line = printf_text(zeroPad ? "%s%04d\r\n" : "%s%4d\r\n", code, value);
-  const std::string data = std::to_string(value);
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return session.Send(line, code, data, session.options().noIdMode != 0, locked);
-  });
-  if (end != AttemptEnd::kSuccess) {
-    session.StoreFailure(end, {key}, "Retry Over!");
-    return HandlerResult::kFailed;
-  }
-  session.Store(key, stored);
-  return HandlerResult::kDone;
+  return WriteNumber(session, line, code, value, key) < 0 ? HandlerResult::kFailed
+                                                          : HandlerResult::kDone;
 }
 
 }  // namespace
@@ -58,15 +50,14 @@ HandlerResult SetStandardInput(Session& session, int input) {
 
 HandlerResult SetStandardTv(Session& session) {
   session.Log(kLogTrace, "Switch to TV (Standard Model).");
-  return send_fixed_form(session, "ITVD", 0, true, "stdinput", "0");
+  return send_fixed_form(session, "ITVD", 0, true, "stdinput");
 }
 
 HandlerResult SetProjectorInput(Session& session, int input) {
   session.Log(kLogTrace, printf_text("Switch to INPUT-%d (Projector Model).", input));
   const ProjectorInput* entry = projector_input(input);
   if (entry == nullptr) return HandlerResult::kBadOption;
-  return send_fixed_form(session, entry->command, entry->code, false, "pjinput",
-                         std::to_string(entry->code));
+  return send_fixed_form(session, entry->command, entry->code, false, "pjinput");
 }
 
 HandlerResult SetTarnInput(Session& session, int input) {

@@ -142,6 +142,7 @@ inline constexpr NumberSet kWhiteBalanceSet{"CTMP", "whitebalance5", "Set White 
                                             "Already White Balance is selected."};
 inline constexpr NumberSet kGammaSet{"GAMM", "gamma", "Set Gamma - %d.",
                                      "Already Gamma is selected."};
+inline constexpr NumberSet kSetIdSet{"IDST", "setid", "Set ID - %d.", "Already the ID is set."};
 inline constexpr NumberSet kStandbyCauseSet{"STCA", "standbycause", "Clear Last Standby cause",
                                             nullptr};
 inline constexpr NumberSet kAllResetSet{"RSET", "allreset", "Execute All Reset", nullptr};

@@ -20,11 +20,12 @@ struct ModelFamily {
   std::string error;  // why there is none: no library, no function, an unknown model
 };
 
-// Looks a model name (at most 99 characters are passed on) up.
+// Looks a model name up.
 using ModelFamilyLookup = std::function<ModelFamily(std::string_view model)>;
 
 // The real lookup: the library beside this one, loaded on first use and kept for the life of
-// the process. A library or function that is missing is looked for again at the next call.
+// the process, given at most the first 99 characters of the name. A library or function that
+// is missing is looked for again at the next call.
 ModelFamilyLookup library_model_family();
 
 // The family of a model code: its high 16 bits.

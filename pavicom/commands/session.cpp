@@ -47,7 +47,7 @@ ModelFamily Session::FamilyOf(std::string_view model) const {
     none.error = "no model-family lookup";
     return none;
   }
-  return services_.model_family(model.substr(0, 99));
+  return services_.model_family(model);
 }
 
 bool Session::Store(std::string_view key, std::string_view value) {

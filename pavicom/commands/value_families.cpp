@@ -130,7 +130,11 @@ int SetNumber(Session& session, int value, std::string_view code, std::string_vi
     if (!read && !ignoreCheckFailure) return -1;
     if (read && current == value) return 0;
   }
-  const std::string line = SetText(session, code, value, zeroPad);
+  return WriteNumber(session, SetText(session, code, value, zeroPad), code, value, key);
+}
+
+int WriteNumber(Session& session, std::string_view line, std::string_view code, int value,
+                std::string_view key) {
   const std::string data = std::to_string(value);
   const AttemptEnd end = session.Attempt([&](int& locked) {
     return session.Send(line, code, data, session.options().noIdMode != 0, locked);

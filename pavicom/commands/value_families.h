@@ -33,6 +33,12 @@ int ReadText(Session& session, std::string_view code, std::string_view key, std:
 int SetNumber(Session& session, int value, std::string_view code, std::string_view key,
               bool skipCheck, bool zeroPad = false, bool ignoreCheckFailure = false);
 
+// Sends `line` (framed: `code` with `value`, to ID "0" in no-ID mode) until acknowledged and
+// stores the value under `key`: 1, or -1 when every attempt failed (with "ERR" or "Cancel"
+// stored).
+int WriteNumber(Session& session, std::string_view line, std::string_view code, int value,
+                std::string_view key);
+
 // The text of a set with `code` and `value` in the handle's form (see SetNumber).
 std::string SetText(const Session& session, std::string_view code, int value, bool zeroPad);
 

@@ -224,7 +224,8 @@ TEST_F(SetCommands, ValuesWithinTheirRangesAreWrittenAndStored) {
     forget_sent();
     EXPECT_EQ(set(c.name, c.option), 0) << c.name << " " << c.option << "\n" << log_text();
     const Lines lines = sent();
-    EXPECT_TRUE(!lines.empty() && lines.back() == c.sent) << c.name << ": " << lines.back();
+    ASSERT_FALSE(lines.empty()) << c.name;
+    EXPECT_EQ(lines.back(), c.sent) << c.name;
     EXPECT_EQ(result(), c.result) << c.name;
   }
   EXPECT_EQ(number("BEZH"), 10);

@@ -79,7 +79,6 @@ TEST_F(CompositeStatus, TriesTheOtherModelQueriesOnlyAfterAnErrorReply) {
 TEST_F(CompositeStatus, FailsCleanlyWhenTheModelFamilyLibraryIsMissing) {
   // The library is looked for beside the code that asks: here the test program, whose folder
   // has none.
-  pavicom::CommandOptions options;
   session_.reset();
   pavicom::CommandServices services;
   services.log = sink();
