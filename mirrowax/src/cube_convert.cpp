@@ -39,13 +39,6 @@ double sample(const Curve3& curve, size_t c, double x) {
 
 Rgb clamped(const Rgb& v) { return {clamp01(v[0]), clamp01(v[1]), clamp01(v[2])}; }
 
-RgbTable table_of(const Rows& rows) {
-  RgbTable table;
-  table.reserve(rows.size());
-  for (const auto& row : rows) table.push_back({row[0], row[1], row[2]});
-  return table;
-}
-
 // A current table must be empty (identity) or `count` rows of at least three values.
 bool table_shape_ok(const Rows& rows, size_t count, const char* name, std::string& message) {
   bool ok = rows.empty() || rows.size() == count;

@@ -9,4 +9,11 @@ Rows rows_of(const RgbTable& table) {
   return rows;
 }
 
+RgbTable table_of(const Rows& rows) {
+  RgbTable table;
+  table.reserve(rows.size());
+  for (const auto& row : rows) table.push_back({row[0], row[1], row[2]});
+  return table;
+}
+
 }  // namespace mirrowax

@@ -13,4 +13,7 @@ using RgbTable = std::vector<Rgb>;
 // The same entries as rows of three values, as the library's interfaces hand them over.
 Rows rows_of(const RgbTable& table);
 
+// The first three values of every row, in one block; every row must hold at least three.
+RgbTable table_of(const Rows& rows);
+
 }  // namespace mirrowax

@@ -59,7 +59,7 @@ void log_InputTAB_from_base3d(const Log& log, ConstRows base3d, bool lab, const 
   log("// --- InputTABにBase3DデータLAB 729設定完了 --- \n");
   log("=== Base3D : LAB InputTAB\n");
   for (int n = 0; n < kNodes; ++n) {
-    if (n < kLog4913.head || n >= kLog4913.tail_from) {
+    if (kLog4913.logs(n)) {
       double v[3];
       Conv_XYZtoLAB(white, base3d[n], v);
       log("%d : %.4lf(%.4lf), %.4lf, %.4lf\n", n, v[0] + 50.0, v[0], v[1], v[2]);

@@ -11,6 +11,8 @@ namespace quadrell {
 struct LogRange {
   int head;
   int tail_from;
+
+  bool logs(int index) const { return index < head || index >= tail_from; }
 };
 
 inline constexpr LogRange kLog4913 = {20, 4903};       // first 20, last 10

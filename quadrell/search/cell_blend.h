@@ -100,11 +100,17 @@ inline void BlendCornersPair(Table table, int base, const double wab[2][2],
 }
 #endif
 
+// The weights of the first two axes' corners, wab[a][b] = w_a * w_b, which every blend of the
+// cell takes times the third axis's weight.
+inline void CornerWeights(const AxisPosition& first, const AxisPosition& second, double wab[2][2]) {
+  for (int a = 0; a < 2; ++a)
+    for (int b = 0; b < 2; ++b) wab[a][b] = first.w[a] * second.w[b];
+}
+
 // The blend at three positions already moved into their cells.
 inline void Blend(Table table, const AxisPosition p[3], double colour[3]) {
   double wab[2][2];
-  for (int a = 0; a < 2; ++a)
-    for (int b = 0; b < 2; ++b) wab[a][b] = p[0].w[a] * p[1].w[b];
+  CornerWeights(p[0], p[1], wab);
   BlendCorners(table, lutcore::node_index(p[0].cell, p[1].cell, p[2].cell), wab, p[2].w, colour);
 }
 

@@ -52,6 +52,20 @@ double NearestNode(Table table, const double t[3], double bound, int cell[3]) {
   return bound;
 }
 
+// visit(node) for every node of block b = (bi * kPerAxis + bj) * kPerAxis + bk, in node order:
+// the kSide^3 nodes from indices kSide * (bi, bj, bk) on.
+template <class Visit>
+void ForEachNodeOfBlock(int b, Visit visit) {
+  constexpr int kSide = NodeBlocks::kSide, kPerAxis = NodeBlocks::kPerAxis;
+  const int bi = b / (kPerAxis * kPerAxis) * kSide, bj = b / kPerAxis % kPerAxis * kSide,
+            bk = b % kPerAxis * kSide;
+  for (int i = bi; i < bi + kSide; ++i) {
+    for (int j = bj; j < bj + kSide; ++j) {
+      for (int k = bk; k < bk + kSide; ++k) visit(lutcore::node_index(i, j, k));
+    }
+  }
+}
+
 // The squared distance of t from a block's box, computed like SquaredDistance, so that it is
 // never above the distance of a node in the block (rounding is monotonic).
 double BoxDistance(const NodeBlocks& blocks, int block, const double t[3]) {
@@ -76,20 +90,13 @@ double NearestNodeInBlocks(Table table, const NodeBlocks& blocks, const double t
   double best = bound;
   int best_node = -1;
   const auto scan = [&](int b) {
-    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
-              bk = b % 4 * NodeBlocks::kSide;
-    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
-      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
-        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
-          const int node = lutcore::node_index(i, j, k);
-          const double d = SquaredDistance(table[node], t);
-          if (d < best || (d == best && best_node >= 0 && node < best_node)) {
-            best = d;
-            best_node = node;
-          }
-        }
+    ForEachNodeOfBlock(b, [&](int node) {
+      const double d = SquaredDistance(table[node], t);
+      if (d < best || (d == best && best_node >= 0 && node < best_node)) {
+        best = d;
+        best_node = node;
       }
-    }
+    });
   };
   scan(first);
   for (int b = 0; b < NodeBlocks::kCount; ++b) {
@@ -189,25 +196,19 @@ double WeightedError(const double q[3], const double t[3], const double weights[
 
 void BuildNodeBlocks(Table table, NodeBlocks& blocks) {
   for (int b = 0; b < NodeBlocks::kCount; ++b) {
-    const int bi = b / 16 * NodeBlocks::kSide, bj = b / 4 % 4 * NodeBlocks::kSide,
-              bk = b % 4 * NodeBlocks::kSide;
     bool open[3] = {false, false, false};
     for (int a = 0; a < 3; ++a) {
       blocks.lo[b][a] = HUGE_VAL;
       blocks.hi[b][a] = -HUGE_VAL;
     }
-    for (int i = bi; i < bi + NodeBlocks::kSide; ++i) {
-      for (int j = bj; j < bj + NodeBlocks::kSide; ++j) {
-        for (int k = bk; k < bk + NodeBlocks::kSide; ++k) {
-          const double* v = table[lutcore::node_index(i, j, k)];
-          for (int a = 0; a < 3; ++a) {
-            if (std::isnan(v[a])) open[a] = true;
-            if (v[a] < blocks.lo[b][a]) blocks.lo[b][a] = v[a];
-            if (v[a] > blocks.hi[b][a]) blocks.hi[b][a] = v[a];
-          }
-        }
+    ForEachNodeOfBlock(b, [&](int node) {
+      const double* v = table[node];
+      for (int a = 0; a < 3; ++a) {
+        if (std::isnan(v[a])) open[a] = true;
+        if (v[a] < blocks.lo[b][a]) blocks.lo[b][a] = v[a];
+        if (v[a] > blocks.hi[b][a]) blocks.hi[b][a] = v[a];
       }
-    }
+    });
     for (int a = 0; a < 3; ++a) {
       if (open[a]) {
         blocks.lo[b][a] = -HUGE_VAL;

@@ -76,8 +76,7 @@ void LabCandidates(Table table, const int cell[3], const double lo[3], const dou
   for (int i = 0; i < count[0]; ++i) {
     for (int j = 0; j < count[1]; ++j) {
       double wab[2][2];
-      for (int a = 0; a < 2; ++a)
-        for (int b = 0; b < 2; ++b) wab[a][b] = at[0][i].w[a] * at[1][j].w[b];
+      CornerWeights(at[0][i], at[1][j], wab);
       const int base_ij = lutcore::node_index(at[0][i].cell, at[1][j].cell, 0);
       double colour[3][3];
       int k = 0;

@@ -12,6 +12,7 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "mirrowax/mirrowax.h"
+#include "record_rows.h"
 #include "settings_readers.h"
 
 namespace vornade {
@@ -151,7 +152,7 @@ int CubeGenL1DL3D(CM_Params* params, const Services& services) {
   for (int n = 0; n < kNodes; ++n) {
     for (int c = 0; c < 3; ++c) p.out_lut[0][3 * n + c] = to_code(new_3d[n][c]);
   }
-  const int packed = Ambrex(reinterpret_cast<uint16_t(*)[3]>(p.out_lut[0]), p.lut_image[0]);
+  const int packed = Ambrex(lut(p.out_lut[0]), p.lut_image[0]);
   return packed < 0 ? packed + kConvertPackOffset : kOk;
 }
 

@@ -4,6 +4,7 @@
 #include "entry_points.h"
 #include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
+#include "record_rows.h"
 #include "settings_readers.h"
 
 namespace vornade {
@@ -14,8 +15,8 @@ int Evaluate(CM_Params* params, const Services& services) {
   if (check != kOk) return check;
   CM_Params& p = *params;
   const ApiCall call(p.data_folder, services);
-  auto targets = reinterpret_cast<double(*)[3]>(p.eval_target);
-  auto measured = reinterpret_cast<const double(*)[3]>(p.meas_current);
+  const Colours targets = colours(p.eval_target);
+  const ConstColours measured = colours(p.meas_current);
 
   double tolerance[kEvalColours] = {};
   const int r = ReadJudgeRef(call.data, p.space_code, targets, tolerance);

@@ -8,6 +8,7 @@
 #include "entry_points.h"
 #include "lutcore/grid17.h"
 #include "option_luts.h"
+#include "record_rows.h"
 #include "settings_readers.h"
 #include "space_code.h"
 #include "white_gains.h"
@@ -17,8 +18,6 @@ namespace {
 
 using lutcore::kEvalColours;
 using lutcore::kNodes;
-using Lut = uint16_t (*)[3];
-using Colours = double (*)[3];
 
 constexpr uint16_t kReferenceLuminance = 600;
 
@@ -32,9 +31,6 @@ inline constexpr int kStandardSetSubMode = 2;
 inline constexpr int kScaledSrgbSubMode = 7;   // code 17's sRGB LUT
 inline constexpr char kInitialPass = -1;       // loop code of an initial run
 }  // namespace run
-
-Lut lut(uint16_t* p) { return reinterpret_cast<Lut>(p); }
-Colours colours(double* p) { return reinterpret_cast<Colours>(p); }
 
 // One generator call; everything not named takes the record's own arrays for LUT slot `slot`.
 struct GeneratorCall {
@@ -53,10 +49,10 @@ int run_generator(const ApiCall& api, const CM_Params& p, const GeneratorCall& c
   const bool ref_cal = call.mode == run::kRefCal && call.sub_mode == 0;
   return api.generator(
       call.mode, call.sub_mode, ref_cal ? run::kInitialPass : static_cast<char>(p.pass_flag),
-      ref_cal ? nullptr : reinterpret_cast<const double(*)[3]>(p.meas_initial),
-      ref_cal ? nullptr : reinterpret_cast<const double(*)[3]>(p.meas_current),
+      ref_cal ? nullptr : colours(p.meas_initial),
+      ref_cal ? nullptr : colours(p.meas_current),
       call.base3d_path ? call.base3d_path->c_str() : nullptr,
-      reinterpret_cast<const double(*)[3]>(call.targets), lut(p.cur_lut[call.slot]),
+      colours(call.targets), lut(p.cur_lut[call.slot]),
       call.param_path ? call.param_path->c_str() : nullptr, lut(p.out_lut[call.slot]),
       p.lut_image[call.slot], kwp, call.set_cd);
 }

@@ -8,15 +8,12 @@
 #include "entry_points.h"
 #include "gamut_clip.h"
 #include "lutcore/eval_grid.h"
+#include "record_rows.h"
 #include "settings_readers.h"
 #include "space_code.h"
 
 namespace vornade {
 namespace {
-
-using Colours = double (*)[3];
-
-Colours colours(double* p) { return reinterpret_cast<Colours>(p); }
 
 // The requested primaries must lie around the white point (12-bit units, margin 10).
 bool primaries_arranged(const CM_Params& p) {

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "lutcore/grid17.h"
+#include "record_rows.h"
 
 namespace vornade {
 namespace {
 
 using lutcore::kNodes;
-using Lut = uint16_t (*)[3];
 
 constexpr uint16_t kYellow[3] = {4095, 4095, 0};
 constexpr uint16_t kMagenta[3] = {4095, 0, 4095};
@@ -24,8 +24,6 @@ void copy_marking(const uint16_t (*source)[3], Lut target, const uint16_t marker
 
 bool at_edge(const lutcore::Levels& l) { return l.r == 16 || l.g == 16 || l.b == 16; }
 bool high(const lutcore::Levels& l) { return l.r >= 13 || l.g >= 13 || l.b >= 13; }
-
-Lut rows(uint16_t* lut) { return reinterpret_cast<Lut>(lut); }
 
 struct DerivedConstants {
   double luma[3];
@@ -84,15 +82,15 @@ void LookupLut17(const uint16_t (*lut)[3], const double coords[3], double out[3]
 
 int BuildOptionFamily(int family, const uint16_t (*source)[3], uint16_t* const opt_lut[16]) {
   if (family == 1) {
-    copy_marking(source, rows(opt_lut[0]), kYellow, high);
-    for (int i = 1; i <= 4; ++i) copy_marking(source, rows(opt_lut[i]), kYellow, at_edge);
-    copy_marking(source, rows(opt_lut[5]), kMagenta, high);
-    for (int i = 6; i <= 9; ++i) copy_marking(source, rows(opt_lut[i]), kMagenta, at_edge);
+    copy_marking(source, lut(opt_lut[0]), kYellow, high);
+    for (int i = 1; i <= 4; ++i) copy_marking(source, lut(opt_lut[i]), kYellow, at_edge);
+    copy_marking(source, lut(opt_lut[5]), kMagenta, high);
+    for (int i = 6; i <= 9; ++i) copy_marking(source, lut(opt_lut[i]), kMagenta, at_edge);
     return 0;
   }
   if (family == 2) {
-    copy_marking(source, rows(opt_lut[10]), kYellow, at_edge);
-    copy_marking(source, rows(opt_lut[11]), kMagenta, at_edge);
+    copy_marking(source, lut(opt_lut[10]), kYellow, at_edge);
+    copy_marking(source, lut(opt_lut[11]), kMagenta, at_edge);
     return 0;
   }
   return -1;

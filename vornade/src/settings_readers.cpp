@@ -7,6 +7,7 @@
 #include "base3d.h"
 #include "data_file.h"
 #include "lutcore/grid17.h"
+#include "record_rows.h"
 #include "result_codes.h"
 #include "space_code.h"
 
@@ -25,8 +26,6 @@ int eval_line(int u) {
   return u == kBt2020At600 ? settings_line::kSpace7Eval : settings_line::kFirstEvalFile + u - 1;
 }
 int param_line(int u) { return settings_line::kFirstParamFile + u - 1; }
-
-double (*rows_of(std::vector<double>& v))[3] { return reinterpret_cast<double(*)[3]>(v.data()); }
 
 // Stores fields skip_fields + 0..2 of every row as X, Y, Z.
 std::function<void(int, const double*)> xyz_into(double (*out)[3], int skip_fields) {
@@ -103,12 +102,12 @@ int ReadStdTargets(const DataFolder& folder, const lutcore::Log& log, int code,
   std::vector<double> targets(3 * kNodes), evals(3 * kEvalColours);
   int target_rows = 0, eval_rows = 0;
   log.text("i1:strt");
-  if (parse_data_text(target_text, 3, FieldKind::kReal, xyz_into(rows_of(targets), 0),
+  if (parse_data_text(target_text, 3, FieldKind::kReal, xyz_into(colours(targets.data()), 0),
                       &target_rows) != DataFileStatus::kOk) {
     return kReadTargetFailed;
   }
   log.text("\ni2:strt");
-  if (parse_data_text(eval_text, 4, FieldKind::kReal, xyz_into(rows_of(evals), 1),
+  if (parse_data_text(eval_text, 4, FieldKind::kReal, xyz_into(colours(evals.data()), 1),
                       &eval_rows) != DataFileStatus::kOk) {
     return kReadEvalFailed;
   }
