@@ -76,28 +76,15 @@ void DisplayInterface::DestroyLink() {
   link_.reset();
 }
 
-int DisplayInterface::LockFailureStatus() const {
-  if (link_->cancelled()) return kOpenCancelled;
-  if (!link_->gotReply()) return kOpenNoReply;
-  switch (link_->status()) {
-    case kReplyError:
-      return kOpenErrorReply;
-    case kReplyLocked:
-      return kOpenLocked;
-    case kReplyUnselected:
-      return kOpenUnselected;
-    default:
-      return kOpenNotLocked;
-  }
-}
-
 int DisplayInterface::EnsureOpen() {
-  if (portOpen_) return kOpenReady;
-  if (!link_) return kOpenFailed;
+  if (portOpen_) return kResultSuccess;
+  if (!link_) return kResultCannotOpen;
   logger_.write(kLogTrace, printf_text("Try to open %s ...", portName_.c_str()));
   // A close before took the cancel flag off the link; this open may be cancelled again.
   link_->set_cancel_flag(cancelFlag_);
-  if (link_->OpenPort(portName_, skipDrain_, replyTimeout_, baudRate_) == -1) return kOpenFailed;
+  if (link_->OpenPort(portName_, skipDrain_, replyTimeout_, baudRate_) == -1) {
+    return kResultCannotOpen;
+  }
   const std::string flags = printf_text("ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d",
                                         options_.displayId, options_.retryCount, replyTimeout_,
                                         options_.checkBeforeSet, options_.noIdMode, skipDrain_);
@@ -108,13 +95,13 @@ int DisplayInterface::EnsureOpen() {
   portOpen_ = 1;
   if (options_.noIdMode) {
     options_.idLockMode = 0;
-    return kOpenReady;
+    return kResultSuccess;
   }
-  if (LockIdAtOpen(*session_)) return kOpenReady;
+  if (LockIdAtOpen(*session_)) return kResultSuccess;
   // The lock's own outcome, before the unlock of the close overwrites the link's state.
-  const int status = LockFailureStatus();
+  const int code = session_->FailureCode();
   CloseLink();
-  return status;
+  return code;
 }
 
 void DisplayInterface::CloseLink() {
@@ -134,35 +121,35 @@ void DisplayInterface::LogOnce(int level, const std::string& text) const {
   }
 }
 
-int DisplayInterface::OpenFailure(int status, const char* prefix, bool framedTable) {
+int DisplayInterface::OpenFailure(int code, const char* prefix, bool framedTable) {
   const char* port = portName_.c_str();
   const int id = options_.displayId;
-  switch (status) {
-    case kOpenUnselected:
+  switch (code) {
+    case kResultUnselected:
       LogOnce(kLogError, printf_text("%s Serial Unselected (%s)", prefix, port));
-      return kResultUnselected;
-    case kOpenCancelled:
+      return code;
+    case kResultCancelled:
       LogOnce(kLogTrace, printf_text("%s User cancel to Open.", prefix));
-      return kResultCancelled;
-    case kOpenNotLocked:
-    case kOpenErrorReply:
+      return code;
+    case kResultFailed:
+    case kResultErrorReply:
       if (framedTable) {
         LogOnce(kLogError, printf_text("%s Open error (%s)", prefix, port));
         return kResultFailed;
       }
-      if (status == kOpenNotLocked) {
+      if (code == kResultFailed) {
         LogOnce(kLogError, printf_text("%s Cannot Lock ID (%s, ID=%d)", prefix, port, id));
-        return kResultFailed;
+      } else {
+        LogOnce(kLogError,
+                printf_text("%s Error Returned. Cannot Lock ID (%s, ID=%d)", prefix, port, id));
       }
-      LogOnce(kLogError,
-              printf_text("%s Error Returned. Cannot Lock ID (%s, ID=%d)", prefix, port, id));
-      return kResultErrorReply;
-    case kOpenLocked:
+      return code;
+    case kResultLocked:
       LogOnce(kLogError, printf_text("%s Serial Locked (%s)", prefix, port));
-      return kResultLocked;
-    case kOpenNoReply:
+      return code;
+    case kResultNoReply:
       LogOnce(kLogError, printf_text("%s Cannot open because of timeout (%s)", prefix, port));
-      return kResultNoReply;
+      return code;
     default:
       LogOnce(kLogError, printf_text("%s Cannot open (%s)", prefix, port));
       return kResultCannotOpen;
@@ -171,8 +158,8 @@ int DisplayInterface::OpenFailure(int status, const char* prefix, bool framedTab
 
 int DisplayInterface::RunCommand(bool set, const char* name, const char* option, char* out) {
   const char* prefix = set ? "[Set]" : "[Get]";
-  const int status = EnsureOpen();
-  if (status != kOpenReady) return OpenFailure(status, prefix, false);
+  const int opened = EnsureOpen();
+  if (opened != kResultSuccess) return OpenFailure(opened, prefix, false);
   const int index = name != nullptr ? FindCommand(name) : -1;
   if (index < 0) {
     LogOnce(kLogError, printf_text("%s Invalid Command(%s)", prefix, shown(name)));
@@ -192,8 +179,8 @@ int DisplayInterface::CommunicateNP(const char* command, const char* data, char*
     LogOnce(kLogError, "[NewP] Opened old protocol...");
     return kResultFailed;
   }
-  const int status = EnsureOpen();
-  if (status != kOpenReady) return OpenFailure(status, "[NewP]", true);
+  const int opened = EnsureOpen();
+  if (opened != kResultSuccess) return OpenFailure(opened, "[NewP]", true);
   const std::string data_text = data != nullptr ? data : "";
   if (command == nullptr ||
       NpBuildFrame({options_.displayId, false}, command, data_text, false).empty()) {

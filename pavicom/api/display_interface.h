@@ -25,18 +25,6 @@ struct HandleEnvironment {
   static HandleEnvironment system();
 };
 
-// What EnsureOpen says.
-enum OpenStatus : int {
-  kOpenReady = 1,
-  kOpenFailed = 0,          // the port cannot be opened
-  kOpenNoReply = -1,        // the ID lock got no reply
-  kOpenLocked = -2,         // ... LOCKED
-  kOpenErrorReply = -3,     // ... an error reply
-  kOpenNotLocked = -4,      // ... anything else
-  kOpenCancelled = -5,
-  kOpenUnselected = -6,     // ... UNSELECTED
-};
-
 class DisplayInterface {
  public:
   DisplayInterface(std::string portName, HandleEnvironment environment);
@@ -50,7 +38,8 @@ class DisplayInterface {
   // Creates the link for the protocol and takes the port's lock; false (nothing kept) when the
   // lock is not had.
   bool CreateLink();
-  // Opens the port when it is not open and locks the handle's ID.
+  // Opens the port when it is not open and locks the handle's ID: kResultSuccess, else the
+  // code of the failure (kResultCannotOpen, or the ID lock's own, as Session::FailureCode).
   int EnsureOpen();
   // Gives the ID lock back and closes the port, when it is open.
   void CloseLink();
@@ -76,11 +65,10 @@ class DisplayInterface {
   SerialLink* link() { return link_.get(); }
 
  private:
-  // The log line and code of an EnsureOpen that did not give kOpenReady.
-  int OpenFailure(int status, const char* prefix, bool framedTable);
+  // Logs the line of an EnsureOpen that failed with `code` and gives the call's code: the same
+  // code, except that a framed query gives 1 ("Open error") for any refused ID lock.
+  int OpenFailure(int code, const char* prefix, bool framedTable);
   void LogOnce(int level, const std::string& text) const;
-  // The link's outcome after a failed ID lock, as an OpenStatus.
-  int LockFailureStatus() const;
 
   HandleEnvironment environment_;
   LogWriter logger_;

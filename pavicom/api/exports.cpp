@@ -33,10 +33,9 @@ Result guarded(Result failure, Body body) {
   }
 }
 
+// Called within the barrier of its export.
 PVSIF_HANDLE open_handle(const char* port, const OpenRequest& request, const char* prefix) {
-  return guarded<PVSIF_HANDLE>(nullptr, [&] {
-    return OpenHandle(process_handles(), port, request, prefix, HandleEnvironment::system());
-  });
+  return OpenHandle(process_handles(), port, request, prefix, HandleEnvironment::system());
 }
 
 OpenRequest with_texts(OpenRequest request, const char* text1, const char* text2) {

@@ -128,8 +128,7 @@ int SerialLink::OpenPort(std::string_view portName, int skipDrain, int replyTime
     return -1;
   }
   port_ = std::move(opened.port);
-  port_->set_timeouts({devices_.timeouts.read_multiplier, devices_.timeouts.read_constant,
-                       devices_.timeouts.write_multiplier, devices_.timeouts.write_constant});
+  port_->set_timeouts(devices_.timeouts.exchange());
   skipDrain_ = skipDrain;
   replyTimeout_ = replyTimeout;
   ResetOutcome();
@@ -160,8 +159,7 @@ bool SerialLink::Send(std::string_view command) {
 
 bool SerialLink::StartExchange(std::string_view command) {
   if (port_) {
-    const LinkTimeouts& t = devices_.timeouts;
-    port_->set_timeouts({t.read_multiplier, t.read_constant, t.write_multiplier, t.write_constant});
+    port_->set_timeouts(devices_.timeouts.exchange());
     port_->purge_input();
     port_->purge_output();
   }
@@ -197,8 +195,7 @@ bool SerialLink::NextLine(int attempts, std::string& line, int& locked, int& end
 
 void SerialLink::Drain() {
   if (!port_) return;
-  const LinkTimeouts& t = devices_.timeouts;
-  port_->set_timeouts({t.read_multiplier, t.drain_constant, t.write_multiplier, t.drain_constant});
+  port_->set_timeouts(devices_.timeouts.drain());
   std::string raw;
   while (ReadLine(raw) > 0) Log(kLogTrace, "[Recv:Skip] " + SanitizeLine(raw, kLineCapacity));
 }

@@ -49,6 +49,15 @@ struct LinkTimeouts {
   std::chrono::milliseconds write_constant{100};
   std::chrono::milliseconds write_multiplier{1};
   std::chrono::milliseconds drain_constant{100};
+
+  // The port's deadlines while an exchange sends and awaits its reply.
+  platform::SerialTimeouts exchange() const {
+    return {read_multiplier, read_constant, write_multiplier, write_constant};
+  }
+  // The same while a drain reads the trailing lines: both constants are the drain's.
+  platform::SerialTimeouts drain() const {
+    return {read_multiplier, drain_constant, write_multiplier, drain_constant};
+  }
 };
 
 // What the link reaches the world through.

@@ -3,7 +3,6 @@
 // that carries it.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "../tests/scripted_port.h"
@@ -34,18 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   platform::ManualClock clock;
-  pavicom::LinkDevices devices;
-  devices.clock = &clock;
-  devices.resolve_port = [](std::string_view) { return std::string("/dev/fuzz"); };
-  devices.open_port = [&bytes](const std::string&, int) {
-    platform::SerialOpenResult result;
-    result.error = platform::SerialOpenError::kNone;
-    result.port = std::make_unique<pavicom_test::ScriptedPort>(bytes);
-    return result;
-  };
   pavicom::LinkSettings settings;
   settings.wait_timeout = 2;
-  pavicom::NewProtocolLink link({}, settings, devices, 7);
+  pavicom::NewProtocolLink link({}, settings, pavicom_test::scripted_devices(bytes, clock), 7);
   int locked = 0;
   std::string text;
   link.OpenPort("COM1", 0, 1, 0);

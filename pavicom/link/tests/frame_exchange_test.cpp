@@ -1,8 +1,6 @@
 // The framed-protocol exchanges against the simulated display over a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -104,23 +102,24 @@ TEST_F(FrameExchange, ErrorFramesSetTheStatus) {
 }
 
 TEST_F(FrameExchange, WaitRestartsTheWaitWithTheWaitTimeoutAlone) {
-  // Reply time-out 3 s (about 250 ms here), WaitTimeout 1 s (about 80 ms): after the WAIT
-  // the answer 200 ms later comes too late, though the reply time-out alone would cover it.
-  wait_timeout_ = 1;
+  // Reply time-out 3 s (about 250 ms here). With WaitTimeout 5 s (about 400 ms) the answer
+  // 200 ms after the WAIT is taken; with WaitTimeout 1 s (about 80 ms) it comes too late,
+  // though the reply time-out alone would cover it. The late answer comes last, after the test.
   int locked = 0;
-  {
-    auto link = frame_link(1);
-    fault("POWR 1 wait 1 200");
-    EXPECT_EQ(link->NpSend("POWR", "0", 0, locked, 0), 0);
-    EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
-  }
-  ::usleep(250000);  // the late answer arrives and is dropped by the next purge
-
   wait_timeout_ = 5;
-  auto patient = frame_link(1);
+  {
+    auto patient = frame_link(1);
+    fault("POWR 1 wait 1 200");
+    std::string text;
+    EXPECT_EQ(patient->NpQuery("POWR", "?", text, locked, 0), 1) << log_text();
+  }
+
+  log_.clear();
+  wait_timeout_ = 1;
+  auto link = frame_link(1);
   fault("POWR 1 wait 1 200");
-  std::string text;
-  EXPECT_EQ(patient->NpQuery("POWR", "?", text, locked, 0), 1) << log_text();
+  EXPECT_EQ(link->NpSend("POWR", "0", 0, locked, 0), 0);
+  EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
 }
 
 TEST_F(FrameExchange, AFrameTooLongIsNotSent) {

@@ -145,9 +145,7 @@ TEST(Frames, ParseReplyStatusCommandAndData) {
   for (const Case& c : cases) {
     std::string data = "stale";
     EXPECT_EQ(pavicom::NpParseReply(c.line, "POWR", data, 256), c.status) << c.line;
-    if (c.status != pavicom::kFrameUnparseable && c.status != pavicom::kFrameWait) {
-      EXPECT_EQ(data, c.data) << c.line;
-    }
+    EXPECT_EQ(data, c.data) << c.line;  // nothing stale is left behind a reply without data
   }
   std::string data;
   EXPECT_EQ(pavicom::NpParseReply("+1,OK,POWR,abcdef", "POWR", data, 4), pavicom::kFrameOk);
