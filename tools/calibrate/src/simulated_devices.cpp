@@ -76,9 +76,7 @@ SimulatedDevices::SimulatedDevices(const std::string& step, const std::string& d
   environment_.set("PVS_LOCK_DIR", folder_ + "/locks");
 
   const std::vector<std::string> args = simulator_arguments(settings, folder_ + "/traffic.txt");
-  std::string command = "dispsim";
-  for (const std::string& a : args) command += " " + a;
-  log_.note("starting " + command);
+  log_.note("starting " + command_text("dispsim", args));
   dispsim_.emplace(dispsim, args, folder_ + "/dispsim.log");
   if (!dispsim_->started()) throw StepFailed(step, dispsim_->error());
   const std::optional<std::string> path = dispsim_->read_line(kStartLimit);

@@ -13,12 +13,6 @@
 namespace calibrate {
 namespace {
 
-std::string command_text(const std::string& program, const std::vector<std::string>& args) {
-  std::string text = program;
-  for (const std::string& a : args) text += " " + a;
-  return text;
-}
-
 std::string last_line(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t start = text.find_last_of('\n');
@@ -43,6 +37,12 @@ const char* vpanel_status_meaning(int status) {
 }
 
 }  // namespace
+
+std::string command_text(const std::string& program, const std::vector<std::string>& args) {
+  std::string text = program;
+  for (const std::string& a : args) text += " " + a;
+  return text;
+}
 
 RunLog::RunLog(const std::string& path) : out_(path, std::ios::app) {}
 

@@ -24,6 +24,9 @@ class StepFailed : public std::runtime_error {
   std::string step_, detail_;
 };
 
+// "<program> <arg> <arg> ...": a command as the log and the progress lines show it.
+std::string command_text(const std::string& program, const std::vector<std::string>& args);
+
 // "calibrate.log" of the working folder: every command with everything it printed.
 class RunLog {
  public:

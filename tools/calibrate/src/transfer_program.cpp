@@ -17,9 +17,7 @@ int run_transfer(const Programs& programs, RunLog& log, const std::string& step,
   const std::vector<std::string> args{"BIN", std::to_string(t.port), t.file, std::to_string(t.type),
                                       std::to_string(t.selector)};
   const ChildResult r = run_child(programs.drisklet, args);
-  std::string command = "drisklet";
-  for (const std::string& a : args) command += " " + a;
-  log.record(command, r);
+  log.record(command_text("drisklet", args), r);
   if (!r.started) throw StepFailed(step, r.err);
   if (r.signal != 0) throw StepFailed(step, "drisklet ended by signal " + std::to_string(r.signal));
   const std::optional<int> code = parse_transfer_result(r.out);
