@@ -1,9 +1,5 @@
 #include "transfer_program.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstdint>
-
 #include "display_control.h"
 
 namespace calibrate {
@@ -27,12 +23,8 @@ int run_transfer(const Programs& programs, RunLog& log, const std::string& step,
 
 std::optional<int> parse_transfer_result(const std::string& out) {
   const std::string line = out.substr(0, out.find('\n'));
-  if (line.empty() || line.size() > 11) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long code = std::strtol(line.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || code < INT32_MIN || code > INT32_MAX) return std::nullopt;
-  return static_cast<int>(code);
+  if (line.size() > 11) return std::nullopt;
+  return parse_code_line(line);
 }
 
 std::string transfer_code_meaning(int code) {
