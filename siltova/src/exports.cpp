@@ -34,10 +34,15 @@ I1PRO3_Result text_query(Query query) {
   return result;
 }
 
-const char* device_option_text(const char* key) {
-  text_query([key](char* buffer, uint32_t* size) {
+// A device option of the current device into the text buffer; the result, recorded.
+I1PRO3_Result device_option_query(const char* key) {
+  return text_query([key](char* buffer, uint32_t* size) {
     return I1PRO3_GetOption(adapter_state().current_device, key, buffer, size);
   });
+}
+
+const char* device_option_text(const char* key) {
+  device_option_query(key);
   return adapter_state().text;
 }
 
@@ -50,13 +55,6 @@ I1PRO3_Result calibrate(const char* mode, bool precision) {
   set_option("MeasurementMode", mode);
   if (precision) set_option("PrecisionCalibration", "1");
   return record(I1PRO3_Calibrate(adapter_state().current_device));
-}
-
-I1PRO3_Result time_until_calibration_expires() {
-  return text_query([](char* buffer, uint32_t* size) {
-    return I1PRO3_GetOption(adapter_state().current_device, "TimeUntilCalibrationExpire", buffer,
-                            size);
-  });
 }
 
 }  // namespace
@@ -122,12 +120,11 @@ int32_t callI1PRO3_SetOption_l1PRO3_ADAPTIVE_MEASUREMENT_KEY(int32_t flag) {
 }
 
 int32_t callI1PRO3_GetOption_1PRO3_TIME_UNTIL_CALIBRATION_EXPIRE_retEC(void) {
-  return siltova::time_until_calibration_expires();
+  return siltova::device_option_query("TimeUntilCalibrationExpire");
 }
 
 const char* callI1PRO3_GetOption_1PRO3_TIME_UNTIL_CALIBRATION_EXPIRE(void) {
-  siltova::time_until_calibration_expires();
-  return adapter_state().text;
+  return siltova::device_option_text("TimeUntilCalibrationExpire");
 }
 
 int32_t callTriggerMeasurement_retEC(void) {

@@ -13,6 +13,11 @@ constexpr uint32_t kFirstSerialNumber = 1000001;
 
 bool is_null(const char* text) { return text == nullptr; }
 
+// The global options a caller reads; "Reset" is the one it writes.
+bool is_read_only_global_option(std::string_view key) {
+  return key == "LastErrorNumber" || key == "LastErrorText" || key == "SDKVersion";
+}
+
 }  // namespace
 
 Sdk::Sdk(platform::Clock& clock, std::function<std::string()> state_dir)
@@ -238,9 +243,7 @@ I1PRO3_Result Sdk::get_tristimulus(I1PRO3_DeviceHandle handle, float* tristimulu
 I1PRO3_Result Sdk::set_global_option(const char* key, const char* value) {
   if (is_null(key) || is_null(value)) return I1PRO3_INVALID_ARGUMENT;
   const std::string_view k(key);
-  if (k == "LastErrorNumber" || k == "LastErrorText" || k == "SDKVersion") {
-    return I1PRO3_OPTION_NOT_ACCESSIBLE;
-  }
+  if (is_read_only_global_option(k)) return I1PRO3_OPTION_NOT_ACCESSIBLE;
   if (k != "Reset") return I1PRO3_UNKNOWN_OPTION;
   if (std::strcmp(value, "All") != 0) return I1PRO3_INVALID_OPTION_VALUE;
   for (Device& device : devices_) device.options = default_device_options();
@@ -253,9 +256,7 @@ I1PRO3_Result Sdk::get_global_option(const char* key, char* buffer, uint32_t* si
   if (is_null(key)) return I1PRO3_INVALID_ARGUMENT;
   const std::string_view k(key);
   if (k == "Reset") return I1PRO3_OPTION_NOT_ACCESSIBLE;
-  if (k != "LastErrorNumber" && k != "LastErrorText" && k != "SDKVersion") {
-    return I1PRO3_UNKNOWN_OPTION;
-  }
+  if (!is_read_only_global_option(k)) return I1PRO3_UNKNOWN_OPTION;
   return answer_text(global_option_text(key), buffer, size);
 }
 

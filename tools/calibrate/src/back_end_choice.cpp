@@ -1,15 +1,11 @@
 #include "back_end_choice.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "device_white_balance.h"
 #include "sensor_instrument.h"
 #include "serial_display.h"
 #include "sim/display_state.h"
 #include "simulated_devices.h"
+#include "step_files.h"
 #include "vpanel_road.h"
 
 namespace calibrate {
@@ -62,9 +58,7 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
                                          "set PVS_SIM_DIR to the state folder of a serial display simulator mapped "
                                          "as " + setup.port);
     }
-    if (::mkdir(setup.work_dir.c_str(), 0755) != 0 && errno != EEXIST) {
-      throw StepFailed(kDisplayStep, "cannot create " + setup.work_dir + ": " + std::strerror(errno));
-    }
+    make_folder_or_fail(kDisplayStep, setup.work_dir);
     back_ends.display_description = "the display on " + setup.port + ", patches on the screen of " + setup.screen_dir;
   }
   back_ends.display = std::make_shared<SerialDisplay>(kDisplayStep, programs, setup, log);

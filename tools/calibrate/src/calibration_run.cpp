@@ -6,10 +6,10 @@
 #include <system_error>
 
 #include "back_end_choice.h"
-#include "platform/atomic_file.h"
 #include "platform/file_copy.h"
 #include "sim/backlight.h"
 #include "sim/measurement.h"
+#include "step_files.h"
 #include "target_info.h"
 #include "text_format.h"
 
@@ -96,11 +96,7 @@ class Run {
   void write_target_request() {
     say("target", "writing TargetInfomation.txt (" + record_.options.target.name + ", code " +
                       std::to_string(record_.options.target.space_code) + ")");
-    std::string error;
-    if (!platform::write_file_atomically(file("TargetInfomation.txt"),
-                                         target_info_text(record_.options), &error)) {
-      throw StepFailed("target request", error);
-    }
+    write_file_or_fail("target request", file("TargetInfomation.txt"), target_info_text(record_.options));
   }
 
   void generate_targets() {
@@ -196,10 +192,7 @@ class Run {
   void measure(const std::string& step, const std::vector<sim::CodeTriple>& patches,
                const std::string& name) {
     const std::vector<sim::Xyz> colours = instrument().measure(step, display(), patches);
-    std::string error;
-    if (!platform::write_file_atomically(file(name), sim::format_xyz_lines(colours), &error)) {
-      throw StepFailed(step, error);
-    }
+    write_file_or_fail(step, file(name), sim::format_xyz_lines(colours));
   }
 
   static void read_or_fail(const std::string& step, const std::string& path, EvalSet* set) {

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "lutcore/grid17.h"
-#include "platform/atomic_file.h"
 #include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
+#include "step_files.h"
 #include "steps.h"
 
 namespace calibrate {
@@ -54,11 +54,8 @@ WhiteBalanceOutcome balance_on_devices(const std::string& step, Display& display
 
   const std::string table_path = folder + "/" + kWhiteBalanceFile;
   const std::string backlight_path = folder + "/" + kBacklightFile;
-  if (!platform::write_files_atomically({{table_path, sim::format_code_lines(result.table)},
-                                         {backlight_path, sim::format_backlight(result.backlight)}},
-                                        &error)) {
-    throw StepFailed(step, error);
-  }
+  write_files_or_fail(step, {{table_path, sim::format_code_lines(result.table)},
+                             {backlight_path, sim::format_backlight(result.backlight)}});
   WhiteBalanceOutcome outcome;
   outcome.backlight = result.backlight;
   outcome.account.push_back("balanced the display to the grey ramp of " + target_path);

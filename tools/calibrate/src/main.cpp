@@ -9,7 +9,7 @@
 #include "console_report.h"
 #include "html_report.h"
 #include "options.h"
-#include "platform/atomic_file.h"
+#include "step_files.h"
 #include "steps.h"
 
 namespace {
@@ -60,9 +60,7 @@ int main(int argc, char** argv) {
         calibrate::run_calibration(options, calibrate::programs_beside_this_program(), std::cout);
     calibrate::print_pass_table(record, std::cout);
     const std::string report = record.folder + "/" + calibrate::kReportFile;
-    if (!platform::write_file_atomically(report, calibrate::html_report(record), &error)) {
-      throw calibrate::StepFailed("report", error);
-    }
+    calibrate::write_file_or_fail("report", report, calibrate::html_report(record));
     std::cout << "report: " << report << "\n" << calibrate::summary_line(record) << std::endl;
     return record.verdict_pass ? kExitPass : kExitVerdictFail;
   } catch (const calibrate::StepFailed& failure) {

@@ -6,11 +6,11 @@
 
 #include "lutcore/lut_image.h"
 #include "pavicom/pavicom.h"
-#include "platform/atomic_file.h"
 #include "platform/com_port.h"
 #include "platform/file_read.h"
 #include "platform/serial_port.h"
 #include "sim/display_state.h"
+#include "step_files.h"
 
 namespace calibrate {
 namespace {
@@ -157,8 +157,7 @@ void SerialDisplay::show_identity(const std::string& step) {
   const std::string lut1d = setup_.work_dir + "/Identity1DLUT.bin";
   const std::string image3d = lut3d_image(sim::identity_lut3d());
   const std::string image1d = lut1d_image(sim::identity_lut1d());
-  std::string error;
-  if (!platform::write_files_atomically({{lut3d, image3d}, {lut1d, image1d}}, &error)) throw StepFailed(step, error);
+  write_files_or_fail(step, {{lut3d, image3d}, {lut1d, image1d}});
   upload(step, lut3d, image3d, kSet3D, kGet3D, kAppliedMemory);
   upload(step, lut1d, image1d, kSet1D, kGet1D, kAppliedMemory);
 }
@@ -172,8 +171,7 @@ void SerialDisplay::set_backlight(const std::string& step, double level) {
 void SerialDisplay::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
   const std::string path = setup_.work_dir + "/PanelWB.bin";
   const std::string image = lut1d_image(table);
-  std::string error;
-  if (!platform::write_file_atomically(path, image, &error)) throw StepFailed(step, error);
+  write_file_or_fail(step, path, image);
   upload(step, path, image, kSet1D, kGet1D, kWhiteBalanceMemory);
   const std::unique_ptr<DisplayControl::Handle> handle = open(step);
   command(step, *handle, "whitebalance15", "user", "whitebalance15", "99");

@@ -1,13 +1,9 @@
 #include "simulated_devices.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
-#include "platform/atomic_file.h"
 #include "sim/display_state.h"
+#include "step_files.h"
 
 namespace calibrate {
 namespace {
@@ -28,17 +24,6 @@ constexpr char kPavistoIni[] =
     "OpenTimeout=5\n"
     "[Ports]\n"
     "Fallback=0\n";
-
-void make_folder(const std::string& step, const std::string& path) {
-  if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-    throw StepFailed(step, "cannot create " + path + ": " + std::strerror(errno));
-  }
-}
-
-void write_or_fail(const std::string& step, const std::string& path, const std::string& text) {
-  std::string error;
-  if (!platform::write_file_atomically(path, text, &error)) throw StepFailed(step, error);
-}
 
 }  // namespace
 
@@ -64,11 +49,11 @@ SimulatedDevices::SimulatedDevices(const std::string& step, const std::string& d
                                    const std::string& folder, const SimulationSettings& settings, RunLog& log)
     : folder_(folder + "/devices"), state_dir_(folder_ + "/state"), port_("COM" + std::to_string(kSimulatorPort)),
       log_(log) {
-  for (const char* sub : {"", "/state", "/host", "/programdata", "/locks"}) make_folder(step, folder_ + sub);
+  for (const char* sub : {"", "/state", "/host", "/programdata", "/locks"}) make_folder_or_fail(step, folder_ + sub);
   std::string error;
   if (!sim::write_unit(state_dir_, settings.unit, &error)) throw StepFailed(step, error);
-  if (settings.set_up_instrument) write_or_fail(step, state_dir_ + "/Instrument.txt", instrument_setup_text(settings));
-  write_or_fail(step, folder_ + "/host/Pavisto.ini", kPavistoIni);
+  if (settings.set_up_instrument) write_file_or_fail(step, state_dir_ + "/Instrument.txt", instrument_setup_text(settings));
+  write_file_or_fail(step, folder_ + "/host/Pavisto.ini", kPavistoIni);
 
   environment_.set(sim::kDisplayStateVariable, state_dir_);
   environment_.set("PVS_HOST_DIR", folder_ + "/host");
@@ -76,9 +61,7 @@ SimulatedDevices::SimulatedDevices(const std::string& step, const std::string& d
   environment_.set("PVS_LOCK_DIR", folder_ + "/locks");
 
   const std::vector<std::string> args = simulator_arguments(settings, folder_ + "/traffic.txt");
-  std::string command = "dispsim";
-  for (const std::string& a : args) command += " " + a;
-  log_.note("starting " + command);
+  log_.note("starting " + command_text("dispsim", args));
   dispsim_.emplace(dispsim, args, folder_ + "/dispsim.log");
   if (!dispsim_->started()) throw StepFailed(step, dispsim_->error());
   const std::optional<std::string> path = dispsim_->read_line(kStartLimit);

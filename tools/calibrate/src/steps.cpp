@@ -13,12 +13,6 @@
 namespace calibrate {
 namespace {
 
-std::string command_text(const std::string& program, const std::vector<std::string>& args) {
-  std::string text = program;
-  for (const std::string& a : args) text += " " + a;
-  return text;
-}
-
 std::string last_line(std::string text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const size_t start = text.find_last_of('\n');
@@ -43,6 +37,12 @@ const char* vpanel_status_meaning(int status) {
 }
 
 }  // namespace
+
+std::string command_text(const std::string& program, const std::vector<std::string>& args) {
+  std::string text = program;
+  for (const std::string& a : args) text += " " + a;
+  return text;
+}
 
 RunLog::RunLog(const std::string& path) : out_(path, std::ios::app) {}
 
@@ -79,6 +79,15 @@ Programs programs_beside_this_program() {
   return p;
 }
 
+std::optional<int> parse_code_line(const std::string& line) {
+  if (line.empty()) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  const long v = std::strtol(line.c_str(), &end, 10);
+  if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
+  return static_cast<int>(v);
+}
+
 std::optional<int> parse_result_code(const std::string& out) {
   std::istringstream lines(out);
   std::string line;
@@ -87,13 +96,8 @@ std::optional<int> parse_result_code(const std::string& out) {
   while (std::getline(lines, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (next_is_code) {
-      char* end = nullptr;
-      errno = 0;
-      const long v = std::strtol(line.c_str(), &end, 10);
-      if (line.empty() || *end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) {
-        return std::nullopt;
-      }
-      code = static_cast<int>(v);
+      code = parse_code_line(line);
+      if (!code) return std::nullopt;
       next_is_code = false;
     } else if (line == "ResultCode") {
       next_is_code = true;

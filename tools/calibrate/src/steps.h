@@ -24,6 +24,9 @@ class StepFailed : public std::runtime_error {
   std::string step_, detail_;
 };
 
+// "<program> <arg> <arg> ...": a command as the log and the progress lines show it.
+std::string command_text(const std::string& program, const std::vector<std::string>& args);
+
 // "calibrate.log" of the working folder: every command with everything it printed.
 class RunLog {
  public:
@@ -46,6 +49,10 @@ struct Programs {
 // The driver, the virtual panel and the data folder beside the running program (the build's
 // bin/ folder), the libraries in lib/ beside that folder.
 Programs programs_beside_this_program();
+
+// A result a program printed: the whole of `line` one decimal number that fits an int
+// (strtol's form, base 10), if it is one.
+std::optional<int> parse_code_line(const std::string& line);
 
 // The code printed on the line after "ResultCode", if the output holds one.
 std::optional<int> parse_result_code(const std::string& out);

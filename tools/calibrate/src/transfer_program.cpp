@@ -1,9 +1,5 @@
 #include "transfer_program.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstdint>
-
 #include "display_control.h"
 
 namespace calibrate {
@@ -17,9 +13,7 @@ int run_transfer(const Programs& programs, RunLog& log, const std::string& step,
   const std::vector<std::string> args{"BIN", std::to_string(t.port), t.file, std::to_string(t.type),
                                       std::to_string(t.selector)};
   const ChildResult r = run_child(programs.drisklet, args);
-  std::string command = "drisklet";
-  for (const std::string& a : args) command += " " + a;
-  log.record(command, r);
+  log.record(command_text("drisklet", args), r);
   if (!r.started) throw StepFailed(step, r.err);
   if (r.signal != 0) throw StepFailed(step, "drisklet ended by signal " + std::to_string(r.signal));
   const std::optional<int> code = parse_transfer_result(r.out);
@@ -29,12 +23,8 @@ int run_transfer(const Programs& programs, RunLog& log, const std::string& step,
 
 std::optional<int> parse_transfer_result(const std::string& out) {
   const std::string line = out.substr(0, out.find('\n'));
-  if (line.empty() || line.size() > 11) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long code = std::strtol(line.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || code < INT32_MIN || code > INT32_MAX) return std::nullopt;
-  return static_cast<int>(code);
+  if (line.size() > 11) return std::nullopt;
+  return parse_code_line(line);
 }
 
 std::string transfer_code_meaning(int code) {

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "platform/atomic_file.h"
 #include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
+#include "step_files.h"
 #include "work_files.h"
 
 namespace calibrate {
@@ -20,10 +20,7 @@ void VpanelRoad::set_backlight(const std::string&, double level) { backlight_ = 
 
 void VpanelRoad::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
   const std::string path = folder_ + "/" + kWhiteBalanceFile;
-  std::string error;
-  if (!platform::write_file_atomically(path, sim::format_code_lines(table), &error)) {
-    throw StepFailed(step, error);
-  }
+  write_file_or_fail(step, path, sim::format_code_lines(table));
   white_balance_ = path;
 }
 
