@@ -28,9 +28,9 @@ int FrameValid(const uint8_t* frame, size_t count) {
   if (count < kFrameOverhead) return 0;
   const size_t length = payload_length(frame);
   if (length > kMaxPayload || count < length + kFrameOverhead) return 0;
-  unsigned sum = 0;
-  for (size_t k = 0; k < length + kFrameOverhead; ++k) sum += frame[k];
-  return (sum & 0xFF) == 0xFF ? 1 : 0;
+  // All L + 5 bytes sum to 0xFF exactly when the last is the checksum of those before it.
+  const size_t checksum_at = length + kHeaderBytes;
+  return FrameChecksum(frame, checksum_at) == frame[checksum_at] ? 1 : 0;
 }
 
 bool IsCompleteFrame(const uint8_t* bytes, size_t count) {

@@ -1,7 +1,8 @@
 #include "arguments.h"
 
-#include <cctype>
-#include <climits>
+#include <string_view>
+
+#include "platform/profile.h"
 
 namespace drisklet {
 
@@ -13,18 +14,11 @@ Arguments parse_arguments(const std::vector<std::string>& args) {
 }
 
 int leading_int(const std::string& text) {
-  size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  long long value = 0;
-  for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-  }
-  if (negative) value = -value;
-  if (value > INT_MAX) return INT_MAX;
-  return static_cast<int>(value);
+  // Leading white space is skipped, as a C program's reading of a number skips it; the number
+  // itself is read as a profile value's ("12abc" is 12, limited to the range of int).
+  const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+  if (start == std::string::npos) return 0;
+  return platform::profile_int(std::string_view(text).substr(start));
 }
 
 }  // namespace drisklet

@@ -20,6 +20,9 @@ void add_model_line_commands(CommandTable& table);
 // "status").
 void add_text_commands(CommandTable& table);
 
+// Stores `value` as the numeric setting `code` of `display`; true when that changed it.
+bool store_number(Display& display, const std::string& code, int value);
+
 // The number of a set: the "%4d" / "%04d" value, or a number left-aligned in the parameter
 // field ("5   "), as some model lines take it.
 std::optional<int> set_value(const Request& request);

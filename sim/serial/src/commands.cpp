@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "command_groups.h"
+
 namespace sim::serial {
 
 Outcome Outcome::ok(bool changed) {
@@ -47,16 +49,13 @@ void CommandTable::add_number(const std::string& code, int min, int max, int ini
   initial_numbers_[code] = initial;
   add(code, {[code, min, max, also = std::move(also)](CommandContext& context) {
          const Request& request = context.request;
-         int& stored = context.display.numbers[code];
-         if (request.query) return Outcome::value(std::to_string(stored));
+         if (request.query) return Outcome::value(std::to_string(context.display.numbers[code]));
          if (!request.value) return Outcome::error("parameter");
          const int value = *request.value;
          const bool allowed = (value >= min && value <= max) ||
                               std::find(also.begin(), also.end(), value) != also.end();
          if (!allowed) return Outcome::error("range");
-         const bool changed = stored != value;
-         stored = value;
-         return Outcome::ok(changed);
+         return Outcome::ok(store_number(context.display, code, value));
        }});
 }
 
@@ -67,6 +66,13 @@ void CommandTable::add_text(const std::string& code, std::string initial, unsign
                return Outcome::value(context.display.texts[code]);
              },
              Scope::kDisplay, kinds});
+}
+
+bool store_number(Display& display, const std::string& code, int value) {
+  int& stored = display.numbers[code];
+  const bool changed = stored != value;
+  stored = value;
+  return changed;
 }
 
 void CommandTable::initialise(Display& display) const {

@@ -25,24 +25,18 @@ Outcome model_read(CommandContext& context) {
 // IAVD: the input of the standard-model lines (0: TV). Sets come zero-padded ("IAVD0005")
 // or left-aligned ("IAVD5   ").
 Outcome standard_input(CommandContext& context) {
-  int& stored = context.display.numbers["IAVD"];
-  if (context.request.query) return Outcome::value(std::to_string(stored));
+  if (context.request.query) return Outcome::value(std::to_string(context.display.numbers["IAVD"]));
   const auto value = set_value(context.request);
   if (!value) return Outcome::error("parameter");
   if (*value < 0 || *value > 100) return Outcome::error("range");
-  const bool changed = stored != *value;
-  stored = *value;
-  return Outcome::ok(changed);
+  return Outcome::ok(store_number(context.display, "IAVD", *value));
 }
 
 // ITVD: the TV input of the standard-model lines; only 0 is a set.
 Outcome standard_tv(CommandContext& context) {
   if (context.request.query) return Outcome::error("write only");
   if (set_value(context.request) != 0) return Outcome::error("range");
-  int& stored = context.display.numbers["IAVD"];
-  const bool changed = stored != kTvInput;
-  stored = kTvInput;
-  return Outcome::ok(changed);
+  return Outcome::ok(store_number(context.display, "IAVD", kTvInput));
 }
 
 // ICHK: the projector's input code, read only.
@@ -60,10 +54,7 @@ Command projector_select(std::vector<int> codes) {
             if (std::find(codes.begin(), codes.end(), *value) == codes.end()) {
               return Outcome::error("range");
             }
-            int& stored = context.display.numbers["ICHK"];
-            const bool changed = stored != *value;
-            stored = *value;
-            return Outcome::ok(changed);
+            return Outcome::ok(store_number(context.display, "ICHK", *value));
           },
           Scope::kDisplay, kind_bit(ModelKind::kProjector)};
 }

@@ -33,56 +33,40 @@ int line_rate(int fd) {
 
 PtyServer::PtyServer(DisplaySimulator simulator, ServerOptions options)
     : simulator_(std::move(simulator)), options_(options) {
-  master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  if (master_ < 0) fail("posix_openpt");
-  if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-    ::close(master_);
-    fail("unlockpt");
-  }
+  master_.reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK));
+  if (!master_) fail("posix_openpt");
+  if (::grantpt(master_.get()) != 0 || ::unlockpt(master_.get()) != 0) fail("unlockpt");
   char name[128];
-  if (::ptsname_r(master_, name, sizeof name) != 0) {
-    ::close(master_);
-    fail("ptsname");
-  }
+  if (::ptsname_r(master_.get(), name, sizeof name) != 0) fail("ptsname");
   device_path_ = name;
-  slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-  wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  slave_.reset(::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
+  wake_.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
   termios line{};
-  if (slave_ < 0 || wake_ < 0 || ::tcgetattr(slave_, &line) != 0) {
-    const int error = errno;
-    if (slave_ >= 0) ::close(slave_);
-    if (wake_ >= 0) ::close(wake_);
-    ::close(master_);
-    errno = error;
-    fail("pseudo-terminal slave");
-  }
+  if (!slave_ || !wake_ || ::tcgetattr(slave_.get(), &line) != 0) fail("pseudo-terminal slave");
   // Raw from the start, so that nothing is echoed or translated before a client sets the line.
   ::cfmakeraw(&line);
   ::cfsetispeed(&line, B9600);
   ::cfsetospeed(&line, B9600);
-  ::tcsetattr(slave_, TCSANOW, &line);
+  ::tcsetattr(slave_.get(), TCSANOW, &line);
   thread_ = std::thread([this] { serve(); });
 }
 
 PtyServer::~PtyServer() {
   const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  [[maybe_unused]] const ssize_t n = ::write(wake_.get(), &one, sizeof one);
   thread_.join();
-  ::close(wake_);
-  ::close(slave_);
-  ::close(master_);
 }
 
 void PtyServer::serve() {
   char buffer[512];
   for (;;) {
-    pollfd entries[2] = {{master_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    pollfd entries[2] = {{master_.get(), POLLIN, 0}, {wake_.get(), POLLIN, 0}};
     if (::poll(entries, 2, -1) < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (entries[1].revents != 0) return;
-    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    const ssize_t n = ::read(master_.get(), buffer, sizeof buffer);
     if (n <= 0) {
       if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       // The slave is always held open by us, so this is a real failure: stop serving, but
@@ -122,7 +106,7 @@ bool PtyServer::pause(std::chrono::microseconds duration) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - SteadyClock::now() + std::chrono::microseconds(999));
     if (left.count() <= 0) return true;
-    pollfd entry{wake_, POLLIN, 0};
+    pollfd entry{wake_.get(), POLLIN, 0};
     const int n = ::poll(&entry, 1, static_cast<int>(left.count()));
     if (n > 0) return false;
     if (n < 0 && errno != EINTR) return false;
@@ -131,7 +115,7 @@ bool PtyServer::pause(std::chrono::microseconds duration) {
 
 // One start bit, eight data bits, one stop bit per byte.
 std::chrono::nanoseconds PtyServer::byte_time() const {
-  return std::chrono::nanoseconds(10'000'000'000LL / line_rate(slave_));
+  return std::chrono::nanoseconds(10'000'000'000LL / line_rate(slave_.get()));
 }
 
 bool PtyServer::write_paced(const std::string& bytes) {
@@ -148,7 +132,7 @@ bool PtyServer::write_paced(const std::string& bytes) {
 
 bool PtyServer::write_all(const char* data, size_t size) {
   while (size > 0) {
-    const ssize_t n = ::write(master_, data, size);
+    const ssize_t n = ::write(master_.get(), data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
@@ -157,7 +141,7 @@ bool PtyServer::write_all(const char* data, size_t size) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno != EAGAIN) return false;
     // The client is not reading: wait for room, or for the stop.
-    pollfd entries[2] = {{master_, POLLOUT, 0}, {wake_, POLLIN, 0}};
+    pollfd entries[2] = {{master_.get(), POLLOUT, 0}, {wake_.get(), POLLIN, 0}};
     if (::poll(entries, 2, -1) < 0 && errno != EINTR) return false;
     if (entries[1].revents != 0) return false;
   }

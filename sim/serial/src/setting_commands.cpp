@@ -43,14 +43,6 @@ std::optional<int> digits(const std::string& text, size_t at, size_t count) {
   return value;
 }
 
-// Stores `value` under `code`; true when it changed.
-bool store(Display& display, const char* code, int value) {
-  int& stored = display.numbers[code];
-  const bool changed = stored != value;
-  stored = value;
-  return changed;
-}
-
 // MPOS: both PiP positions at once. A query answers "x,y"; a set takes six digits, x then y,
 // each 0..100.
 Outcome pip_position(CommandContext& context) {
@@ -64,8 +56,8 @@ Outcome pip_position(CommandContext& context) {
   const auto y = digits(request.parameter, 3, 3);
   if (request.parameter.size() != 6 || !x || !y) return Outcome::error("parameter");
   if (!kPosition.holds(*x) || !kPosition.holds(*y)) return Outcome::error("range");
-  const bool changed_x = store(display, "MHPS", *x);
-  const bool changed_y = store(display, "MVPS", *y);
+  const bool changed_x = store_number(display, "MHPS", *x);
+  const bool changed_y = store_number(display, "MVPS", *y);
   return Outcome::ok(changed_x || changed_y);
 }
 
@@ -98,16 +90,16 @@ Outcome packed_input(CommandContext& context) {
   if (!fits) return Outcome::error("range");
 
   Display& display = context.display;
-  bool changed = store(display, "INPS", input);
-  changed = store(display, "MWIN", mode) || changed;
-  if (mode != 0) changed = store(display, "MWIP", sub_input) || changed;
+  bool changed = store_number(display, "INPS", input);
+  changed = store_number(display, "MWIN", mode) || changed;
+  if (mode != 0) changed = store_number(display, "MWIP", sub_input) || changed;
   if (mode == 1) {
-    changed = store(display, "MWSZ", size) || changed;
-    changed = store(display, "MHPS", first) || changed;
-    changed = store(display, "MVPS", second) || changed;
+    changed = store_number(display, "MWSZ", size) || changed;
+    changed = store_number(display, "MHPS", first) || changed;
+    changed = store_number(display, "MVPS", second) || changed;
   } else if (mode >= 2) {
-    changed = store(display, "MWPP", first) || changed;
-    if (mode == 3) changed = store(display, "MW2P", second) || changed;
+    changed = store_number(display, "MWPP", first) || changed;
+    if (mode == 3) changed = store_number(display, "MW2P", second) || changed;
   }
   return Outcome::ok(changed);
 }
@@ -180,7 +172,7 @@ Command all_reset_command(std::map<std::string, int> initial) {
     if (context.request.query) return Outcome::error("write only");
     bool changed = false;
     for (const auto& [code, value] : initial) {
-      if (code != "POWR") changed = store(context.display, code.c_str(), value) || changed;
+      if (code != "POWR") changed = store_number(context.display, code, value) || changed;
     }
     return Outcome::ok(changed);
   }};

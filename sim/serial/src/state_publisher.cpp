@@ -15,20 +15,6 @@ using Report = std::function<void(const std::string&)>;
 
 constexpr int kBrightnessSteps = 100;
 
-// Writes the applied memory's image when it was written over the line and differs from what
-// was published last.
-void publish(const std::map<int, std::string>& memories, Writer write, const std::string& dir,
-             std::string* published, const Report& report) {
-  const auto applied = memories.find(kAppliedMemory);
-  if (applied == memories.end() || applied->second == *published) return;
-  std::string error;
-  if (write(dir, applied->second, &error)) {
-    *published = applied->second;
-  } else if (report) {
-    report(error);
-  }
-}
-
 // Publishes `value` with `write` when it differs from what was published last.
 template <typename T, typename Write>
 void publish_changed(const T& value, std::optional<T>* published, Write write, const Report& report) {
@@ -39,6 +25,17 @@ void publish_changed(const T& value, std::optional<T>* published, Write write, c
   } else if (report) {
     report(error);
   }
+}
+
+// Publishes the applied memory's image when it was written over the line and differs from what
+// was published last.
+void publish_image(const std::map<int, std::string>& memories, Writer write, const std::string& dir,
+                   std::optional<std::string>* published, const Report& report) {
+  const auto applied = memories.find(kAppliedMemory);
+  if (applied == memories.end()) return;
+  const std::string& image = applied->second;
+  publish_changed(image, published, [&](std::string* error) { return write(dir, image, error); },
+                  report);
 }
 
 int number(const Display& display, const char* code, int otherwise) {
@@ -66,8 +63,8 @@ DisplayStatePublisher::DisplayStatePublisher(std::string dir, Report report)
 void DisplayStatePublisher::operator()(const Chain& chain) {
   if (chain.displays.empty()) return;
   const Display& first = chain.displays.front();
-  publish(first.lut3d_images, write_lut3d_image, dir_, &lut3d_, report_);
-  publish(first.lut1d_images, write_lut1d_image, dir_, &lut1d_, report_);
+  publish_image(first.lut3d_images, write_lut3d_image, dir_, &lut3d_, report_);
+  publish_image(first.lut1d_images, write_lut1d_image, dir_, &lut1d_, report_);
 
   const int power = number(first, "POWR", 1);
   publish_changed(power, &power_, [&](std::string* error) { return write_power(dir_, power != 0, error); },

@@ -15,31 +15,29 @@ Outcome refused() { return reply(">error"); }
 
 // "power": answers ">power on" / ">power off"; "power on" and "power off" switch it.
 Outcome power(CommandContext& context) {
-  int& stored = context.display.numbers["POWR"];
+  Display& display = context.display;
   const std::string& word = context.request.parameter;
-  if (context.request.query) return reply(stored == 1 ? ">power on" : ">power off");
+  if (context.request.query) {
+    return reply(display.numbers["POWR"] == 1 ? ">power on" : ">power off");
+  }
   if (word != "on" && word != "off") return refused();
-  const int value = word == "on" ? 1 : 0;
-  const bool changed = stored != value;
-  stored = value;
-  return reply(">ok", changed);
+  return reply(">ok", store_number(display, "POWR", word == "on" ? 1 : 0));
 }
 
 // "input": answers ">input <name>" (the number when the input has no name); "input <name>"
 // selects the input of that name.
 Outcome input(CommandContext& context) {
   Display& display = context.display;
-  int& stored = display.numbers["INPS"];
   if (context.request.query) {
+    const int stored = display.numbers["INPS"];
     const auto name = display.input_names.find(stored);
     return reply(">input " +
                  (name != display.input_names.end() ? name->second : std::to_string(stored)));
   }
   for (const auto& [number, name] : display.input_names) {
-    if (name != context.request.parameter) continue;
-    const bool changed = stored != number;
-    stored = number;
-    return reply(">ok", changed);
+    if (name == context.request.parameter) {
+      return reply(">ok", store_number(display, "INPS", number));
+    }
   }
   return refused();
 }

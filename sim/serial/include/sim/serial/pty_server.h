@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/unique_fd.h"
 #include "sim/serial/simulator.h"
 
 namespace sim::serial {
@@ -49,9 +50,9 @@ class PtyServer {
   DisplaySimulator simulator_;
   ServerOptions options_;
   std::mutex mutex_;
-  int master_ = -1;
-  int slave_ = -1;
-  int wake_ = -1;  // an eventfd that ends the serving thread
+  platform::UniqueFd master_;
+  platform::UniqueFd slave_;
+  platform::UniqueFd wake_;  // an eventfd that ends the serving thread
   std::string device_path_;
   // Paced: when the bytes read so far would have finished arriving on the line.
   std::chrono::steady_clock::time_point arrived_{};

@@ -34,10 +34,9 @@ class DisplayStatePublisher {
  private:
   std::string dir_;
   std::function<void(const std::string&)> report_;
-  std::string lut3d_;  // the images published last
-  std::string lut1d_;
-  // What was published last of the power, the backlight and the white balance (its image, or
-  // empty for none); nothing before the first call.
+  // What was published last: the LUT images, the power, the backlight and the white balance
+  // (its image, or empty for none); nothing before it was first published.
+  std::optional<std::string> lut3d_, lut1d_;
   std::optional<int> power_, brightness_;
   std::optional<std::string> white_balance_;
 };
