@@ -8,17 +8,31 @@
 #include <cerrno>
 #include <stdexcept>
 
+#include "process_parts.h"
+
 namespace testsupport {
+namespace {
+
+// Appends what `fd` gives until its end (or a read error) to `*text`.
+void append_until_end(int fd, std::string* text) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      text->append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      return;
+    }
+  }
+}
+
+}  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options) {
   int pipe_fds[2];
   if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv_text{program};
-  argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : argv_text) argv.push_back(a.data());
-  argv.push_back(nullptr);
+  detail::ArgumentVector argv(program, args);
 
   // Standard error goes to an unlinked scratch file: read after the child ends, it cannot
   // block the child the way a second pipe read after the first could.
@@ -41,34 +55,17 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    ::execv(program.c_str(), argv.data());
+    ::execv(program.c_str(), argv.get());
     ::_exit(127);
   }
   ::close(pipe_fds[1]);
   ProcessResult result;
-  char buffer[4096];
-  for (;;) {
-    const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
-    if (n > 0) {
-      result.out.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
+  append_until_end(pipe_fds[0], &result.out);
   ::close(pipe_fds[0]);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = detail::wait_for_child(pid);
   if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
   ::lseek(err_fd, 0, SEEK_SET);
-  for (;;) {
-    const ssize_t n = ::read(err_fd, buffer, sizeof buffer);
-    if (n > 0) {
-      result.err.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      break;
-    }
-  }
+  append_until_end(err_fd, &result.err);
   ::close(err_fd);
   return result;
 }
@@ -84,9 +81,7 @@ int run_unprivileged(const std::function<int()>& body) {
     }
     ::_exit(body() & 0xFF);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = detail::wait_for_child(pid);
   if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
 }
