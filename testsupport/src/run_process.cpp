@@ -26,6 +26,28 @@ void append_until_end(int fd, std::string* text) {
   }
 }
 
+struct User {
+  uid_t uid;
+  gid_t gid;
+};
+
+// Runs `body` in a child process, first as `user` (its own group only) when one is given: the
+// value `body` returns (0 to 254), or -1 when the child could not start or become the user.
+int run_in_child(const User* user, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    if (user != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 ||
+                            ::setuid(user->uid) != 0 || ::getuid() != user->uid)) {
+      ::_exit(255);
+    }
+    ::_exit(body() & 0xFF);
+  }
+  const int status = detail::wait_for_child(pid);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+  return WEXITSTATUS(status);
+}
+
 }  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
@@ -70,20 +92,14 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
   return result;
 }
 
+int run_as_user(uid_t uid, gid_t gid, const std::function<int()>& body) {
+  const User user{uid, gid};
+  return run_in_child(&user, body);
+}
+
 int run_unprivileged(const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-      ::_exit(255);
-    }
-    ::_exit(body() & 0xFF);
-  }
-  const int status = detail::wait_for_child(pid);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-  return WEXITSTATUS(status);
+  constexpr User kNobody{65534, 65534};
+  return run_in_child(::geteuid() == 0 ? &kNobody : nullptr, body);
 }
 
 }  // namespace testsupport
