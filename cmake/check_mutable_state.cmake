@@ -16,10 +16,15 @@ foreach(object ${objects})
     endif()
     set(flags "${CMAKE_MATCH_1}")
     set(section "${CMAKE_MATCH_2}")
-    set(name "${CMAKE_MATCH_3}")
-    # Objects only; the compiler's own reference to the exception personality routine is none
-    # of the code's state.
-    if(NOT flags MATCHES "O" OR name MATCHES "DW\\.ref\\.__gxx_personality_v0$")
+    # The name without the visibility objdump puts before it (".hidden name").
+    string(REGEX REPLACE "^\\.(hidden|protected|internal) " "" name "${CMAKE_MATCH_3}")
+    # Objects only (a thread-local object is marked as no object, but lies in a thread-local
+    # section; that section's own symbol is no object); the compiler's own reference to the
+    # exception personality routine is none of the code's state.
+    if(NOT flags MATCHES "O" AND (flags MATCHES "d" OR NOT section MATCHES "^\\.t(data|bss)"))
+      continue()
+    endif()
+    if(name MATCHES "DW\\.ref\\.__gxx_personality_v0$")
       continue()
     endif()
     if(section MATCHES "^\\.data\\.rel\\.ro" OR NOT section MATCHES "^\\.(data|bss|tdata|tbss)")

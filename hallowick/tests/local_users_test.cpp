@@ -15,7 +15,6 @@
 #include <string>
 #include <thread>
 
-#include "testsupport/forked_child.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 
@@ -26,7 +25,7 @@ constexpr char kUserDel[] = "/usr/sbin/userdel";
 constexpr char kGroupDel[] = "/usr/sbin/groupdel";
 
 // Exit statuses of the work a user's process does.
-enum WorkStatus { kDone = 0, kDenied = 10, kFailed = 11, kWrongContent = 12, kNotThatUser = 13 };
+enum WorkStatus { kDone = 0, kDenied = 10, kFailed = 11, kWrongContent = 12 };
 
 // A local user for one test, with a group of its own, removed (with the group) when the
 // object goes, whether the test passed or not. The name holds the test's process id, and a
@@ -69,16 +68,12 @@ class LocalUser {
   const std::string& error() const { return error_; }
 
   // Runs `work` in a child process as this user: its own group only, the usual umask 022.
+  // -1 when the process could not become the user.
   int run(const std::function<int()>& work) const {
-    testsupport::ForkedChild child([&](const testsupport::ForkedChild::Ready&) {
-      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_) != 0 || ::setuid(uid_) != 0 ||
-          ::getuid() != uid_) {
-        return static_cast<int>(kNotThatUser);
-      }
+    return testsupport::run_as_user(uid_, gid_, [&] {
       ::umask(022);
       return work();
     });
-    return child.wait();
   }
 
  private:

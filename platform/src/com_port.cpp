@@ -1,7 +1,6 @@
 #include "platform/com_port.h"
 
-#include <cstdlib>
-
+#include "folder_paths.h"
 #include "platform/profile.h"
 #include "platform/special_folders.h"
 
@@ -36,8 +35,8 @@ std::string com_port_device(std::string_view name) {
   const int n = com_port_number(name);
   if (n == 0) return {};
   const std::string port = "COM" + std::to_string(n);
-  const char* mapped = std::getenv(("PVS_" + port).c_str());
-  if (mapped != nullptr && *mapped != '\0') return mapped;
+  const std::string mapped = detail::environment_value(("PVS_" + port).c_str());
+  if (!mapped.empty()) return mapped;
   const Profile settings = Profile::load(host_program_file(kDisplaySettingsFile));
   std::string device = settings.read_string("Ports", port, "");
   if (!device.empty()) return device;

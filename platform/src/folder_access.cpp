@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "folder_paths.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -57,8 +58,7 @@ bool give_everyone_full_access(const std::string& folder, std::string* error) {
 }
 
 bool create_shared_folder_chain(const std::string& path) {
-  std::string target = path;
-  while (target.size() > 1 && target.back() == '/') target.pop_back();
+  const std::string target = detail::without_trailing_slashes(path);
   const size_t last_slash = target.find_last_of('/');
   if (last_slash != std::string::npos && last_slash > 0) {
     const std::string parent = target.substr(0, last_slash);

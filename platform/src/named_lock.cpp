@@ -7,9 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <utility>
+
+#include "folder_paths.h"
 
 namespace platform {
 namespace {
@@ -50,12 +51,8 @@ int open_lock_file(const std::string& path, std::string* error) {
 }  // namespace
 
 std::string lock_folder() {
-  const char* configured = std::getenv("PVS_LOCK_DIR");
-  if (configured != nullptr && *configured != '\0') {
-    std::string folder = configured;
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    return folder;
-  }
+  const std::string configured = detail::environment_value("PVS_LOCK_DIR");
+  if (!configured.empty()) return detail::without_trailing_slashes(configured);
   if (::access("/run/lock", W_OK | X_OK) == 0) return "/run/lock";
   return "/tmp";
 }

@@ -155,6 +155,16 @@ class TermiosSerialPort final : public SerialPort {
   SerialTimeouts timeouts_;
 };
 
+// Opens the device for reading and writing without making it our controlling terminal and
+// without waiting for a modem line; an interrupted open is tried again. -1 with errno set.
+int open_device(const std::string& device) {
+  int fd = -1;
+  do {
+    fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 SerialOpenResult failure(SerialOpenError error, int system_error) {
   SerialOpenResult result;
   result.error = error;
@@ -195,20 +205,14 @@ bool is_supported_baud_rate(int baud_rate) {
 }
 
 bool serial_device_present(const std::string& device) {
-  int fd = -1;
-  do {
-    fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_device(device);
   if (fd < 0) return errno != EIO && classify_open_errno(errno) != SerialOpenError::kNotFound;
   const UniqueFd owned(fd);
   return ::isatty(fd) != 0;
 }
 
 SerialOpenResult open_serial_port(const std::string& device, int baud_rate) {
-  int fd = -1;
-  do {
-    fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-  } while (fd < 0 && errno == EINTR);
+  const int fd = open_device(device);
   if (fd < 0) return failure(classify_open_errno(errno), errno);
   UniqueFd owned(fd);
 

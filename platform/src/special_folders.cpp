@@ -5,24 +5,16 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "folder_paths.h"
 #include "platform/module_path.h"
 
 namespace platform {
 namespace {
 
-std::string without_trailing_slashes(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-// The value of an environment variable; empty when unset.
-std::string env(const char* name) {
-  const char* value = std::getenv(name);
-  return value == nullptr ? std::string() : std::string(value);
-}
+using detail::environment_value;
+using detail::without_trailing_slashes;
 
 std::string refuse(std::string* error, const std::string& why) {
   if (error != nullptr) *error = why;
@@ -63,7 +55,7 @@ std::string checked_own_folder(const std::string& folder, std::string* error) {
 }  // namespace
 
 std::string host_program_folder() {
-  const std::string configured = env("PVS_HOST_DIR");
+  const std::string configured = environment_value("PVS_HOST_DIR");
   return without_trailing_slashes(configured.empty() ? executable_dir() : configured);
 }
 
@@ -78,14 +70,14 @@ std::string host_program_name() {
 }
 
 std::string common_app_data_folder() {
-  const std::string configured = env("PVS_PROGRAMDATA");
+  const std::string configured = environment_value("PVS_PROGRAMDATA");
   return without_trailing_slashes(configured.empty() ? "/var/tmp" : configured);
 }
 
 std::string user_temp_folder(std::string* error) {
-  const std::string runtime = env("XDG_RUNTIME_DIR");
+  const std::string runtime = environment_value("XDG_RUNTIME_DIR");
   if (!runtime.empty()) return checked_own_folder(without_trailing_slashes(runtime), error);
-  std::string base = env("TMPDIR");
+  std::string base = environment_value("TMPDIR");
   if (base.empty()) base = "/tmp";
   const std::string folder =
       without_trailing_slashes(base) + "/pavicom-" + std::to_string(::geteuid());

@@ -9,6 +9,8 @@
 #include <csignal>
 #include <stdexcept>
 
+#include "process_parts.h"
+
 namespace testsupport {
 
 ForkedChild::ForkedChild(std::function<int(const Ready& ready)> body) {
@@ -66,9 +68,7 @@ void ForkedChild::kill() {
 
 int ForkedChild::wait() {
   if (pid_ <= 0) return status_;
-  int raw = 0;
-  while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
-  }
+  const int raw = detail::wait_for_child(pid_);
   pid_ = -1;
   status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return status_;

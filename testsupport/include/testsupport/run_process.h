@@ -1,5 +1,7 @@
 #pragma once
 // Runs a program as a real child process and collects what it printed.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,5 +32,10 @@ ProcessResult run_process(const std::string& program, const std::vector<std::str
 // apply to it as to an ordinary user; otherwise it keeps the caller's user. Whatever `body`
 // touches must be open to that user.
 int run_unprivileged(const std::function<int()>& body);
+
+// Runs `body` in a child process as the user `uid` with the group `gid` and no supplementary
+// groups (the caller must be root), and returns the value it returns (0 to 254), or -1 when the
+// child could not start or become that user.
+int run_as_user(uid_t uid, gid_t gid, const std::function<int()>& body);
 
 }  // namespace testsupport
