@@ -1,27 +1,15 @@
 #include "binary/binary_log.h"
 
-#include <cstdio>
 
 #include "platform/folder_access.h"
+#include "platform/local_time.h"
 #include "platform/shared_file.h"
 #include "platform/special_folders.h"
 
 namespace drisklet {
 namespace {
 
-std::string timestamp(const std::tm& t) {
-  char text[80];
-  std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d: ", t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return text;
-}
-
-std::tm local_time_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return local;
-}
+std::string timestamp(const std::tm& t) { return platform::log_time_stamp(t) + ": "; }
 
 }  // namespace
 
@@ -54,7 +42,7 @@ BinaryLog BinaryLog::standard() {
 
 void BinaryLog::LogText(std::string_view message) noexcept {
   try {
-    append(format_log_line(local_time_now(), message));
+    append(format_log_line(platform::local_time_now(), message));
   } catch (...) {
     // out of memory: the line is dropped
   }
@@ -62,7 +50,7 @@ void BinaryLog::LogText(std::string_view message) noexcept {
 
 void BinaryLog::LogDump(std::string_view message, const uint8_t* bytes, size_t count) noexcept {
   try {
-    append(format_dump_line(local_time_now(), message, bytes, count));
+    append(format_dump_line(platform::local_time_now(), message, bytes, count));
   } catch (...) {
     // out of memory: the line is dropped
   }

@@ -1,6 +1,7 @@
 #include "commands/session.h"
 
 #include "commands/result_codes.h"
+#include "platform/local_time.h"
 #include "settings/result_file.h"
 
 namespace pavicom {
@@ -12,12 +13,7 @@ CommandServices CommandServices::system(LogWriter& writer) {
   services.publish = [](std::string_view key, std::string_view value) {
     publish_result(key, value);  // the command goes on whether or not it was published
   };
-  services.local_time = [] {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return local;
-  };
+  services.local_time = platform::local_time_now;
   services.model_family = library_model_family();
   return services;
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/local_time.h"
 #include "platform/shared_file.h"
 #include "platform/special_folders.h"
 #include "platform/unique_fd.h"
@@ -36,13 +37,6 @@ void append_line(const LogLocation& location, std::string_view line) {
   platform::write_text(fd.get(), line);
 }
 
-std::tm local_now() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  ::localtime_r(&now, &local);
-  return local;
-}
-
 // Holds the log lock for one line when it was had.
 class LineLock {
  public:
@@ -63,12 +57,8 @@ class LineLock {
 
 std::string format_log_line(const std::tm& local_time, int level, std::string_view tag,
                             std::string_view text) {
-  char prefix[64];
-  std::snprintf(prefix, sizeof prefix,
-                "%04d/%02d/%02d %02d:%02d:%02d: %s: ", local_time.tm_year + 1900,
-                local_time.tm_mon + 1, local_time.tm_mday, local_time.tm_hour, local_time.tm_min,
-                local_time.tm_sec, level == kLogTrace ? "Trace" : "ERROR");
-  std::string line = prefix;
+  std::string line = platform::log_time_stamp(local_time);
+  line.append(": ").append(level == kLogTrace ? "Trace" : "ERROR").append(": ");
   line.append(tag).append(" ").append(text).append("\r\n");
   return line;
 }
@@ -87,7 +77,7 @@ void LogWriter::write(int level, std::string_view text) noexcept {
   if (location_.folder.empty() || location_.file.empty()) return;
   try {
     const LineLock hold(lock_, clock_);
-    append_line(location_, format_log_line(local_now(), level, tag_, text));
+    append_line(location_, format_log_line(platform::local_time_now(), level, tag_, text));
   } catch (...) {
     // out of memory: the line is lost
   }
