@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lutcore/lut_image.h"
 #include "sim/display_state.h"
+#include "sim/lut_files.h"
 #include "sim/panel_luts.h"
 #include "siltova/siltova.h"
 #include "testsupport/scoped_env.h"
@@ -18,23 +18,10 @@
 namespace {
 
 void fill_display(const std::string& dir) {
-  static uint16_t lut3d[lutcore::kNodes][3];
-  const std::vector<sim::LutEntry> identity = sim::identity_lut3d();
-  for (int n = 0; n < lutcore::kNodes; ++n) {
-    for (int c = 0; c < 3; ++c) lut3d[n][c] = identity[n][c];
-  }
-  std::string image(lutcore::kImageBytes, '\0');
-  lutcore::pack_lut_image(lut3d, reinterpret_cast<uint8_t*>(image.data()));
-  static uint16_t lut1d[lutcore::kLut1DEntries][3];
   const std::vector<sim::LutEntry> ramp = sim::identity_lut1d();
-  for (int j = 0; j < lutcore::kLut1DEntries; ++j) {
-    for (int c = 0; c < 3; ++c) lut1d[j][c] = ramp[j][c];
-  }
-  std::string image1d(lutcore::k1DImageBytes, '\0');
-  lutcore::pack_1d_image(lut1d, reinterpret_cast<uint8_t*>(image1d.data()));
   std::string error;
-  sim::write_lut3d_image(dir, image, &error);
-  sim::write_lut1d_image(dir, image1d, &error);
+  sim::write_lut3d_image(dir, sim::format_lut3d_image(sim::identity_lut3d()), &error);
+  sim::write_lut1d_image(dir, sim::format_lut1d_image(ramp), &error);
   sim::write_white_balance(dir, ramp, &error);
   sim::write_backlight(dir, 0.17, &error);
 }

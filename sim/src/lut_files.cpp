@@ -1,6 +1,7 @@
 #include "sim/lut_files.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
@@ -8,6 +9,8 @@
 
 namespace sim {
 namespace {
+
+static_assert(sizeof(LutEntry) == 3 * sizeof(uint16_t), "a table entry is three codes, as the image packing reads them");
 
 using text_table::looks_binary;
 
@@ -164,6 +167,20 @@ bool parse_white_balance(std::string_view bytes, std::vector<LutEntry>* table, s
 bool read_white_balance_file(const std::string& path, std::vector<LutEntry>* table,
                              std::string* error) {
   return read_with(parse_white_balance, path, table, error);
+}
+
+std::string format_lut3d_image(const std::vector<LutEntry>& lut) {
+  if (lut.size() != static_cast<size_t>(lutcore::kNodes)) throw std::length_error("a 3D LUT has 4913 entries");
+  std::string image(lutcore::kImageBytes, '\0');
+  lutcore::pack_lut_image(reinterpret_cast<const uint16_t(*)[3]>(lut.data()), reinterpret_cast<uint8_t*>(image.data()));
+  return image;
+}
+
+std::string format_lut1d_image(const std::vector<LutEntry>& lut) {
+  if (lut.size() != static_cast<size_t>(lutcore::kLut1DEntries)) throw std::length_error("a 1D LUT has 1024 entries");
+  std::string image(lutcore::k1DImageBytes, '\0');
+  lutcore::pack_1d_image(reinterpret_cast<const uint16_t(*)[3]>(lut.data()), reinterpret_cast<uint8_t*>(image.data()));
+  return image;
 }
 
 std::string format_code_lines(const std::vector<LutEntry>& table) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,20 @@ TEST(LutFiles, ReadsTextAndImagesOfBothKinds) {
   }
   ASSERT_TRUE(sim::parse_lut3d(crlf + "\r\n\n", &read, &error)) << error;
   EXPECT_EQ(read, lut3d);
+}
+
+TEST(LutFiles, WritesTheImagesTheDisplayKeeps) {
+  const std::vector<LutEntry> lut3d = sample_lut(4913);
+  const std::vector<LutEntry> lut1d = sample_lut(1024);
+  EXPECT_EQ(sim::format_lut3d_image(lut3d), as_image3d(lut3d));
+  EXPECT_EQ(sim::format_lut1d_image(lut1d), as_image1d(lut1d));
+  std::vector<LutEntry> read;
+  std::string error;
+  ASSERT_TRUE(sim::parse_lut3d_image(sim::format_lut3d_image(lut3d), &read, &error)) << error;
+  EXPECT_EQ(read, lut3d);
+  // A table of the other kind's size is never packed past its end.
+  EXPECT_THROW(sim::format_lut3d_image(lut1d), std::length_error);
+  EXPECT_THROW(sim::format_lut1d_image(lut3d), std::length_error);
 }
 
 TEST(LutFiles, RejectsMalformedInputAndSaysWhere) {

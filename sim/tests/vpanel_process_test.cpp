@@ -89,10 +89,8 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
 
 TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   const std::vector<sim::LutEntry> lut = halving_lut();
-  std::vector<uint8_t> image(lutcore::kImageBytes);
-  lutcore::pack_lut_image(reinterpret_cast<const uint16_t(*)[3]>(lut.data()), image.data());
   const std::string csv = write("3DLUT01.csv", lut_text(lut));
-  const std::string bin = write("3DLUT01.bin", std::string(image.begin(), image.end()));
+  const std::string bin = write("3DLUT01.bin", sim::format_lut3d_image(lut));
 
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(1);

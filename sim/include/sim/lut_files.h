@@ -19,6 +19,11 @@ bool parse_lut1d(std::string_view bytes, std::vector<LutEntry>* lut, std::string
 bool parse_lut3d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
 bool parse_lut1d_image(std::string_view bytes, std::vector<LutEntry>* lut, std::string* error);
 
+// The converse: the image of a 4913-entry 3D LUT (17-grid order) or of a 1024-entry 1D LUT, check
+// byte included. A table of another size is a caller's error (std::length_error).
+std::string format_lut3d_image(const std::vector<LutEntry>& lut);
+std::string format_lut1d_image(const std::vector<LutEntry>& lut);
+
 // Exactly `rows` lines of three codes 0..4095, "R,G,B": the text form of every table here.
 bool parse_code_rows(std::string_view text, size_t rows, std::vector<LutEntry>* table,
                      std::string* error);

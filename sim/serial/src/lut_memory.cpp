@@ -1,7 +1,5 @@
 #include "sim/serial/lut_memory.h"
 
-#include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "lutcore/lut_image.h"
@@ -11,25 +9,9 @@
 namespace sim::serial {
 namespace {
 
-std::string pack_identity(LutKind kind) {
-  const std::vector<LutEntry> entries = kind == LutKind::k3D ? identity_lut3d() : identity_lut1d();
-  auto lut = std::make_unique<uint16_t[][3]>(entries.size());
-  for (size_t k = 0; k < entries.size(); ++k) {
-    for (int c = 0; c < 3; ++c) lut[k][c] = entries[k][c];
-  }
-  std::string image(lut_image_size(kind), '\0');
-  auto* bytes = reinterpret_cast<uint8_t*>(image.data());
-  if (kind == LutKind::k3D) {
-    lutcore::pack_lut_image(lut.get(), bytes);
-  } else {
-    lutcore::pack_1d_image(lut.get(), bytes);
-  }
-  return image;
-}
-
 const std::string& identity_image(LutKind kind) {
-  static const std::string identity3d = pack_identity(LutKind::k3D);
-  static const std::string identity1d = pack_identity(LutKind::k1D);
+  static const std::string identity3d = format_lut3d_image(identity_lut3d());
+  static const std::string identity1d = format_lut1d_image(identity_lut1d());
   return kind == LutKind::k3D ? identity3d : identity1d;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/file_read.h"
 #include "platform/serial_port.h"
 #include "sim/display_state.h"
+#include "sim/lut_files.h"
 #include "step_files.h"
 
 namespace calibrate {
@@ -24,8 +25,6 @@ bool transient(int code) {
   return code != PVSIF_INVALID_HANDLE && code != PVSIF_UNKNOWN_COMMAND && code != PVSIF_BAD_OPTION;
 }
 constexpr int kAppliedMemory = 0;  // the LUT memory the display applies
-
-static_assert(sizeof(sim::LutEntry) == 3 * sizeof(uint16_t), "a table entry is three codes");
 
 std::string base_name(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -55,12 +54,6 @@ std::string lut3d_as_kept(const std::string& step, const std::string& path) {
   return image;
 }
 
-std::string lut3d_image(const std::vector<sim::LutEntry>& lut) {
-  std::string image(lutcore::kImageBytes, '\0');
-  lutcore::pack_lut_image(reinterpret_cast<const uint16_t(*)[3]>(lut.data()), reinterpret_cast<uint8_t*>(image.data()));
-  return image;
-}
-
 // Where two images first differ, for the log.
 std::string first_difference(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return std::to_string(b.size()) + " bytes instead of " + std::to_string(a.size());
@@ -69,12 +62,6 @@ std::string first_difference(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
-
-std::string lut1d_image(const std::vector<sim::LutEntry>& table) {
-  std::string image(lutcore::k1DImageBytes, '\0');
-  lutcore::pack_1d_image(reinterpret_cast<const uint16_t(*)[3]>(table.data()), reinterpret_cast<uint8_t*>(image.data()));
-  return image;
-}
 
 SerialDisplay::SerialDisplay(const std::string& step, const Programs& programs, const SerialDisplaySetup& setup,
                              RunLog& log)
@@ -155,8 +142,8 @@ void SerialDisplay::show_identity(const std::string& step) {
   if (setup_.fresh) return;  // its memories hold the identity
   const std::string lut3d = setup_.work_dir + "/Identity3DLUT.bin";
   const std::string lut1d = setup_.work_dir + "/Identity1DLUT.bin";
-  const std::string image3d = lut3d_image(sim::identity_lut3d());
-  const std::string image1d = lut1d_image(sim::identity_lut1d());
+  const std::string image3d = sim::format_lut3d_image(sim::identity_lut3d());
+  const std::string image1d = sim::format_lut1d_image(sim::identity_lut1d());
   write_files_or_fail(step, {{lut3d, image3d}, {lut1d, image1d}});
   upload(step, lut3d, image3d, kSet3D, kGet3D, kAppliedMemory);
   upload(step, lut1d, image1d, kSet1D, kGet1D, kAppliedMemory);
@@ -170,7 +157,7 @@ void SerialDisplay::set_backlight(const std::string& step, double level) {
 
 void SerialDisplay::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
   const std::string path = setup_.work_dir + "/PanelWB.bin";
-  const std::string image = lut1d_image(table);
+  const std::string image = sim::format_lut1d_image(table);
   write_file_or_fail(step, path, image);
   upload(step, path, image, kSet1D, kGet1D, kWhiteBalanceMemory);
   const std::unique_ptr<DisplayControl::Handle> handle = open(step);

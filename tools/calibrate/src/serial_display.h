@@ -89,9 +89,6 @@ class SerialDisplay : public Display {
   std::vector<std::string> sent_;
 };
 
-// The 1D-LUT image of a 1024-entry table (6144 bytes).
-std::string lut1d_image(const std::vector<sim::LutEntry>& table);
-
 // Sends the leave-binary frame straight to the device of `port` and waits for its
 // acknowledgement; false with `*why` when none came.
 bool send_leave_binary(const std::string& port, std::string* why);
