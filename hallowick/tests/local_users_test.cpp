@@ -1,6 +1,6 @@
-// hallowick for real local users: two users made for the test (each with a group of its own),
-// working in a folder as processes that run as them. Needs root (CI runs as root); skipped
-// otherwise.
+// hallowick for real local users: users made for the test (each with a group of its own),
+// working in a folder, planting links and running the tool as processes that run as them.
+// Needs root (CI runs as root); skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -111,15 +111,31 @@ int expect_content(const std::string& path, const std::string& expected) {
   return n >= 0 && content.substr(0, static_cast<size_t>(n)) == expected ? kDone : kWrongContent;
 }
 
-TEST(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+// Tests that need root: they create users, and a folder those users can reach.
+class HallowickLocalUsers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the users can reach what is inside
+  }
+
+  // A folder like /tmp, where anyone makes links.
+  std::string sticky_shared_folder() {
+    const std::string shared = dir.file("Tmp");
+    EXPECT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    return shared;
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
   const LocalUser first("a");
   const LocalUser second("b");
   ASSERT_TRUE(first.created()) << first.error();
   ASSERT_TRUE(second.created()) << second.error();
 
-  testsupport::TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the users can reach what is inside
   const std::string folder = dir.file("Shared");
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   const std::string file = folder + "/Measured.csv";
@@ -166,21 +182,16 @@ mode_t mode_of(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-TEST(HallowickLocalUsers, ALinkAnotherUserPlantedIsNotFollowedWhereverItLies) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+TEST_F(HallowickLocalUsers, ALinkAnotherUserPlantedIsNotFollowedWhereverItLies) {
   const LocalUser planter("p");
   ASSERT_TRUE(planter.created()) << planter.error();
 
-  testsupport::TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
   // Root's folders, and a folder like /tmp where anyone makes links.
   const std::string parent = dir.file("Root");
   const std::string victim = parent + "/Data";
-  const std::string shared = dir.file("Tmp");
+  const std::string shared = sticky_shared_folder();
   ASSERT_EQ(::mkdir(parent.c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
-  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   const std::string to_victim = shared + "/ToData";
   const std::string to_parent = shared + "/ToRoot";
   ASSERT_EQ(planter.run([&] {
@@ -210,18 +221,13 @@ TEST(HallowickLocalUsers, ALinkAnotherUserPlantedIsNotFollowedWhereverItLies) {
   }
 }
 
-TEST(HallowickLocalUsers, AUserFollowsRootsLinksAndTheirOwnButNotAnotherUsers) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+TEST_F(HallowickLocalUsers, AUserFollowsRootsLinksAndTheirOwnButNotAnotherUsers) {
   const LocalUser caller("c");
   const LocalUser other("o");
   ASSERT_TRUE(caller.created()) << caller.error();
   ASSERT_TRUE(other.created()) << other.error();
 
-  testsupport::TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);
-  const std::string shared = dir.file("Tmp");
-  ASSERT_EQ(::mkdir(shared.c_str(), 0777), 0);
-  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string shared = sticky_shared_folder();
   // Three folders of the caller's, each named through one link.
   std::string folders[3];
   for (int i = 0; i < 3; ++i) {
