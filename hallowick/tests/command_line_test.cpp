@@ -127,4 +127,16 @@ TEST(Hallowick, ChangesNothingWhenTheCommandLineNamesNoFolder) {
   EXPECT_EQ(testsupport::list_dir(folder), std::vector<std::string>{"Results.csv"});
 }
 
+TEST(Hallowick, ALoopOfLinksEndsWithARefusal) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(::symlink("Loop", dir.file("Loop").c_str()), 0);
+  const testsupport::ProcessResult r =
+      testsupport::run_process(std::string(PVS_BIN_DIR) + "/hallowick", {dir.file("Loop/")});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "hallowick: " + dir.file("Loop/") + " not opened to all users: more than 40 symbolic links, the last " +
+                       dir.file("Loop") + "\n");
+  EXPECT_EQ(access_of(dir.path()).inherited, "");
+}
+
 }  // namespace
