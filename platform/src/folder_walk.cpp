@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <climits>
+#include <string>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -55,11 +57,12 @@ struct Walker {
       return {};
     }
     // The link read through the descriptor just checked, not again by its name.
-    char target[PATH_MAX];
-    const ssize_t n = ::readlinkat(next.get(), "", target, sizeof target);
-    if (n <= 0 || static_cast<size_t>(n) >= sizeof target) return {};
+    std::string target(PATH_MAX, '\0');
+    const ssize_t n = ::readlinkat(next.get(), "", target.data(), target.size());
+    if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
+    target.resize(static_cast<size_t>(n));
     const std::string parent_shown = shown.substr(0, shown.size() - name.size());
-    return walk(std::move(from), parent_shown, std::string(target, static_cast<size_t>(n)));
+    return walk(std::move(from), parent_shown, target);
   }
 };
 
