@@ -38,6 +38,13 @@ bool fail(std::string* error, const std::string& what) {
 bool give_everyone_full_access(const std::string& folder, std::string* error) {
   const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
+  return give_everyone_full_access(dir.get(), folder, error);
+}
+
+bool give_everyone_full_access(int opened_folder, const std::string& folder, std::string* error) {
+  // Opened again for reading: an O_PATH descriptor carries no access list calls.
+  const UniqueFd dir(::openat(opened_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
   const AclPtr acl(acl_from_text(kFullAccess));
   if (!acl) return fail(error, "cannot build the access list");
   if (acl_set_fd(dir.get(), acl.get()) != 0) {

@@ -12,6 +12,9 @@ namespace platform {
 // folder's own mode is opened (0777) and the call fails, because what is created in it later is
 // not covered. False with *error when the access was not given in full.
 bool give_everyone_full_access(const std::string& folder, std::string* error = nullptr);
+// The same for a folder already open (any descriptor of it, O_PATH included), named `folder` in
+// the error.
+bool give_everyone_full_access(int opened_folder, const std::string& folder, std::string* error = nullptr);
 
 // A shared folder such as a log folder every user writes to: creates every missing folder above
 // `path` with the default mode, then `path` itself, which is opened to every local user (as
