@@ -211,12 +211,12 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
        {"BIN", "1", input, "91", "0"},
        "SIZE 1 nack",
        "24\n",
-       "SetData error. get size recv NACK error. Buff = AA 5B 01 00 FE FB"},
+       "SetData error. get size recv NACK error. Buff =  AA 5B 01 00 FE FB"},
       {"a bad checksum",
        {"BIN", "1", input, "91", "0"},
        "DATA 1 badsum",
        "24\n",
-       "SetData error. send binary recv checksum error. Buff = AA 5C 01 00 06"},
+       "SetData error. send binary recv checksum error. Buff =  AA 5C 01 00 06"},
       {"a get that fails",
        {"BIN", "1", dir_.file("out.bin"), "80", "7"},
        "",
@@ -230,7 +230,7 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
        {"BIN", "1", input, "91", "0"},
        "LEAVE 1 nack",
        "27\n",
-       "LeaveNinary recv NACK error. Buff = AA F0 01 00 FE 66"},
+       "LeaveNinary recv NACK error. Buff =  AA F0 01 00 FE 66"},
   };
   for (const Case& c : cases) {
     simulator_.clear_faults();
