@@ -25,8 +25,11 @@ class Pty {
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     slave_path_ = ::ptsname(master_);
   }
-  ~Pty() {
+  ~Pty() { hang_up(); }
+  // Closes the far end: the line is gone.
+  void hang_up() {
     if (master_ >= 0) ::close(master_);
+    master_ = -1;
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
@@ -99,6 +102,25 @@ TEST(SerialPort, ReadReturnsWhatCameWhenItsDeadlinePasses) {
   pty.send("OK");
   EXPECT_EQ(opened.port->read(buffer, sizeof buffer), 2u);
   EXPECT_EQ(std::string(buffer, 2), "OK");
+}
+
+TEST(SerialPort, AReadOrWriteOnALineThatHasGoneSaysSo) {
+  for (const bool by_write : {true, false}) {
+    Pty pty;
+    auto opened = platform::open_serial_port(pty.slave_path(), 9600);
+    ASSERT_TRUE(opened.port);
+    opened.port->set_timeouts(short_timeouts());
+    char buffer[4] = {};
+    EXPECT_EQ(opened.port->read(buffer, sizeof buffer), 0u);
+    EXPECT_FALSE(opened.port->line_gone()) << "silence is no lost line";
+    pty.hang_up();
+    if (by_write) {
+      EXPECT_EQ(opened.port->write("POWR", 4), 0u);
+    } else {
+      EXPECT_EQ(opened.port->read(buffer, sizeof buffer), 0u);
+    }
+    EXPECT_TRUE(opened.port->line_gone()) << (by_write ? "write" : "read");
+  }
 }
 
 TEST(SerialPort, PurgeInputDropsWhatWasNotReadYet) {
