@@ -168,19 +168,21 @@ std::optional<int> set_from_file(Tool& tool, BinaryPort& port, const Arguments& 
 }
 
 void binary_transfer(Tool& tool, const Arguments& args, int final_value) {
-  {
-    TextHandle handle = open_for_mode(tool, args);
-    if (!handle) return;
-    const int result = tool.text.SetCommand(handle.get(), kRawCommand, kEnterBinaryMode);
-    handle.close();  // the library lets go of the port before the binary protocol takes it
-    if (result != 0) {
-      print(tool, result);
-      return;
-    }
+  // The library's handle holds the port's lock from "FIRM0000" until the display has answered
+  // the leave frame: the library lets go of the port itself once the display took the command,
+  // so the binary protocol opens it while no other program can take it in between.
+  TextHandle handle = open_for_mode(tool, args);
+  if (!handle) return;
+  const int result = tool.text.SetCommand(handle.get(), kRawCommand, kEnterBinaryMode);
+  if (result != 0) {
+    handle.close();
+    print(tool, result);
+    return;
   }
   tool.binary.clock->sleep_for(kModeSwitchPause);
   BinaryPort port(tool.log, tool.binary);
   if (port.OpenBinaryPort(leading_int(args.port)) == 0) {
+    handle.close();
     print(tool, kBinaryPortUnopened);
     return;
   }
@@ -195,9 +197,9 @@ void binary_transfer(Tool& tool, const Arguments& args, int final_value) {
   } else {
     failure = kUnknownType;
   }
-  if (failure) print(tool, *failure);
   const int left = LeaveBinary(port);
-  if (!failure) print(tool, left == 1 ? kDone : kLeaveFailed);
+  handle.close();
+  print(tool, failure ? *failure : left == 1 ? kDone : kLeaveFailed);
 }
 
 }  // namespace

@@ -195,11 +195,15 @@ TEST_F(ModesTest, BinSetsA3DImageWithItsCheckByteRecomputed) {
   }
   // The file has a wrong check byte beyond its 29478th byte; the display gets the right one.
   const std::string file = dir_.write("3DLUT01.bin", image + '\x00');
+  // The library's handle, and with it the port's lock, is let go only after the leave frame.
+  size_t frames_at_close = 0;
+  library_.on_close = [&] { frames_at_close = frames_received().size(); };
   EXPECT_EQ(run({"BIN", "1", file, "83", "0"}), "0\n") << log_text();
   EXPECT_EQ(library_.calls,
             (Calls{"OpenEx COM1 06000000", "Set COM1 command FIRM0000", "Close COM1"}));
   const std::vector<std::string> frames = frames_received();
   ASSERT_EQ(frames.size(), 32u);  // size, 29 data frames, final, leave
+  EXPECT_EQ(frames_at_close, frames.size());
   EXPECT_EQ(frames[29].size(), 807u + 7u);
   EXPECT_EQ(static_cast<unsigned char>(frames[30][5]), 1) << "the final value of BIN";
   const std::string held = simulator_.chain().displays[0].lut3d_images.at(0);
