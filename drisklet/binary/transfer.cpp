@@ -57,14 +57,15 @@ enum class AfterSendError { kStop, kRead };
 
 // Sends `frame`, reads the reply into `reply` and logs what went wrong. A reply without an
 // acknowledgement byte counts as invalid. When the frame was not written in full the result is
-// kNotSent, unless the reply read after it says more (invalid or NACK).
+// kNotSent, unless the reply read after it says more (invalid or NACK); a line that has gone
+// gives no reply, so none is awaited then.
 Outcome exchange(BinaryPort& port, const Bytes& frame, int passes, const Messages& messages,
                  Reply& reply, AfterSendError after = AfterSendError::kStop) {
   BinaryLog& log = port.log();
   const bool sent = port.WriteFrame(frame) == frame.size();
   if (!sent) {
     log.LogDump(messages.send, frame.data(), frame.size());
-    if (after == AfterSendError::kStop) return Outcome::kNotSent;
+    if (after == AfterSendError::kStop || port.line_gone()) return Outcome::kNotSent;
   }
   port.ReadReply(reply, passes);
   const uint8_t* bytes = reply.bytes.data();

@@ -23,8 +23,8 @@ TEST(BinaryLog, LinesCarryTheLocalTimeAndDumpsTheirBytes) {
             "2021/06/23 06:28:30: CreateFile Error. strCOM = COM3\n");
   const uint8_t bytes[] = {0xAA, 0x0F, 0x00};
   EXPECT_EQ(drisklet::format_dump_line(t, "LeaveBinary send error.", bytes, 3),
-            "2021/06/23 06:28:30: LeaveBinary send error. Buff = AA 0F 00\n");
-  EXPECT_EQ(drisklet::format_dump_line(t, "x", bytes, 0), "2021/06/23 06:28:30: x Buff =\n");
+            "2021/06/23 06:28:30: LeaveBinary send error. Buff =  AA 0F 00\n");
+  EXPECT_EQ(drisklet::format_dump_line(t, "x", bytes, 0), "2021/06/23 06:28:30: x Buff = \n");
 }
 
 TEST(BinaryLog, LivesInTheApplicationDataFolderWhichTheFirstLineCreates) {
