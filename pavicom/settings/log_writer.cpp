@@ -11,6 +11,7 @@
 #include "platform/shared_file.h"
 #include "platform/special_folders.h"
 #include "platform/unique_fd.h"
+#include "settings/text.h"
 
 namespace pavicom {
 namespace {
@@ -59,7 +60,8 @@ std::string format_log_line(const std::tm& local_time, int level, std::string_vi
                             std::string_view text) {
   std::string line = platform::log_time_stamp(local_time);
   line.append(": ").append(level == kLogTrace ? "Trace" : "ERROR").append(": ");
-  line.append(tag).append(" ").append(text).append("\r\n");
+  // A text with a line break of its own (a caller's command or name) stays one line.
+  line.append(tag).append(" ").append(escape_line_controls(text)).append("\r\n");
   return line;
 }
 
