@@ -14,6 +14,7 @@
 #include "settings/folder_chain.h"
 #include "settings/log_writer.h"
 #include "testsupport/forked_child.h"
+#include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -158,6 +159,28 @@ TEST_F(LogWriterTest, LinksPlantedInTheSharedFolderAreNotFollowed) {
   EXPECT_EQ(read_file(victim), "keep");
   EXPECT_EQ(read_file(default_log() + ".old"), "full");
   EXPECT_EQ(log_lines(default_log()).size(), 1u);
+}
+
+TEST_F(LogWriterTest, AChainLaidByAnotherUserTakesNoLog) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  // The application-data folder open to all, as /var/tmp; the other user makes Norvale and
+  // links Norvale/Pavisto to a folder of root's before root's first run.
+  const std::string data = folders_.data.path();
+  ASSERT_EQ(::chmod(data.c_str(), 01777), 0);
+  const std::string roots = folders_.temp.file("roots");
+  ASSERT_EQ(::mkdir(roots.c_str(), 0755), 0);
+  ASSERT_EQ(testsupport::run_as_user(65534, 65534, [&] {
+              return ::mkdir((data + "/Norvale").c_str(), 0777) == 0 &&
+                             ::symlink(roots.c_str(), (data + "/Norvale/Pavisto").c_str()) == 0
+                         ? 0
+                         : 1;
+            }),
+            0);
+  LogWriter log(clock_);
+  log.write(0, "nowhere");
+  pavicom::log_once(1, "nowhere either");
+  EXPECT_TRUE(log.location().folder.empty());
+  EXPECT_TRUE(testsupport::list_dir(roots).empty());
 }
 
 TEST_F(LogWriterTest, TwoProcessesWritingAtOnceLeaveWholeLines) {
