@@ -146,7 +146,8 @@ TEST_F(SharedFolderChain, TakesAChainOfRootOrOfTheUserRunning) {
   EXPECT_TRUE(platform::create_shared_folder_chain(data_.file("./mine/../mine/Log/")));
   EXPECT_EQ(mode_of(data_.file("mine/Log")), 0777u);
   // A chain made by root is used by the other user too.
-  EXPECT_TRUE(as_other([&] { return platform::create_shared_folder_chain(data_.file("mine/Log")); }));
+  EXPECT_TRUE(
+      as_other([&] { return platform::create_shared_folder_chain(data_.file("mine/Log")); }));
 }
 
 }  // namespace
