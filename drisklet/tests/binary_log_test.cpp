@@ -57,6 +57,11 @@ TEST(BinaryLog, ALineThatCannotBeWrittenIsDropped) {
   // A folder that cannot be made (a file stands in its way).
   drisklet::BinaryLog(dir.file("target/log")).LogText("lost");
   EXPECT_EQ(testsupport::read_file(target), "kept");
+  // A link on the folder chain: nothing is made or written where it points.
+  ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("NORVALE").c_str()), 0);
+  drisklet::BinaryLog(dir.file("NORVALE/Huevarin/PavistoLog")).LogText("lost");
+  EXPECT_TRUE(testsupport::list_dir(dir.file("elsewhere")).empty());
 }
 
 }  // namespace

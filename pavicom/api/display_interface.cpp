@@ -197,7 +197,7 @@ int DisplayInterface::CommunicateNP(const char* command, const char* data, char*
   const int opened = EnsureOpen();
   if (opened != kResultSuccess) return OpenFailure(opened, "[NewP]", true);
   const std::string data_text = data != nullptr ? data : "";
-  if (command == nullptr ||
+  if (command == nullptr || has_line_control(command) || has_line_control(data_text) ||
       NpBuildFrame({options_.displayId, false}, command, data_text, false).empty()) {
     LogOnce(kLogError, printf_text("[NewP] Invalid Command(%s)", shown(command)));
     return command == nullptr ? kResultUnknownCommand : kResultBadOption;
