@@ -182,4 +182,35 @@ TEST(Report, DeviceStepsAreShownOnTheDeviceRoadOnly) {
   EXPECT_NE(html.find("<th class=\"l\">instrument</th><td class=\"l\">i1Pro3 (simulated)"), std::string::npos);
 }
 
+// What was calibrated, when and with what; a display on a port is named by what it reported,
+// never by a simulated unit number.
+TEST(Report, SaysWhenWithWhatAndNamesADisplayOnAPortByItsModelAndSerial) {
+  RunRecord r = made_up_run();
+  r.started = "2026-12-18 07:01:02";
+  r.version = "1.0.0 (commit 565df5e0c78d)";
+  r.display_description = "the display on COM3, patches on the screen of /tmp/state";
+  r.instrument_description = "i1Pro3 (simulated), serial 1000001 through the sensor adapter";
+  r.options.display = calibrate::DisplayKind::kComPort;
+  r.options.port = "COM3";
+  EXPECT_EQ(calibrate::display_name(r), "the display on COM3");  // before it has reported
+  r.display_identity = {"PV-5501", "550100007"};
+  EXPECT_EQ(calibrate::display_name(r), "PV-5501 serial 550100007");
+
+  const std::string html = calibrate::html_report(r);
+  std::ostringstream console;
+  calibrate::print_pass_table(r, console);
+  for (const std::string& text : {html, console.str()}) EXPECT_EQ(text.find("unit"), std::string::npos) << text;
+  EXPECT_NE(html.find("<title>Calibration report: srgb, PV-5501 serial 550100007</title>"), std::string::npos);
+  EXPECT_NE(console.str().find("(black left out), PV-5501 serial 550100007, target srgb:"), std::string::npos);
+  for (const char* row : {"<th class=\"l\">run started</th><td class=\"l\">2026-12-18 07:01:02</td>",
+                          "<th class=\"l\">calibrate</th><td class=\"l\">1.0.0 (commit 565df5e0c78d)</td>",
+                          "<td class=\"l\">PV-5501, serial 550100007 (as the display reports them)</td>",
+                          "<td class=\"l\">i1Pro3 (simulated), serial 1000001 through the sensor adapter</td>"}) {
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+
+  r.options.display = calibrate::DisplayKind::kSimulator;  // a simulated display is its unit
+  EXPECT_EQ(calibrate::display_name(r), "unit 1");
+}
+
 }  // namespace
