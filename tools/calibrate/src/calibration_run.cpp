@@ -124,12 +124,18 @@ class Run {
   }
 
   void take_steps() {
+    if (record_.device_road()) {
+      say("display", "making " + record_.display_description +
+                         " ready: power on, input " + std::to_string(record_.options.input) +
+                         ", no white balance, full backlight");
+    }
     display().prepare(kDisplayStep);
     record_.display_identity = display().identity();
     if (!record_.display_identity.model.empty() || !record_.display_identity.serial.empty()) {
       say("display", "model " + shown(record_.display_identity.model) + ", serial " +
                          shown(record_.display_identity.serial) + " (as the display reports them)");
     }
+    if (record_.device_road()) say("instrument", record_.instrument_description);
     show_lut(kDisplayStep, "");  // the panel as it comes
     activity_.begin("target");
     write_target_request();
