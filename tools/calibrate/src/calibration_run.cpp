@@ -79,8 +79,8 @@ class ReadingsShown : public Instrument {
 
 class Run {
  public:
-  Run(const RunOptions& options, const Programs& programs, std::ostream& progress, bool terminal)
-      : programs_(programs), progress_(progress), live_(progress, terminal, platform::system_clock()) {
+  Run(const RunOptions& options, const Programs& programs, std::ostream& progress, ConsoleShape shape)
+      : programs_(programs), progress_(progress), live_(progress, shape, platform::system_clock()) {
     record_.options = options;
     record_.started = run_start_time();
     record_.version = build_description();
@@ -318,8 +318,8 @@ std::string display_name(const RunRecord& record) {
 }
 
 RunRecord run_calibration(const RunOptions& options, const Programs& programs, std::ostream& progress,
-                          bool terminal) {
-  return Run(options, programs, progress, terminal).take();
+                          ConsoleShape shape) {
+  return Run(options, programs, progress, shape).take();
 }
 
 }  // namespace calibrate

@@ -23,6 +23,7 @@
 
 #include "colour_stats.h"
 #include "device_activity.h"
+#include "live_line.h"
 #include "options.h"
 #include "steps.h"
 #include "work_files.h"
@@ -81,10 +82,10 @@ bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& target
 // reported ("the display on COM3" until it has reported them), otherwise the simulated unit.
 std::string display_name(const RunRecord& record);
 
-// Runs every step in order, reporting progress as it goes (with `terminal`, progress that is
-// redrawn in place; else as whole lines). A failing step is written to the log, throws
-// StepFailed and leaves the working folder as it is.
+// Runs every step in order, reporting progress to `progress` as it goes (on a terminal the live
+// line is redrawn in place; else its states are whole lines). A failing step is written to the
+// log, throws StepFailed and leaves the working folder as it is.
 RunRecord run_calibration(const RunOptions& options, const Programs& programs, std::ostream& progress,
-                          bool terminal = false);
+                          ConsoleShape shape = {});
 
 }  // namespace calibrate

@@ -1,6 +1,4 @@
 // calibrate: a whole calibration run of one virtual display unit, with its report.
-#include <unistd.h>
-
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -62,7 +60,7 @@ int main(int argc, char** argv) {
   std::cout << "calibrate: " << run_description(options) << std::endl;
   try {
     const calibrate::RunRecord record = calibrate::run_calibration(
-        options, calibrate::programs_beside_this_program(), std::cout, ::isatty(STDOUT_FILENO) == 1);
+        options, calibrate::programs_beside_this_program(), std::cout, calibrate::standard_output_shape());
     calibrate::print_pass_table(record, std::cout);
     const std::string report = record.folder + "/" + calibrate::kReportFile;
     calibrate::write_file_or_fail("report", report, calibrate::html_report(record));

@@ -22,7 +22,7 @@ TEST(LiveLine, RedrawsInPlaceOnATerminalAndWritesWholeLinesElsewhere) {
                         Case{false, "a\nd\ne\n"}}) {
     std::ostringstream out;
     platform::ManualClock clock;
-    calibrate::LiveLine live(out, c.terminal, clock);
+    calibrate::LiveLine live(out, {c.terminal, 80}, clock);
     live.show("a");
     clock.advance(milliseconds(50));
     live.show("b");  // too soon for either
@@ -37,10 +37,18 @@ TEST(LiveLine, RedrawsInPlaceOnATerminalAndWritesWholeLinesElsewhere) {
   }
 }
 
+TEST(LiveLine, NeverWrapsOnATerminal) {
+  std::ostringstream out;
+  platform::ManualClock clock;
+  calibrate::LiveLine live(out, {true, 10}, clock);
+  live.show("[pass 1] sending 3DLUT01.bin");
+  EXPECT_EQ(out.str(), "\r\x1b[K[pass 1] ");  // 9 of 10 columns
+}
+
 TEST(TransferWatch, ShowsFramesOfTheTotalAndTheTimeLeftFromTheFramesSoFar) {
   std::ostringstream out;
   platform::ManualClock clock;
-  calibrate::LiveLine live(out, false, clock);
+  calibrate::LiveLine live(out, {}, clock);
   calibrate::TransferWatch watch(live, "[pass 1] sending 3DLUT01.bin to memory 0", clock);
   EXPECT_EQ(out.str(), "[pass 1] sending 3DLUT01.bin to memory 0: starting, 0.0 s\n");
   clock.advance(milliseconds(1200));
