@@ -8,10 +8,10 @@
 
 #include "back_end_choice.h"
 #include "build_info.h"
-#include "live_line.h"
-#include "platform/local_time.h"
 #include "html_report.h"
+#include "live_line.h"
 #include "platform/file_copy.h"
+#include "platform/local_time.h"
 #include "sim/backlight.h"
 #include "sim/measurement.h"
 #include "step_files.h"
@@ -109,15 +109,17 @@ class Run {
 
  private:
   // Runs `body`; a step that fails is written to the log before the run stops, so that the log
-  // the failure message points to holds it.
+  // the failure message points to holds it, and the live line is erased for the message.
   template <typename Body>
   void logged(Body&& body) {
     try {
       body();
     } catch (const StepFailed& failure) {
+      live_.clear();
       log_->note("step failed: " + failure.step() + ": " + failure.detail());
       throw;
     } catch (const std::exception& failure) {
+      live_.clear();
       log_->note(std::string("stopped: ") + failure.what());
       throw;
     }
