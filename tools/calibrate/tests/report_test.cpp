@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -211,6 +212,32 @@ TEST(Report, SaysWhenWithWhatAndNamesADisplayOnAPortByItsModelAndSerial) {
 
   r.options.display = calibrate::DisplayKind::kSimulator;  // a simulated display is its unit
   EXPECT_EQ(calibrate::display_name(r), "unit 1");
+}
+
+// Every wavelength label of the locus lies inside the plot frame, extent included (at most 6 px
+// a digit); the white balance's grey markers are drawn over the final ones, not under them.
+TEST(Report, LocusLabelsStayInTheFrameAndWhiteBalanceMarkersOnTop) {
+  const RunRecord r = made_up_run();
+  const std::string chart = calibrate::chromaticity_chart(r);
+  double frame_left = 0.0;
+  ASSERT_EQ(std::sscanf(chart.c_str() + chart.find("<rect x=\""), "<rect x=\"%lf\"", &frame_left), 1);
+  int labels = 0;
+  for (size_t at = chart.find("font-size:9px\">"); at != std::string::npos; at = chart.find("font-size:9px\">", at + 1)) {
+    const size_t tag = chart.rfind("<text x=\"", at);
+    double x = 0.0;
+    ASSERT_EQ(std::sscanf(chart.c_str() + tag, "<text x=\"%lf\"", &x), 1);
+    const bool ends_there = chart.compare(chart.find("text-anchor=\"", tag) + 13, 3, "end") == 0;
+    EXPECT_GE(ends_there ? x - 18.0 : x, frame_left) << chart.substr(tag, at - tag + 20);
+    ++labels;
+  }
+  EXPECT_EQ(labels, 9);
+
+  const std::string ramp = calibrate::grey_ramp_chart(r);
+  const size_t last_final = ramp.rfind("r=\"2.50\" style=\"fill:#1f6fd1\"/>");  // the final dots
+  const size_t last_balanced = ramp.rfind("stroke:#8e44ad;");  // the white balance's crosses
+  ASSERT_NE(last_final, std::string::npos);
+  ASSERT_NE(last_balanced, std::string::npos);
+  EXPECT_GT(last_balanced, last_final);
 }
 
 }  // namespace
