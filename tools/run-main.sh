@@ -16,6 +16,12 @@
 set -uo pipefail
 build=${1:-build}
 shift || true
+for option in "$@"; do
+  if [ "$option" = "--folder" ]; then
+    echo "run-main.sh: the working folder is the run's own under $build/run; run build/bin/calibrate for --folder" >&2
+    exit 2
+  fi
+done
 runs="$build/run"
 mkdir -p "$runs" || exit 1
 stamp=$(date +%Y%m%d-%H%M%S)

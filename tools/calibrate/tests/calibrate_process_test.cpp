@@ -135,6 +135,9 @@ TEST(RunMain, EveryRunKeepsAFolderOfItsOwn) {
   EXPECT_NE(bad.exit_status, 0);
   EXPECT_EQ(bad.out, "");
   EXPECT_NE(bad.err.find("--retries needs"), std::string::npos) << bad.err;
+  const calibrate::ChildResult elsewhere = run_main({"--folder", build.file("mine")});  // the run's own only
+  EXPECT_EQ(elsewhere.exit_status, 2);
+  EXPECT_FALSE(file_exists(build.file("mine")));
   EXPECT_EQ(list_dir(build.file("run")), runs);
   char after[256] = {};
   ASSERT_GT(::readlink(latest.c_str(), after, sizeof after - 1), 0);
