@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "binary/transfer_progress.h"
+
 namespace drisklet {
 namespace {
 
@@ -138,6 +140,7 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
       std::copy_n(reply_data(reply.bytes.data()), chunk,
                   buffer.begin() + static_cast<std::ptrdiff_t>(received));
       received += chunk;
+      report_transfer_progress(received, size);
     }
   }
   length = received;
@@ -166,6 +169,7 @@ int SetData(BinaryPort& port, const TransferBuffer& buffer, size_t& length, int 
       failed = true;
     } else {
       sent += chunk;
+      report_transfer_progress(sent, size);
     }
   }
   length = sent;
