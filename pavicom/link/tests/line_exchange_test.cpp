@@ -98,6 +98,22 @@ TEST_F(LineExchange, WaitStretchesTheSilenceAllowedAfterIt) {
   EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
 }
 
+TEST_F(LineExchange, AReplyThatComesAfterATimeOutNeverAnswersTheNextCommand) {
+  // A reply time-out of 3 s allows about 240 ms of silence here, and so does the WAIT
+  // (WaitTimeout 0); the power comes 400 ms after the WAIT, when the query has given up.
+  wait_timeout_ = 0;
+  for (const int skip_drain : {0, 1}) {
+    log_.clear();
+    auto link = line_link(skip_drain);
+    fault("POWR 1 wait 1 400");
+    EXPECT_FALSE(link->ExchangeValue("POWR????\r\n", 1, 1).ok);
+    const pavicom::ExchangeOutcome next = link->ExchangeValue("VLMP????\r\n", 1, 1);
+    EXPECT_TRUE(next.ok) << log_text();
+    EXPECT_EQ(next.text, "50") << log_text();
+    EXPECT_TRUE(logged("Trace [Recv:Skip] 1")) << log_text();
+  }
+}
+
 TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
   // A reply time-out of 60 s allows 120 read attempts, 4.9 s of silence here; the cancel flag
   // ends the exchange after the first, about 40 ms.

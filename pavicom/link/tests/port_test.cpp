@@ -2,6 +2,7 @@
 // clock for every one-second wait and ports whose reads time out at once.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -253,6 +254,31 @@ TEST_F(PortTest, AShortWriteFailsTheExchange) {
   // An exchange without an open port fails the same way.
   pavicom::SerialLink closed(sink(), settings(), devices());
   EXPECT_FALSE(closed.ExchangeAck("POWR   1\r\n", 1).ok);
+}
+
+TEST_F(PortTest, HugeTimeoutsGiveTheLongestSilenceInsteadOfOverflowing) {
+  struct Case {
+    int reply_timeout;
+    int wait_timeout;
+    bool framed;
+    std::string incoming;
+  };
+  const std::vector<Case> cases = {
+      {1073741824, 20, false, "OK\r\n"},
+      {INT_MAX, 20, false, "OK\r\n"},
+      {10, INT_MAX, false, "WAIT\r\nOK\r\n"},
+      {INT_MAX, 20, true, "+1,OK,POWR,1,XX\r\n"},
+      {10, INT_MAX, true, "+1,WAIT,XX\r\n+1,OK,POWR,1,XX\r\n"},
+  };
+  for (const Case& c : cases) {
+    pavicom::LinkSettings s = settings();
+    s.wait_timeout = c.wait_timeout;
+    pavicom::NewProtocolLink link(sink(), s, devices({SerialOpenError::kNone}, c.incoming), 1);
+    ASSERT_EQ(link.OpenPort("COM3", 1, c.reply_timeout, 0), 1);
+    const pavicom::ExchangeOutcome outcome =
+        c.framed ? link.NpSend("POWR", "1", 0, 0) : link.ExchangeAck("POWR   1\r\n", 1);
+    EXPECT_TRUE(outcome.ok) << c.reply_timeout << " " << c.wait_timeout << " " << c.framed;
+  }
 }
 
 TEST_F(PortTest, ExchangesSetTheReplyTimeoutsAndTheDrainShortensThem) {
