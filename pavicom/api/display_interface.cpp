@@ -96,6 +96,7 @@ int DisplayInterface::EnsureOpen() {
                                        newProtocol_ ? "::New::" : "", portName_.c_str(),
                                        flags.c_str(), baud.c_str()));
   portOpen_ = 1;
+  session_->Keep({});  // a port opened anew has had no exchange yet
   if (options_.noIdMode) {
     options_.idLockMode = 0;
     return kResultSuccess;
