@@ -161,6 +161,7 @@ bool SerialLink::Send(std::string_view command) {
 }
 
 bool SerialLink::StartExchange(std::string_view command) {
+  lineSeen_ = false;
   if (port_) {
     if (unsettled_) Settle();
     port_->set_timeouts(devices_.timeouts.exchange());
@@ -185,6 +186,7 @@ SerialLink::Pass SerialLink::ReadReplyLine(int attempts, std::string& line,
     }
     line = SanitizeLine(raw, kLineCapacity);
     outcome.gotReply = true;
+    lineSeen_ = true;
     Log(kLogTrace, "[Recv] " + line);
     return Pass::kLine;
   }
@@ -230,7 +232,7 @@ ExchangeOutcome SerialLink::Finish(ExchangeOutcome outcome, bool ok) {
 ExchangeOutcome SerialLink::TimedOut(ExchangeOutcome outcome) {
   outcome.locked = false;
   outcome.ok = false;
-  unsettled_ = true;
+  unsettled_ = lineSeen_;
   Log(kLogError, "Timeout...");
   return outcome;
 }

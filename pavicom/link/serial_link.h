@@ -141,8 +141,9 @@ class SerialLink : public DisplayProtocol {
   void Drain();
   // Drains unless skipDrain is set, then returns `outcome` with `ok`.
   ExchangeOutcome Finish(ExchangeOutcome outcome, bool ok);
-  // Ends an exchange whose pass found no line: "Timeout...", locked cleared, and the line is
-  // settled before the next command is sent.
+  // Ends an exchange whose pass found no line: "Timeout...", locked cleared. When the display
+  // sent a line in this exchange (a WAIT, a busy reply, parts) it is still at work, and the line
+  // is settled before the next command is sent.
   ExchangeOutcome TimedOut(ExchangeOutcome outcome);
   // Reads and discards what a display still sends after a time-out, until the line has been
   // quiet for as long as a reply is allowed.
@@ -174,8 +175,10 @@ class SerialLink : public DisplayProtocol {
   int waitTimeout_ = 0;
   std::optional<platform::NamedLock> portLock_;
   std::unique_ptr<platform::SerialPort> port_;
-  // An exchange timed out: the display may still answer it, so the next exchange settles the
-  // line first.
+  // A line came in the current exchange.
+  bool lineSeen_ = false;
+  // An exchange timed out after the display had sent a line: it may still answer, so the next
+  // exchange settles the line first.
   bool unsettled_ = false;
   int skipDrain_ = 0;
   int replyTimeout_ = 0;

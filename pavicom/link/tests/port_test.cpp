@@ -281,6 +281,19 @@ TEST_F(PortTest, HugeTimeoutsGiveTheLongestSilenceInsteadOfOverflowing) {
   }
 }
 
+TEST_F(PortTest, OnlyADisplayThatSentALineBeforeTimingOutIsWaitedForBeforeTheNextCommand) {
+  // Reply time-out 10 s: 20 read attempts; WaitTimeout 20 s: 40 after a WAIT.
+  for (const bool wait : {false, true}) {
+    pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, wait ? "WAIT\r\n" : ""));
+    ASSERT_EQ(link.OpenPort("COM3", 1, 10, 0), 1);
+    EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
+    const int reads = port_->reads();
+    EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
+    // After the WAIT, 20 silent attempts settle the line before the next command's 20.
+    EXPECT_EQ(port_->reads() - reads, wait ? 40 : 20) << wait;
+  }
+}
+
 TEST_F(PortTest, ExchangesSetTheReplyTimeoutsAndTheDrainShortensThem) {
   pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "OK\r\nLATE\r\n"));
   ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
