@@ -20,14 +20,13 @@ void BM_QueryRoundTrip(benchmark::State& state) {
     state.SkipWithError("cannot open the simulator's port");
     return;
   }
-  std::string value;
-  int locked = 0;
   for (auto _ : state) {
-    if (link.ExchangeValue("VLMP????\r\n", value, locked, 1, 1) != 1) {
+    pavicom::ExchangeOutcome outcome = link.ExchangeValue("VLMP????\r\n", 1, 1);
+    if (!outcome.ok) {
       state.SkipWithError("exchange failed");
       return;
     }
-    benchmark::DoNotOptimize(value);
+    benchmark::DoNotOptimize(outcome.text);
   }
 }
 BENCHMARK(BM_QueryRoundTrip)->Arg(1)->Arg(0)->ArgName("skip_drain")->Unit(benchmark::kMillisecond);

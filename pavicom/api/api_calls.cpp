@@ -1,6 +1,7 @@
 #include "api_calls.h"
 
 #include "commands/result_codes.h"
+#include "platform/com_port.h"
 #include "settings/log_writer.h"
 #include "settings/text.h"
 
@@ -24,7 +25,9 @@ int with_handle(HandleList& handles, const void* address, const char* prefix, Ca
 
 DisplayInterface* OpenHandle(HandleList& handles, const char* port, const OpenRequest& request,
                              const char* prefix, const HandleEnvironment& environment) {
-  if (port == nullptr || !starts_with_ignoring_case(port, "COM")) {
+  // "COM..." in any case, or a port in the Windows device form ("\\.\COM3").
+  if (port == nullptr ||
+      (!starts_with_ignoring_case(port, "COM") && platform::com_port_number(port) == 0)) {
     log_once(kLogError, printf_text("%s Invalid Interface(%s)", prefix,
                                     port != nullptr ? port : "(null)"));
     return nullptr;

@@ -6,6 +6,7 @@
 #include "commands/raw_commands.h"
 #include "commands/result_codes.h"
 #include "link/new_protocol_link.h"
+#include "platform/com_port.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -62,7 +63,9 @@ bool DisplayInterface::CreateLink() {
     link_ = std::make_unique<SerialLink>(log_to(logger_), settings, environment_.devices);
   }
   link_->set_cancel_flag(cancelFlag_);
-  if (!link_->AcquirePortLock(portName_)) {
+  // A name that no port answers to (COM0, COM257, COM1x) has nothing to lock: the handle's
+  // commands fail as those of a missing port do, and no lock of its own is made.
+  if (platform::com_port_number(portName_) > 0 && !link_->AcquirePortLock(portName_)) {
     link_.reset();
     return false;
   }
@@ -94,12 +97,13 @@ int DisplayInterface::EnsureOpen() {
                                        newProtocol_ ? "::New::" : "", portName_.c_str(),
                                        flags.c_str(), baud.c_str()));
   portOpen_ = 1;
+  session_->Keep({});  // a port opened anew has had no exchange yet
   if (options_.noIdMode) {
     options_.idLockMode = 0;
     return kResultSuccess;
   }
   if (LockIdAtOpen(*session_)) return kResultSuccess;
-  // The lock's own outcome, before the unlock of the close overwrites the link's state.
+  // The lock's own outcome, before the unlock of the close replaces the last one kept.
   const int code = session_->FailureCode();
   CloseLink();
   return code;
@@ -189,8 +193,7 @@ void DisplayInterface::ReleasePortForBinaryMode() {
 
 int DisplayInterface::CommunicateNP(const char* command, const char* data, char* out,
                                     int outSize, int before) {
-  NewProtocolLink* framed = session_ != nullptr ? session_->framed() : nullptr;
-  if (framed == nullptr) {
+  if (session_ == nullptr || !session_->framed()) {
     LogOnce(kLogError, "[NewP] Opened old protocol...");
     return kResultFailed;
   }
@@ -204,13 +207,13 @@ int DisplayInterface::CommunicateNP(const char* command, const char* data, char*
   }
   logger_.write(kLogTrace, printf_text("[NewP]:(before=%d) %s %s", before != 0 ? 1 : 0, command,
                                        data_text.c_str()));
-  std::string text;
-  const AttemptEnd end = session_->Attempt(
-      [&](int& locked) { return framed->NpQuery(command, data_text, text, locked, 0); });
+  const AttemptEnd end =
+      session_->Attempt([&] { return session_->Query("", command, data_text); });
   if (end != AttemptEnd::kSuccess) {
     if (end == AttemptEnd::kExhausted) logger_.write(kLogError, "Retry Over!");
     return session_->FailureCode();
   }
+  const std::string& text = session_->last().text;
   if (out != nullptr && outSize > 0) {
     const size_t size = std::min(text.size(), static_cast<size_t>(outSize) - 1);
     text.copy(out, size);

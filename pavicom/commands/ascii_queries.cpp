@@ -83,15 +83,13 @@ std::string AsciiInputName(int number, const InputNames& names) {
 
 int ReadAscii(Session& session, AsciiQuery query, std::string& text) {
   const AsciiQuerySpec spec = spec_of(query);
-  std::string reply;
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return session.link().ExchangeValue(spec.line, reply, locked, 1, 1);
-  });
+  const AttemptEnd end =
+      session.Attempt([&] { return session.link().ExchangeValue(spec.line, 1, 1); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {spec.key}, "Retry Over!");
     return 0;
   }
-  text = CutAtControl(reply);
+  text = CutAtControl(session.last().text);
   TrimTrailingSpaces(text);
   StripIdSuffix(text);
   switch (query) {

@@ -1,6 +1,7 @@
 #include "commands/clock_and_packed.h"
 
 #include "commands/raw_commands.h"
+#include "link/frame.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -54,8 +55,7 @@ HandlerResult SetPackedInput(Session& session, std::string_view text) {
       NpBuildFrame({options.displayId, false}, "INPE", packed, false).empty()) {
     return HandlerResult::kBadOption;
   }
-  const AttemptEnd end = session.Attempt(
-      [&](int& locked) { return session.Send(line, "INPE", packed, false, locked); });
+  const AttemptEnd end = session.Attempt([&] { return session.Send(line, "INPE", packed, false); });
   if (end == AttemptEnd::kExhausted) session.Log(kLogError, "Retry Over!");
   if (end != AttemptEnd::kSuccess) return HandlerResult::kFailed;
 

@@ -49,7 +49,7 @@ int hex_digit(char c) {
 bool read_model(Session& session, std::string& model, bool& by_name_query) {
   by_name_query = false;
   if (ReadModel(session, ModelQuery::kInf1, model)) return true;
-  if (session.link().status() != kReplyError) return false;
+  if (session.last().status != kReplyError) return false;
   for (const ModelQuery query :
        {ModelQuery::kNameQuery, ModelQuery::kCodeQuery, ModelQuery::kProductModel}) {
     session.result().clear();

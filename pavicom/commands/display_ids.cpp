@@ -41,23 +41,23 @@ constexpr IdQuery kReadIds{"Get ID connecting", "New protocol is not support Get
 
 HandlerResult query_ids(Session& session, const IdQuery& query) {
   session.Log(kLogTrace, query.log);
-  if (session.framed() != nullptr) {
+  if (session.framed()) {
     session.Log(kLogError, query.framed_refusal);
     return HandlerResult::kRefused;
   }
-  std::string list;
   for (int attempt = 0; attempt < session.options().retryCount; ++attempt) {
-    int no_error = 1;
-    if (session.link().CollectIds(query.line, list, no_error, query.collect_mode)) {
-      session.Store(query.key, list);
+    const ExchangeOutcome& outcome =
+        session.Keep(session.link().CollectIds(query.line, query.collect_mode));
+    if (outcome.ok) {
+      session.Store(query.key, outcome.text);
       return HandlerResult::kDone;
     }
-    if (session.link().cancelled()) {
+    if (outcome.cancelled) {
       session.Store(query.key, "Cancel");
       return HandlerResult::kFailed;
     }
     // Only an error line is worth another try: silence or a lone end means no IDs.
-    if (no_error) {
+    if (outcome.status != kReplyError) {
       session.Store(query.key, "ERR");
       return HandlerResult::kFailed;
     }
@@ -69,11 +69,10 @@ HandlerResult query_ids(Session& session, const IdQuery& query) {
 }  // namespace
 
 int LockId(Session& session, int id) {
-  if (session.framed() != nullptr) return 1;
+  if (session.framed()) return 1;
   session.Log(kLogTrace, printf_text("Set target ID (lock) - %d.", id));
   const std::string line = printf_text("IDLK%4d\r\n", id);
-  const AttemptEnd end = session.Attempt(
-      [&](int& locked) { return session.link().ExchangeAck(line, locked, 1); });
+  const AttemptEnd end = session.Attempt([&] { return session.link().ExchangeAck(line, 1); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {kTargetIdKey}, "Retry Over!");
     return 0;

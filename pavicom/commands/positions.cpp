@@ -89,8 +89,7 @@ HandlerResult SetPipPosition2(Session& session, std::optional<OptionPair> target
   // One form whatever the handle's ID mode; a frame carries the handle's ID.
   const std::string data = printf_text("%03d%03d", target->x, target->y);
   const std::string line = "MPOS" + data + "\r\n";
-  const AttemptEnd end = session.Attempt(
-      [&](int& locked) { return session.Send(line, "MPOS", data, false, locked); });
+  const AttemptEnd end = session.Attempt([&] { return session.Send(line, "MPOS", data, false); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {"pipxpos", "pipypos"}, "Retry Over!");
     return HandlerResult::kFailed;

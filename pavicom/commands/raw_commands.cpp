@@ -1,6 +1,7 @@
 #include "commands/raw_commands.h"
 
 #include "commands/reply_text.h"
+#include "link/frame.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -55,12 +56,10 @@ bool EntersBinaryMode(const Session& session, std::string_view text) {
 HandlerResult RawGet(Session& session, std::string_view text) {
   const auto raw = command_of(session, text, "command", "RawCommand[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  std::string reply;
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return session.Query(raw->line, raw->command, raw->data, reply, locked);
-  });
+  const AttemptEnd end =
+      session.Attempt([&] { return session.Query(raw->line, raw->command, raw->data); });
   if (end != AttemptEnd::kSuccess) return failed(session, end);
-  std::string value = CutAtControl(reply);
+  std::string value = CutAtControl(session.last().text);
   StripIdSuffix(value);
   session.Store("", value);
   return HandlerResult::kDone;
@@ -69,9 +68,8 @@ HandlerResult RawGet(Session& session, std::string_view text) {
 HandlerResult RawSet(Session& session, std::string_view text) {
   const auto raw = command_of(session, text, "command", "RawCommand[Set]: ");
   if (!raw) return HandlerResult::kBadOption;
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return session.Send(raw->line, raw->command, raw->data, session.options().noIdMode != 0,
-                        locked);
+  const AttemptEnd end = session.Attempt([&] {
+    return session.Send(raw->line, raw->command, raw->data, session.options().noIdMode != 0);
   });
   if (end != AttemptEnd::kSuccess) return failed(session, end);
   session.Store("", raw->text);
@@ -81,13 +79,10 @@ HandlerResult RawSet(Session& session, std::string_view text) {
 HandlerResult RawLines(Session& session, std::string_view text) {
   const auto raw = command_of(session, text, "mlcommand", "RawCommand[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  std::string lines;
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    NewProtocolLink* framed = session.framed();
-    return framed != nullptr ? framed->NpQuery(raw->command, raw->data, lines, locked, 1)
-                             : session.link().ExchangeLines(raw->line, lines, locked);
-  });
+  const AttemptEnd end = session.Attempt(
+      [&] { return session.link().QueryLines({raw->line, raw->command, raw->data}); });
   if (end != AttemptEnd::kSuccess) return failed(session, end);
+  std::string lines = session.last().text;
   StripIdSuffix(lines);
   if (!session.Store("", lines)) {
     // Dropped, it would have left an empty result that looks like a success.
@@ -103,17 +98,14 @@ HandlerResult GetString(Session& session, std::string_view text, bool publish, s
                         bool classify) {
   const auto raw = command_of(session, text, "getstring", "GetString[Get]: ");
   if (!raw) return HandlerResult::kBadOption;
-  std::string reply;
   const AttemptEnd end = session.Attempt(
-      [&](int& locked) {
-        return session.Query(raw->line, raw->command, raw->data, reply, locked, classify ? 1 : 0);
-      },
-      false);
+      [&] { return session.Query(raw->line, raw->command, raw->data, classify ? 1 : 0); }, false);
   if (end != AttemptEnd::kSuccess) {
     if (end == AttemptEnd::kExhausted) session.Log(kLogError, "Retry Over!");
     if (publish) session.Store("", end == AttemptEnd::kCancelled ? "Cancel" : "ERR");
     return HandlerResult::kFailed;
   }
+  std::string reply = session.last().text;
   StripIdSuffix(reply);
   if (publish) session.Store("", reply);
   if (out != nullptr) *out = reply;
@@ -122,18 +114,16 @@ HandlerResult GetString(Session& session, std::string_view text, bool publish, s
 
 HandlerResult RemoteKey(Session& session, std::string_view text) {
   session.Log(kLogTrace, "Remocon: " + std::string(text));
-  NewProtocolLink* framed = session.framed();
   const CommandOptions& options = session.options();
-  if (framed == nullptr) {
+  if (!session.framed()) {
     session.Store("", "ERR");  // the line protocol has no key codes
     return HandlerResult::kRefused;
   }
   if (NpBuildFrame({options.displayId, options.noIdMode != 0}, "", text, true).empty()) {
     return HandlerResult::kBadOption;
   }
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return framed->NpSend("", text, options.noIdMode, locked, 1);
-  });
+  const AttemptEnd end =
+      session.Attempt([&] { return session.link().SendKeyCode(text, options.noIdMode != 0); });
   if (end != AttemptEnd::kSuccess) return failed(session, end);
   session.Store("", text);
   return HandlerResult::kDone;

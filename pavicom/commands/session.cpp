@@ -20,7 +20,6 @@ CommandServices CommandServices::system(LogWriter& writer) {
 
 Session::Session(SerialLink& link, CommandOptions& options, CommandServices services)
     : link_(link),
-      framed_(dynamic_cast<NewProtocolLink*>(&link)),
       options_(options),
       services_(std::move(services)) {}
 
@@ -62,32 +61,36 @@ void Session::StoreFailure(AttemptEnd end, std::initializer_list<std::string_vie
   StoreEach(keys, end == AttemptEnd::kCancelled ? "Cancel" : "ERR");
 }
 
-AttemptEnd Session::Attempt(const std::function<int(int& locked)>& exchange, bool stopOnLocked) {
+AttemptEnd Session::Attempt(const std::function<ExchangeOutcome()>& exchange,
+                            bool stopOnLocked) {
   for (int attempt = 0; attempt < options_.retryCount; ++attempt) {
-    int locked = 0;
-    if (exchange(locked)) return AttemptEnd::kSuccess;
-    if (link_.cancelled()) return AttemptEnd::kCancelled;
-    if (locked && stopOnLocked) return AttemptEnd::kLocked;
+    const ExchangeOutcome& outcome = Keep(exchange());
+    if (outcome.ok) return AttemptEnd::kSuccess;
+    if (outcome.cancelled) return AttemptEnd::kCancelled;
+    if (outcome.locked && stopOnLocked) return AttemptEnd::kLocked;
   }
   return AttemptEnd::kExhausted;
 }
 
-int Session::Query(std::string_view line, std::string_view command, std::string_view data,
-                   std::string& reply, int& locked, int classify) {
-  if (framed_ != nullptr) return framed_->NpQuery(command, data, reply, locked, 0);
-  return link_.ExchangeValue(line, reply, locked, options_.expectedReplies, classify);
+const ExchangeOutcome& Session::Keep(ExchangeOutcome outcome) {
+  last_ = std::move(outcome);
+  return last_;
 }
 
-int Session::Send(std::string_view line, std::string_view command, std::string_view data,
-                  bool noIdFrame, int& locked) {
-  if (framed_ != nullptr) return framed_->NpSend(command, data, noIdFrame ? 1 : 0, locked, 0);
-  return link_.ExchangeAck(line, locked, options_.expectedReplies);
+ExchangeOutcome Session::Query(std::string_view line, std::string_view command,
+                               std::string_view data, int classify) {
+  return link_.Query({line, command, data}, options_.expectedReplies, classify);
+}
+
+ExchangeOutcome Session::Send(std::string_view line, std::string_view command,
+                              std::string_view data, bool noIdFrame) {
+  return link_.Send({line, command, data}, options_.expectedReplies, noIdFrame);
 }
 
 int Session::FailureCode() const {
-  if (link_.cancelled()) return kResultCancelled;
-  if (!link_.gotReply()) return kResultNoReply;
-  switch (link_.status()) {
+  if (last_.cancelled) return kResultCancelled;
+  if (!last_.gotReply) return kResultNoReply;
+  switch (last_.status) {
     case kReplyError:
       return kResultErrorReply;
     case kReplyLocked:

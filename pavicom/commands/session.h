@@ -10,8 +10,8 @@
 
 #include "commands/model_family.h"
 #include "commands/result_text.h"
+#include "link/exchange_outcome.h"
 #include "link/log_sink.h"
-#include "link/new_protocol_link.h"
 #include "link/serial_link.h"
 #include "settings/settings_file.h"
 
@@ -47,7 +47,7 @@ enum class AttemptEnd { kSuccess, kCancelled, kLocked, kExhausted };
 // How a handler ended; the dispatchers turn it into a result code.
 enum class HandlerResult {
   kDone,       // success
-  kFailed,     // an exchange failed: the code follows from the link's state
+  kFailed,     // an exchange failed: the code follows from its outcome
   kBadOption,  // refused before anything was sent, for its option (6)
   kRefused,    // refused before anything was sent: not possible on this handle or now (1)
 };
@@ -60,8 +60,8 @@ class Session {
 
   SerialLink& link() { return link_; }
   const SerialLink& link() const { return link_; }
-  // The framed link, or null for a line-protocol handle.
-  NewProtocolLink* framed() { return framed_; }
+  // Whether the handle speaks the framed protocol.
+  bool framed() const { return link_.framed(); }
   CommandOptions& options() { return options_; }
   const CommandOptions& options() const { return options_; }
   ResultText& result() { return result_; }
@@ -81,31 +81,35 @@ class Session {
   void StoreFailure(AttemptEnd end, std::initializer_list<std::string_view> keys,
                     std::string_view retryOver);
 
-  // Up to retryCount attempts of `exchange` (it returns 1 on success and sets locked), ended
-  // early by a cancel and, with stopOnLocked, by a LOCKED or UNSELECTED reply.
-  AttemptEnd Attempt(const std::function<int(int& locked)>& exchange, bool stopOnLocked = true);
+  // Up to retryCount attempts of `exchange`, ended early by a cancel and, with stopOnLocked, by
+  // a LOCKED or UNSELECTED reply. Each outcome is kept (Keep); after a success last().text holds
+  // what the exchange read.
+  AttemptEnd Attempt(const std::function<ExchangeOutcome()>& exchange, bool stopOnLocked = true);
+  // Keeps `outcome` as the last exchange's, the one FailureCode reads.
+  const ExchangeOutcome& Keep(ExchangeOutcome outcome);
+  const ExchangeOutcome& last() const { return last_; }
 
   // One query: `line` (CR LF included) on the line protocol, the frame of `command` and `data`
-  // on the framed one (with the handle's ID). The value in `reply`.
-  int Query(std::string_view line, std::string_view command, std::string_view data,
-            std::string& reply, int& locked, int classify = 1);
+  // on the framed one (with the handle's ID). The value in the outcome's text.
+  ExchangeOutcome Query(std::string_view line, std::string_view command, std::string_view data,
+                        int classify = 1);
   // One set: `line` awaiting the handle's replies on the line protocol, the frame of `command`
   // and `data` on the framed one (to ID "0" when noIdFrame).
-  int Send(std::string_view line, std::string_view command, std::string_view data,
-           bool noIdFrame, int& locked);
+  ExchangeOutcome Send(std::string_view line, std::string_view command, std::string_view data,
+                       bool noIdFrame);
 
-  // The result code of a failed exchange, from the link's state: cancelled 11, no reply 8,
-  // an error 9, LOCKED 10, UNSELECTED 14, anything else 1.
+  // The result code of a failed exchange, from the last outcome kept: cancelled 11, no reply
+  // 8, an error 9, LOCKED 10, UNSELECTED 14, anything else 1.
   int FailureCode() const;
   // The result code of a handler's end.
   int CodeOf(HandlerResult result) const;
 
  private:
   SerialLink& link_;
-  NewProtocolLink* framed_;
   CommandOptions& options_;
   CommandServices services_;
   ResultText result_;
+  ExchangeOutcome last_;
 };
 
 }  // namespace pavicom

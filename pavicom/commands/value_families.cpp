@@ -36,13 +36,12 @@ int projector_input_number(int code) {
 bool query_number(Session& session, std::string_view code,
                   std::initializer_list<std::string_view> keys, std::string& text) {
   const std::string line = std::string(code) + kQuerySuffix;
-  std::string reply;
-  const AttemptEnd end =
-      session.Attempt([&](int& locked) { return session.Query(line, code, "?", reply, locked); });
+  const AttemptEnd end = session.Attempt([&] { return session.Query(line, code, "?"); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, keys, "Get Status: Retry Over!");
     return false;
   }
+  const std::string& reply = session.last().text;
   if (!BeginsLikeNumber(reply)) {
     session.Log(kLogError, printf_text("Received unexpected reply(%s).", reply.c_str()));
     session.StoreEach(keys, "ERR");
@@ -97,13 +96,12 @@ int ReadText(Session& session, std::string_view code, std::string_view key, std:
   const std::string line = std::string(code) + (own_parameter ? "\r\n" : kQuerySuffix);
   const std::string_view command = own_parameter ? code.substr(0, 4) : code;
   const std::string_view data = own_parameter ? code.substr(4) : "?";
-  std::string reply;
-  const AttemptEnd end = session.Attempt(
-      [&](int& locked) { return session.Query(line, command, data, reply, locked); });
+  const AttemptEnd end = session.Attempt([&] { return session.Query(line, command, data); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {key}, "Retry Over!");
     return 0;
   }
+  const std::string& reply = session.last().text;
   text = CutAtControl(std::string_view(reply).substr(0, capacity > 0 ? capacity - 1 : 0));
   TrimTrailingSpaces(text);
   StripIdSuffix(text);
@@ -136,9 +134,8 @@ int SetNumber(Session& session, int value, std::string_view code, std::string_vi
 int WriteNumber(Session& session, std::string_view line, std::string_view code, int value,
                 std::string_view key) {
   const std::string data = std::to_string(value);
-  const AttemptEnd end = session.Attempt([&](int& locked) {
-    return session.Send(line, code, data, session.options().noIdMode != 0, locked);
-  });
+  const AttemptEnd end = session.Attempt(
+      [&] { return session.Send(line, code, data, session.options().noIdMode != 0); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {key}, "Retry Over!");
     return -1;

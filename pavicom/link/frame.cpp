@@ -5,6 +5,9 @@
 namespace pavicom {
 namespace {
 
+// The field that closes every frame.
+constexpr std::string_view kFrameEnd = "XX";
+
 struct StatusWord {
   std::string_view word;
   int value;
@@ -42,7 +45,9 @@ std::string NpBuildFrame(const FrameAddress& address, std::string_view command,
     if (c == '\\' || c == ',') frame += '\\';
     frame += c;
   }
-  frame += ",XX\r\n";
+  frame += ',';
+  frame += kFrameEnd;
+  frame += "\r\n";
   if (frame.size() > kMaxFrameLength) return {};
   return frame;
 }
@@ -62,12 +67,15 @@ int NpParseReply(std::string_view line, std::string_view command, std::string& d
   // The data runs to the first comma that is not escaped; "\\" is a backslash, "\," a comma,
   // any other backslash stays as it is.
   std::string text;
-  for (size_t at = 0; at < rest.size() && rest[at] != ','; ++at) {
+  size_t at = 0;
+  for (; at < rest.size() && rest[at] != ','; ++at) {
     if (rest[at] == '\\' && at + 1 < rest.size() && (rest[at + 1] == '\\' || rest[at + 1] == ',')) {
       ++at;
     }
     text += rest[at];
   }
+  // A frame cut short (no closing field after its data) is no answer.
+  if (at >= rest.size() || rest.substr(at + 1) != kFrameEnd) return kFrameUnparseable;
   if (text.empty()) return kFrameUnparseable;
   data = text.substr(0, capacity > 0 ? capacity - 1 : 0);
   return status;

@@ -9,7 +9,7 @@ namespace pavicom {
 // A frame is at most this many characters, CR LF included.
 inline constexpr size_t kMaxFrameLength = 255;
 
-// Values of a parsed reply (also what the link's status takes after a framed exchange).
+// Values of a parsed reply.
 inline constexpr int kFrameOk = -1;
 inline constexpr int kFrameWait = -2;
 inline constexpr int kFrameNext = -3;
@@ -32,7 +32,8 @@ std::string NpBuildFrame(const FrameAddress& address, std::string_view command,
 // Parses one sanitized reply line to `command`: the status value above (kFrameWait at once
 // for a WAIT), with the unescaped data (at most capacity - 1 characters) in `data`.
 // kFrameUnparseable for a reply without an ID field, with another status word, to another
-// command (compared ignoring case), or with empty data.
+// command (compared ignoring case), with empty data, or cut short: a frame whose data is not
+// followed by its closing ",XX" (and nothing after it) is not whole.
 int NpParseReply(std::string_view line, std::string_view command, std::string& data,
                  size_t capacity);
 

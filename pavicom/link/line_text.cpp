@@ -10,16 +10,24 @@ bool is_printable(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
 
 }  // namespace
 
-size_t ReadLine(platform::SerialPort& port, std::string& line, size_t capacity) {
+size_t ReadLine(platform::SerialPort& port, std::string& line, size_t capacity,
+                bool* overlong) {
   line.clear();
+  const size_t kept = capacity > 0 ? capacity - 1 : 0;
+  bool cut = false;
   size_t consumed = 0;
-  while (consumed < capacity) {
+  while (consumed < kMaxLineBytes) {
     unsigned char byte = 0;
     if (port.read(&byte, 1) != 1) break;
     ++consumed;
-    if (byte == '\n' || consumed == capacity) break;
-    line.push_back(static_cast<char>(byte));
+    if (byte == '\n') break;
+    if (line.size() < kept) {
+      line.push_back(static_cast<char>(byte));
+    } else {
+      cut = true;
+    }
   }
+  if (overlong != nullptr) *overlong = cut;
   return consumed;
 }
 

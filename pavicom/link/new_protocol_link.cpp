@@ -1,6 +1,24 @@
 #include "link/new_protocol_link.h"
 
 namespace pavicom {
+namespace {
+
+// The kind of failure a parsed reply frame stands for: the status words, and none for an
+// unparseable frame or a NEXT out of place.
+ReplyStatus status_of_frame(int parsed) {
+  switch (parsed) {
+    case kFrameError:
+      return kReplyError;
+    case kFrameLocked:
+      return kReplyLocked;
+    case kFrameUnselected:
+      return kReplyUnselected;
+    default:
+      return kReplyNone;
+  }
+}
+
+}  // namespace
 
 NewProtocolLink::NewProtocolLink(LogSink logger, const LinkSettings& settings, LinkDevices devices,
                                  int displayId)
@@ -20,76 +38,93 @@ bool NewProtocolLink::SendFrame(const FrameAddress& address, std::string_view co
   return StartExchange(frame);
 }
 
-bool NewProtocolLink::NextFrame(int attempts, std::string_view command, std::string& line,
-                                std::string& data, int& parsed, int& locked, int& ended) {
-  if (!NextLine(attempts, line, locked, ended)) return false;
-  parsed = NpParseReply(line, command, data, kValueCapacity);
+bool NewProtocolLink::NextFrame(int attempts, std::string_view command, FrameReply& reply,
+                                ExchangeOutcome& outcome) {
+  if (!NextLine(attempts, reply.line, outcome, &reply.overlong)) return false;
+  reply.parsed = reply.overlong ? kFrameUnparseable
+                                : NpParseReply(reply.line, command, reply.data, kValueCapacity);
   return true;
 }
 
-void NewProtocolLink::RecordFrameFailure(int parsed, std::string_view line, int& locked) {
-  if (parsed == kFrameLocked || parsed == kFrameUnselected) locked = 1;
-  status_ = parsed;
-  LogReply(kLogError, "Received error message - %s", line);
-}
-
-int NewProtocolLink::NpSend(std::string_view command, std::string_view data, int noIdMode,
-                            int& locked, int keyCode) {
-  locked = 0;
-  ResetOutcome();
-  if (!SendFrame({displayId_, noIdMode != 0}, command, data, keyCode != 0)) return 0;
-  if (keyCode) return 1;
-  int attempts = 2 * replyTimeout_;
-  for (;;) {
-    std::string line;
-    std::string reply_data;
-    int parsed = 0;
-    int ended = 0;
-    if (!NextFrame(attempts, command, line, reply_data, parsed, locked, ended)) return ended;
-    if (parsed == kFrameWait) {
-      attempts = 2 * waitTimeout_;
-      continue;
-    }
-    if (parsed == kFrameOk) return Finish(1);
-    RecordFrameFailure(parsed, line, locked);
-    return Finish(0);
+void NewProtocolLink::RecordFrameFailure(const FrameReply& reply, ExchangeOutcome& outcome) {
+  outcome.status = status_of_frame(reply.parsed);
+  if (reply.parsed == kFrameLocked || reply.parsed == kFrameUnselected) outcome.locked = true;
+  if (reply.overlong) {
+    RecordOverlong(reply.line);
+  } else {
+    LogReply(kLogError, "Received error message - %s", reply.line);
   }
 }
 
-int NewProtocolLink::NpQuery(std::string_view command, std::string_view data, std::string& text,
-                             int& locked, int multiLine) {
-  text.clear();
-  locked = 0;
-  ResetOutcome();
-  if (!SendFrame({displayId_, false}, command, data, false)) return 0;
-  int attempts = 2 * replyTimeout_;
-  bool overflow = false;
+ExchangeOutcome NewProtocolLink::NpSend(std::string_view command, std::string_view data,
+                                        int noIdMode, int keyCode) {
+  ExchangeOutcome outcome;
+  if (!SendFrame({displayId_, noIdMode != 0}, command, data, keyCode != 0)) return outcome;
+  if (keyCode) {
+    outcome.ok = true;
+    return outcome;
+  }
+  int attempts = AttemptsFor(replyTimeout_);
   for (;;) {
-    gotReply_ = 0;
-    std::string line;
-    std::string reply_data;
-    int parsed = 0;
-    int ended = 0;
-    if (!NextFrame(attempts, command, line, reply_data, parsed, locked, ended)) return ended;
-    if (parsed == kFrameOk) {
-      if (!multiLine) text = reply_data;
-      return Finish(overflow ? 0 : 1);
-    }
-    if (parsed == kFrameWait) {
-      attempts = 2 * waitTimeout_;
+    // Only the pass that ends the exchange says whether a reply came: a WAIT followed by
+    // silence is no reply.
+    outcome.gotReply = false;
+    FrameReply reply;
+    if (!NextFrame(attempts, command, reply, outcome)) return outcome;
+    if (reply.parsed == kFrameWait) {
+      attempts = AttemptsFor(waitTimeout_);
       continue;
     }
-    if (parsed == kFrameNext && multiLine) {
-      if (!overflow && !AppendPart(text, reply_data)) {
+    if (reply.parsed != kFrameOk) RecordFrameFailure(reply, outcome);
+    return Finish(std::move(outcome), reply.parsed == kFrameOk);
+  }
+}
+
+ExchangeOutcome NewProtocolLink::NpQuery(std::string_view command, std::string_view data,
+                                         int multiLine) {
+  ExchangeOutcome outcome;
+  if (!SendFrame({displayId_, false}, command, data, false)) return outcome;
+  int attempts = AttemptsFor(replyTimeout_);
+  bool overflow = false;
+  for (;;) {
+    outcome.gotReply = false;
+    FrameReply reply;
+    if (!NextFrame(attempts, command, reply, outcome)) return outcome;
+    if (reply.parsed == kFrameOk) {
+      if (!multiLine) outcome.text = reply.data;
+      return Finish(std::move(outcome), !overflow);
+    }
+    if (reply.parsed == kFrameWait) {
+      attempts = AttemptsFor(waitTimeout_);
+      continue;
+    }
+    if (reply.parsed == kFrameNext && multiLine) {
+      if (!overflow && !AppendPart(outcome.text, reply.data)) {
         overflow = true;
         LogOverflow();
       }
       continue;
     }
-    text = reply_data;
-    RecordFrameFailure(parsed, line, locked);
-    return Finish(0);
+    outcome.text = reply.data;
+    RecordFrameFailure(reply, outcome);
+    return Finish(std::move(outcome), false);
   }
+}
+
+ExchangeOutcome NewProtocolLink::Query(const CommandText& command, int, int) {
+  return NpQuery(command.command, command.data, 0);
+}
+
+ExchangeOutcome NewProtocolLink::Send(const CommandText& command, int, bool noIdFrame) {
+  return NpSend(command.command, command.data, noIdFrame ? 1 : 0, 0);
+}
+
+ExchangeOutcome NewProtocolLink::QueryLines(const CommandText& command) {
+  return NpQuery(command.command, command.data, 1);
+}
+
+ExchangeOutcome NewProtocolLink::SendKeyCode(std::string_view code, bool noIdMode) {
+  return NpSend("", code, noIdMode ? 1 : 0, 1);
 }
 
 }  // namespace pavicom

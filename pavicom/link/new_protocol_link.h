@@ -12,14 +12,20 @@ class NewProtocolLink : public SerialLink {
   NewProtocolLink(LogSink logger, int displayId);
 
   // Sends a command (or, with keyCode, a remote-control key code in `data`, which is not
-  // answered: 1 once it is written). 1 when the display answered OK. noIdMode sends the frame
+  // answered: ok once it is written). ok when the display answered OK. noIdMode sends the frame
   // to ID "0".
-  int NpSend(std::string_view command, std::string_view data, int noIdMode, int& locked,
-             int keyCode);
-  // Sends a query (data "?" as a rule) with the handle's ID. 1 with the data of the OK frame in
+  ExchangeOutcome NpSend(std::string_view command, std::string_view data, int noIdMode,
+                         int keyCode);
+  // Sends a query (data "?" as a rule) with the handle's ID. ok with the data of the OK frame in
   // `text`; with multiLine the data of the NEXT frames before the OK, joined by TABs.
-  int NpQuery(std::string_view command, std::string_view data, std::string& text, int& locked,
-              int multiLine);
+  ExchangeOutcome NpQuery(std::string_view command, std::string_view data, int multiLine);
+
+  // The framed protocol's side of DisplayProtocol: the command and its data.
+  bool framed() const override { return true; }
+  ExchangeOutcome Query(const CommandText& command, int expectedReplies, int classify) override;
+  ExchangeOutcome Send(const CommandText& command, int expectedReplies, bool noIdFrame) override;
+  ExchangeOutcome QueryLines(const CommandText& command) override;
+  ExchangeOutcome SendKeyCode(std::string_view code, bool noIdMode) override;
 
   int displayId() const { return displayId_; }
 
@@ -28,12 +34,18 @@ class NewProtocolLink : public SerialLink {
   // built. False when nothing was sent.
   bool SendFrame(const FrameAddress& address, std::string_view command, std::string_view data,
                  bool keyCode);
-  // The next reply frame, parsed against `command` (its data in `data`); false with the
-  // exchange's result in `ended` when no line came.
-  bool NextFrame(int attempts, std::string_view command, std::string& line, std::string& data,
-                 int& parsed, int& locked, int& ended);
+  // A reply line and what it parsed to.
+  struct FrameReply {
+    std::string line;
+    std::string data;
+    int parsed = kFrameUnparseable;
+    bool overlong = false;  // longer than its buffer: unparseable
+  };
+  // The next reply frame, parsed against `command`; false when no line came.
+  bool NextFrame(int attempts, std::string_view command, FrameReply& reply,
+                 ExchangeOutcome& outcome);
   // Records a reply frame that ends an exchange in failure.
-  void RecordFrameFailure(int parsed, std::string_view line, int& locked);
+  void RecordFrameFailure(const FrameReply& reply, ExchangeOutcome& outcome);
 
   int displayId_;
 };

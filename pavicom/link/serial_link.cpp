@@ -1,6 +1,7 @@
 #include "link/serial_link.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "link/replies.h"
@@ -54,15 +55,19 @@ bool SerialLink::CancelRequested() const {
   return cancelFlag_ != nullptr && __atomic_load_n(cancelFlag_, __ATOMIC_RELAXED) != 0;
 }
 
-int SerialLink::WaitAttempts() const { return 2 * std::max(replyTimeout_, waitTimeout_); }
-
-void SerialLink::ResetOutcome() {
-  status_ = kReplyNone;
-  cancelled_ = 0;
-  gotReply_ = 0;
+int SerialLink::AttemptsFor(int seconds) {
+  const long long attempts = 2LL * seconds;
+  return static_cast<int>(std::clamp<long long>(attempts, INT_MIN, INT_MAX));
 }
 
+int SerialLink::WaitAttempts() const { return AttemptsFor(std::max(replyTimeout_, waitTimeout_)); }
+
 int SerialLink::AcquirePortLock(std::string_view portName) {
+  if (platform::com_port_number(portName) == 0) {
+    // No port answers to the name, so there is nothing to lock.
+    Log(kLogError, printf_text("%s is not a COM port", upper(portName).c_str()));
+    return 0;
+  }
   // The lock is the port's device itself (platform/port_lock.h): every spelling of a port that
   // names one device shares it, and no other user can hold it without the device.
   portLock_.emplace(devices_.resolve_port ? devices_.resolve_port(portName) : std::string());
@@ -72,7 +77,6 @@ int SerialLink::AcquirePortLock(std::string_view portName) {
   const char* failure = "%s Port is locked";
   for (int failed = 0; failed < waits; ++failed) {
     if (CancelRequested()) {
-      cancelled_ = 1;
       failure = "Opening %s Port is canceled";
       break;
     }
@@ -122,7 +126,7 @@ int SerialLink::OpenPort(std::string_view portName, int skipDrain, int replyTime
   port_->set_timeouts(devices_.timeouts.exchange());
   skipDrain_ = skipDrain;
   replyTimeout_ = replyTimeout;
-  ResetOutcome();
+  unsettled_ = false;
   return 1;
 }
 
@@ -132,12 +136,13 @@ int SerialLink::ClosePort() {
   return 1;
 }
 
-size_t SerialLink::ReadLine(std::string& line, size_t capacity) {
+size_t SerialLink::ReadLine(std::string& line, size_t capacity, bool* overlong) {
   if (!port_) {
     line.clear();
+    if (overlong != nullptr) *overlong = false;
     return 0;
   }
-  return pavicom::ReadLine(*port_, line, capacity);
+  return pavicom::ReadLine(*port_, line, capacity, overlong);
 }
 
 bool SerialLink::Send(std::string_view command) {
@@ -149,7 +154,9 @@ bool SerialLink::Send(std::string_view command) {
 }
 
 bool SerialLink::StartExchange(std::string_view command) {
+  lineSeen_ = false;
   if (port_) {
+    if (unsettled_) Settle();
     port_->set_timeouts(devices_.timeouts.exchange());
     port_->purge_input();
     port_->purge_output();
@@ -158,29 +165,32 @@ bool SerialLink::StartExchange(std::string_view command) {
   return Send(command);
 }
 
-SerialLink::Pass SerialLink::ReadReplyLine(int attempts, std::string& line) {
+SerialLink::Pass SerialLink::ReadReplyLine(int attempts, std::string& line,
+                                           ExchangeOutcome& outcome, bool* overlong) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     std::string raw;
-    if (ReadLine(raw) == 0) {
+    if (ReadLine(raw, kLineCapacity, overlong) == 0) {
       if (CancelRequested()) {
-        cancelled_ = 1;
+        outcome.cancelled = true;
         Log(kLogTrace, "User's cancel.");
         return Pass::kCancelled;
       }
       continue;
     }
     line = SanitizeLine(raw, kLineCapacity);
-    gotReply_ = 1;
+    outcome.gotReply = true;
+    lineSeen_ = true;
     Log(kLogTrace, "[Recv] " + line);
     return Pass::kLine;
   }
   return Pass::kSilence;
 }
 
-bool SerialLink::NextLine(int attempts, std::string& line, int& locked, int& ended) {
-  const Pass pass = ReadReplyLine(attempts, line);
+bool SerialLink::NextLine(int attempts, std::string& line, ExchangeOutcome& outcome,
+                          bool* overlong) {
+  const Pass pass = ReadReplyLine(attempts, line, outcome, overlong);
   if (pass == Pass::kLine) return true;
-  ended = pass == Pass::kCancelled ? 0 : TimedOut(locked);
+  if (pass == Pass::kSilence) outcome = TimedOut(std::move(outcome));
   return false;
 }
 
@@ -191,15 +201,33 @@ void SerialLink::Drain() {
   while (ReadLine(raw) > 0) Log(kLogTrace, "[Recv:Skip] " + SanitizeLine(raw, kLineCapacity));
 }
 
-int SerialLink::Finish(int result) {
-  if (!skipDrain_) Drain();
-  return result;
+void SerialLink::Settle() {
+  unsettled_ = false;
+  port_->set_timeouts(devices_.timeouts.exchange());
+  const int quiet = AttemptsFor(replyTimeout_);
+  std::string raw;
+  for (int silent = 0; silent < quiet && !CancelRequested();) {
+    if (ReadLine(raw) == 0) {
+      ++silent;
+      continue;
+    }
+    Log(kLogTrace, "[Recv:Skip] " + SanitizeLine(raw, kLineCapacity));
+    silent = 0;
+  }
 }
 
-int SerialLink::TimedOut(int& locked) {
-  locked = 0;
+ExchangeOutcome SerialLink::Finish(ExchangeOutcome outcome, bool ok) {
+  if (!skipDrain_) Drain();
+  outcome.ok = ok;
+  return outcome;
+}
+
+ExchangeOutcome SerialLink::TimedOut(ExchangeOutcome outcome) {
+  outcome.locked = false;
+  outcome.ok = false;
+  unsettled_ = lineSeen_;
   Log(kLogError, "Timeout...");
-  return 0;
+  return outcome;
 }
 
 void SerialLink::LogOverflow() const {
@@ -215,17 +243,18 @@ bool SerialLink::AppendPart(std::string& text, std::string_view part) {
   return true;
 }
 
-void SerialLink::RecordFailure(ReplyClass reply, std::string_view line, int* locked) {
+void SerialLink::RecordFailure(ReplyClass reply, std::string_view line,
+                               ExchangeOutcome& outcome) {
   switch (reply) {
     case ReplyClass::kError:
     case ReplyClass::kBusy:
-      status_ = kReplyError;
+      outcome.status = kReplyError;
       LogReply(kLogError, "Received ERROR reply(%s).", line);
       break;
     case ReplyClass::kLocked:
     case ReplyClass::kUnselected:
-      if (locked != nullptr) *locked = 1;
-      status_ = reply == ReplyClass::kLocked ? kReplyLocked : kReplyUnselected;
+      outcome.locked = true;
+      outcome.status = reply == ReplyClass::kLocked ? kReplyLocked : kReplyUnselected;
       LogReply(kLogError,
                reply == ReplyClass::kLocked ? "Received LOCKED reply(%s)."
                                             : "Received UNSELECTED reply(%s).",
@@ -240,88 +269,98 @@ void SerialLink::RecordFailure(ReplyClass reply, std::string_view line, int* loc
   }
 }
 
-int SerialLink::ExchangeOne(std::string_view command, int& locked, int expectedReplies,
-                            ReplyClass (*classify)(std::string_view), std::string* value) {
-  locked = 0;
-  int result = 1;
-  status_ = kReplyNone;
-  cancelled_ = 0;
+void SerialLink::RecordOverlong(std::string_view line) const {
+  Log(kLogError, printf_text("Received a reply longer than %zu bytes(%s...).", kLineCapacity - 1,
+                             std::string(line).c_str()));
+}
+
+ExchangeOutcome SerialLink::ExchangeOne(std::string_view command, int expectedReplies,
+                                        ReplyClass (*classify)(std::string_view),
+                                        bool takeValue) {
+  ExchangeOutcome outcome;
+  if (takeValue) outcome.text = "?";
+  bool result = true;
   int busy = 0;
-  int attempts = 2 * replyTimeout_;
+  int attempts = AttemptsFor(replyTimeout_);
   int remaining = expectedReplies > 0 ? expectedReplies : 1;
-  if (!StartExchange(command)) return 0;
+  if (!StartExchange(command)) return outcome;
   for (;;) {
-    if (remaining <= 0) return Finish(result);
-    gotReply_ = 0;
+    if (remaining <= 0) return Finish(std::move(outcome), result);
+    outcome.gotReply = false;
     if (attempts <= 0) break;
     std::string line;
-    int ended = 0;
-    if (!NextLine(attempts, line, locked, ended)) return ended;
-    const ReplyClass reply = classify(line);
+    bool overlong = false;
+    if (!NextLine(attempts, line, outcome, &overlong)) return outcome;
+    const ReplyClass reply = overlong ? ReplyClass::kUnknown : classify(line);
     bool counts = true;
-    if (reply == ReplyClass::kBusy && busy < kMaxBusyResends) {
+    if (overlong) {
+      result = false;
+      RecordOverlong(line);
+    } else if (reply == ReplyClass::kBusy && busy < kMaxBusyResends) {
       // The display is busy: the same bytes again a second later; this reply does not count.
       ++busy;
       devices_.clock->sleep_for(kOneSecond);
-      if (!Send(command)) return 0;
+      if (!Send(command)) {
+        outcome.ok = false;
+        return outcome;
+      }
       counts = false;
     } else if (reply == ReplyClass::kWait) {
       attempts = WaitAttempts();
       counts = false;
-    } else if (reply == ReplyClass::kValue && value != nullptr) {
-      *value = line.substr(0, kValueCapacity - 1);
+    } else if (reply == ReplyClass::kValue && takeValue) {
+      outcome.text = line.substr(0, kValueCapacity - 1);
     } else if (reply != ReplyClass::kAck) {
-      result = 0;
-      RecordFailure(reply, line, &locked);
+      result = false;
+      RecordFailure(reply, line, outcome);
     }
     if (counts) --remaining;
   }
-  return TimedOut(locked);
+  return TimedOut(std::move(outcome));
 }
 
-int SerialLink::ExchangeAck(std::string_view command, int& locked, int expectedReplies) {
-  return ExchangeOne(command, locked, expectedReplies, classify_ack_reply, nullptr);
+ExchangeOutcome SerialLink::ExchangeAck(std::string_view command, int expectedReplies) {
+  return ExchangeOne(command, expectedReplies, classify_ack_reply, false);
 }
 
-int SerialLink::ExchangeValue(std::string_view command, std::string& value, int& locked,
-                              int expectedReplies, int classify) {
-  value = "?";
+ExchangeOutcome SerialLink::ExchangeValue(std::string_view command, int expectedReplies,
+                                          int classify) {
   const auto any_line_is_the_value = [](std::string_view) { return ReplyClass::kValue; };
-  return ExchangeOne(command, locked, expectedReplies,
+  return ExchangeOne(command, expectedReplies,
                      classify ? classify_value_reply
                               : static_cast<ReplyClass (*)(std::string_view)>(any_line_is_the_value),
-                     &value);
+                     true);
 }
 
-int SerialLink::ExchangeLines(std::string_view command, std::string& text, int& locked) {
-  text.clear();
-  locked = 0;
-  int result = 1;
-  status_ = kReplyNone;
-  cancelled_ = 0;
-  int attempts = 2 * replyTimeout_;
+ExchangeOutcome SerialLink::ExchangeLines(std::string_view command) {
+  ExchangeOutcome outcome;
+  int attempts = AttemptsFor(replyTimeout_);
   bool overflow = false;
-  if (!StartExchange(command)) return 0;
+  if (!StartExchange(command)) return outcome;
   for (;;) {
-    gotReply_ = 0;
+    outcome.gotReply = false;
     std::string line;
-    int ended = 0;
-    if (!NextLine(attempts, line, locked, ended)) return ended;
+    bool overlong = false;
+    if (!NextLine(attempts, line, outcome, &overlong)) return outcome;
+    if (overlong) {
+      RecordOverlong(line);
+      return Finish(std::move(outcome), false);
+    }
     const ReplyClass reply = classify_lines_reply(line);
     switch (reply) {
       case ReplyClass::kError:
       case ReplyClass::kLocked:
       case ReplyClass::kUnselected:
       case ReplyClass::kTimeout:
-        RecordFailure(reply, line, &locked);
-        return Finish(0);
+        RecordFailure(reply, line, outcome);
+        return Finish(std::move(outcome), false);
       case ReplyClass::kEnd:
-        return Finish(overflow ? 0 : result);
+        return Finish(std::move(outcome), !overflow);
       case ReplyClass::kWait:
         attempts = WaitAttempts();
         break;
       default:
-        if (!overflow && !AppendPart(text, line)) {
+        if (!overflow && !AppendPart(outcome.text, line)) {
           overflow = true;
           LogOverflow();
         }
@@ -330,14 +369,11 @@ int SerialLink::ExchangeLines(std::string_view command, std::string& text, int& 
   }
 }
 
-int SerialLink::CollectIds(std::string_view command, std::string& list, int& noError,
-                           int collectMode) {
-  noError = 1;
-  ResetOutcome();
-  list.clear();
+ExchangeOutcome SerialLink::CollectIds(std::string_view command, int collectMode) {
+  ExchangeOutcome outcome;
   std::vector<int> ids;
-  int attempts = 2 * replyTimeout_;
-  if (!StartExchange(command)) return 0;
+  int attempts = AttemptsFor(replyTimeout_);
+  if (!StartExchange(command)) return outcome;
   auto joined = [&ids] {
     std::string text;
     for (const int id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
@@ -346,20 +382,25 @@ int SerialLink::CollectIds(std::string_view command, std::string& list, int& noE
   bool over = false;
   while (!over && attempts > 0) {
     std::string line;
-    const Pass pass = ReadReplyLine(attempts, line);
+    bool overlong = false;
+    const Pass pass = ReadReplyLine(attempts, line, outcome, &overlong);
     if (pass == Pass::kCancelled) {
-      list = joined();
-      return 0;
+      outcome.text = joined();
+      return outcome;
     }
     if (pass == Pass::kSilence) break;  // running out of lines is the normal end
+    if (overlong) {
+      RecordOverlong(line);  // no ID line; the collection goes on
+      continue;
+    }
     const ReplyClass reply = classify_id_reply(line);
     switch (reply) {
       case ReplyClass::kError:
       case ReplyClass::kLocked:
       case ReplyClass::kUnselected:
       case ReplyClass::kTimeout:
-        RecordFailure(reply, line, nullptr);
-        if (reply == ReplyClass::kError) noError = 0;
+        RecordFailure(reply, line, outcome);
+        outcome.locked = false;  // an ID collection is not retried for a lock
         over = true;
         break;
       case ReplyClass::kWait:
@@ -371,14 +412,33 @@ int SerialLink::CollectIds(std::string_view command, std::string& list, int& noE
         // The IDs are 0..255, so a collection keeps a few hundred at most; a line that
         // repeats without end in plain mode is not kept past the result text's size.
         if ((!collectMode || !known) && ids.size() < kResultCapacity / 4) ids.push_back(id);
-        attempts = 2 * replyTimeout_;
+        attempts = AttemptsFor(replyTimeout_);
         break;
       }
     }
   }
-  list = joined();
+  outcome.text = joined();
   if (!skipDrain_) Drain();
-  return !list.empty() && noError ? 1 : 0;
+  outcome.ok = !outcome.text.empty() && outcome.status != kReplyError;
+  return outcome;
+}
+
+ExchangeOutcome SerialLink::Query(const CommandText& command, int expectedReplies,
+                                  int classify) {
+  return ExchangeValue(command.line, expectedReplies, classify);
+}
+
+ExchangeOutcome SerialLink::Send(const CommandText& command, int expectedReplies, bool) {
+  return ExchangeAck(command.line, expectedReplies);
+}
+
+ExchangeOutcome SerialLink::QueryLines(const CommandText& command) {
+  return ExchangeLines(command.line);
+}
+
+ExchangeOutcome SerialLink::SendKeyCode(std::string_view, bool) {
+  Log(kLogError, "Failed to send command.");
+  return {};
 }
 
 }  // namespace pavicom

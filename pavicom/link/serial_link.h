@@ -1,7 +1,7 @@
 #pragma once
 // The line-protocol transport of one handle: it owns the port's system-wide lock and the port,
-// writes one command text, reads the display's reply lines, classifies them and leaves the
-// outcome (gotReply, status, cancelled) for the command layer.
+// writes one command text, reads the display's reply lines, classifies them and returns the
+// outcome of each exchange as a value (link/exchange_outcome.h) for the command layer.
 //
 // Time: every wait of a second (for the lock, between open attempts, before re-sending after
 // a busy reply) goes through the clock of LinkDevices; the silence allowed for a reply is
@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "link/exchange_outcome.h"
 #include "link/line_text.h"
 #include "link/replies.h"
 #include "link/log_sink.h"
@@ -23,15 +24,6 @@
 #include "settings/settings_file.h"
 
 namespace pavicom {
-
-// The classification of the reply that ended the last exchange. Framed exchanges also leave
-// the raw parse values there (0 unparseable, -3 NEXT out of place).
-enum ReplyStatus : int {
-  kReplyNone = 0,
-  kReplyError = 1,
-  kReplyLocked = 2,
-  kReplyUnselected = 3,
-};
 
 // A multi-line reply is handed out in a text of at most this size (terminator included), the
 // size of a handle's result text.
@@ -73,12 +65,12 @@ struct LinkDevices {
   static LinkDevices system();
 };
 
-class SerialLink {
+class SerialLink : public DisplayProtocol {
  public:
   SerialLink(LogSink logger, const LinkSettings& settings, LinkDevices devices);
   // Reads its settings from "Pavisto.ini" and works on the real devices.
   explicit SerialLink(LogSink logger);
-  virtual ~SerialLink();
+  ~SerialLink() override;
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 
@@ -94,26 +86,31 @@ class SerialLink {
   int ReleasePortLock();
 
   // One reply line from the port (see ReadLine in line_text.h).
-  size_t ReadLine(std::string& line, size_t capacity = kLineCapacity);
+  size_t ReadLine(std::string& line, size_t capacity = kLineCapacity, bool* overlong = nullptr);
 
-  // The set exchange: 1 when acknowledged. locked: 1 after LOCKED or UNSELECTED.
-  int ExchangeAck(std::string_view command, int& locked, int expectedReplies);
-  // The query exchange: 1 with the value (at most 255 characters) in `value`. classify 0
-  // takes any line as the value.
-  int ExchangeValue(std::string_view command, std::string& value, int& locked,
-                    int expectedReplies, int classify);
-  // The multi-line query: 1 with the lines before "OK" joined by TABs in `text`.
-  int ExchangeLines(std::string_view command, std::string& text, int& locked);
-  // Gathers the IDs that the displays on the line answer with, in arrival order, joined by
-  // ","; collectMode keeps each ID once. 1 when there is at least one and no error reply came.
-  int CollectIds(std::string_view command, std::string& list, int& noError, int collectMode);
+  // The set exchange: ok when acknowledged.
+  ExchangeOutcome ExchangeAck(std::string_view command, int expectedReplies);
+  // The query exchange: ok with the value (at most 255 characters) in `text` ("?" when none
+  // came). classify 0 takes any line as the value.
+  ExchangeOutcome ExchangeValue(std::string_view command, int expectedReplies, int classify);
+  // The multi-line query: ok with the lines before "OK" joined by TABs in `text`.
+  ExchangeOutcome ExchangeLines(std::string_view command);
+  // Gathers the IDs that the displays on the line answer with, in arrival order, joined by ","
+  // in `text`; collectMode keeps each ID once. ok when there is at least one and no error reply
+  // (status kReplyError) came.
+  ExchangeOutcome CollectIds(std::string_view command, int collectMode);
+
+  // The line protocol's side of DisplayProtocol: the command's line text.
+  bool framed() const override { return false; }
+  ExchangeOutcome Query(const CommandText& command, int expectedReplies, int classify) override;
+  ExchangeOutcome Send(const CommandText& command, int expectedReplies, bool noIdFrame) override;
+  ExchangeOutcome QueryLines(const CommandText& command) override;
+  // The line protocol has no key codes: nothing is sent, the outcome fails.
+  ExchangeOutcome SendKeyCode(std::string_view code, bool noIdMode) override;
 
   // The caller's cancel flag (may be null), polled between read attempts and lock waits.
   void set_cancel_flag(const int* cancelFlag) { cancelFlag_ = cancelFlag; }
 
-  int gotReply() const { return gotReply_; }
-  int status() const { return status_; }
-  int cancelled() const { return cancelled_; }
   int skipDrain() const { return skipDrain_; }
   int replyTimeout() const { return replyTimeout_; }
   int waitTimeout() const { return waitTimeout_; }
@@ -126,28 +123,39 @@ class SerialLink {
   // What one pass of read attempts brought.
   enum class Pass { kLine, kSilence, kCancelled };
 
-  // Time-outs, both purges, "[Send] %s", one write. False (logged) on a short write.
+  // Settles the line after a time-out, time-outs, both purges, "[Send] %s", one write. False
+  // (logged) on a short write.
   bool StartExchange(std::string_view command);
   // Writes `command` whole; false (logged "Failed to send command.") when it is not.
   bool Send(std::string_view command);
   // Up to `attempts` read attempts until a line comes; the line is sanitized, logged
-  // "[Recv] %s" and marks gotReply. A cancel between attempts is logged and recorded.
-  Pass ReadReplyLine(int attempts, std::string& line);
-  // The same for exchanges that end when no line comes: false with the exchange's result in
-  // `ended` (0 after a cancel, or after "Timeout..." with locked cleared).
-  bool NextLine(int attempts, std::string& line, int& locked, int& ended);
+  // "[Recv] %s" and marks outcome.gotReply. A cancel between attempts is logged and recorded.
+  // `overlong` (when given) says that the line went on past its buffer.
+  Pass ReadReplyLine(int attempts, std::string& line, ExchangeOutcome& outcome,
+                     bool* overlong = nullptr);
+  // The same for exchanges that end when no line comes: false after a cancel, or after
+  // "Timeout..." with locked cleared. An over-long line is a line (see RecordOverlong).
+  bool NextLine(int attempts, std::string& line, ExchangeOutcome& outcome,
+                bool* overlong = nullptr);
   // Reads and logs trailing lines until the line is quiet, with the short drain time-out.
   void Drain();
-  // Drains unless skipDrain is set, then returns `result`.
-  int Finish(int result);
-  // Ends an exchange whose pass found no line: "Timeout...", locked cleared.
-  int TimedOut(int& locked);
+  // Drains unless skipDrain is set, then returns `outcome` with `ok`.
+  ExchangeOutcome Finish(ExchangeOutcome outcome, bool ok);
+  // Ends an exchange whose pass found no line: "Timeout...", locked cleared. When the display
+  // sent a line in this exchange (a WAIT, a busy reply, parts) it is still at work, and the line
+  // is settled before the next command is sent.
+  ExchangeOutcome TimedOut(ExchangeOutcome outcome);
+  // Reads and discards what a display still sends after a time-out, until the line has been
+  // quiet for as long as a reply is allowed.
+  void Settle();
   // The set and query exchanges: one reply awaited (WAIT and a re-sent busy reply do not
-  // count), classified by `classify`; a value line goes to `value`.
-  int ExchangeOne(std::string_view command, int& locked, int expectedReplies,
-                  ReplyClass (*classify)(std::string_view), std::string* value);
-  // Records a reply that ends an exchange in failure: status, locked (when given), log line.
-  void RecordFailure(ReplyClass reply, std::string_view line, int* locked);
+  // count), classified by `classify`; a value line goes to outcome.text when takeValue.
+  ExchangeOutcome ExchangeOne(std::string_view command, int expectedReplies,
+                              ReplyClass (*classify)(std::string_view), bool takeValue);
+  // Records a reply that ends an exchange in failure: status, locked, log line.
+  void RecordFailure(ReplyClass reply, std::string_view line, ExchangeOutcome& outcome);
+  // Records a reply line longer than its buffer: one failed reply (status none).
+  void RecordOverlong(std::string_view line) const;
   // Appends `part` to a multi-line text, TAB before it; false when it would not fit.
   static bool AppendPart(std::string& text, std::string_view part);
   // Says that a multi-line reply did not fit: the parts that did are kept, the exchange fails.
@@ -155,19 +163,23 @@ class SerialLink {
 
   void Log(int level, std::string_view text) const;
   void LogReply(int level, const char* format, std::string_view line) const;
-  void ResetOutcome();
   bool CancelRequested() const;
+  // The read attempts that give the display `seconds` of silence: 2 per second, computed wide
+  // and clamped, so that no setting overflows it.
+  static int AttemptsFor(int seconds);
   // 2 x max(replyTimeout, waitTimeout): the read attempts allowed after a WAIT.
   int WaitAttempts() const;
 
   LogSink logger_;
   const int* cancelFlag_ = nullptr;
-  int cancelled_ = 0;
   int waitTimeout_ = 0;
   std::optional<platform::PortLock> portLock_;
   std::unique_ptr<platform::SerialPort> port_;
-  int gotReply_ = 0;
-  int status_ = kReplyNone;
+  // A line came in the current exchange.
+  bool lineSeen_ = false;
+  // An exchange timed out after the display had sent a line: it may still answer, so the next
+  // exchange settles the line first.
+  bool unsettled_ = false;
   int skipDrain_ = 0;
   int replyTimeout_ = 0;
   int openTimeout_ = 0;

@@ -36,12 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pavicom::LinkSettings settings;
   settings.wait_timeout = 2;
   pavicom::NewProtocolLink link({}, settings, pavicom_test::scripted_devices(bytes, clock), 7);
-  int locked = 0;
-  std::string text;
   link.OpenPort("COM1", 0, 1, 0);
-  link.NpSend("POWR", "1", 0, locked, 0);
+  link.NpSend("POWR", "1", 0, 0);
   link.OpenPort("COM1", 0, 1, 0);
-  link.NpQuery("POWR", "?", text, locked, 1);
-  if (text.size() >= pavicom::kResultCapacity) __builtin_trap();
+  if (link.NpQuery("POWR", "?", 1).text.size() >= pavicom::kResultCapacity) __builtin_trap();
   return 0;
 }

@@ -35,26 +35,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.open_timeout = 1;
   settings.wait_timeout = 2;
   pavicom::SerialLink link({}, settings, pavicom_test::scripted_devices(bytes, clock));
-  int locked = 0;
-  int no_error = 0;
-  std::string text;
   for (int exchange = 0; exchange < 4; ++exchange) {
     if (link.OpenPort("COM1", 0, 1, 0) != 1) __builtin_trap();
     switch (exchange) {
       case 0:
-        link.ExchangeAck("POWR   1\r\n", locked, 1);
+        link.ExchangeAck("POWR   1\r\n", 1);
         break;
       case 1:
-        link.ExchangeValue("POWR????\r\n", text, locked, 1, 1);
-        if (text.size() >= pavicom::kValueCapacity) __builtin_trap();
+        if (link.ExchangeValue("POWR????\r\n", 1, 1).text.size() >= pavicom::kValueCapacity) {
+          __builtin_trap();
+        }
         break;
       case 2:
-        link.ExchangeLines("DIAG????\r\n", text, locked);
-        if (text.size() >= pavicom::kResultCapacity) __builtin_trap();
+        if (link.ExchangeLines("DIAG????\r\n").text.size() >= pavicom::kResultCapacity) {
+          __builtin_trap();
+        }
         break;
       default:
-        link.CollectIds("IDST001+\r\n", text, no_error, 1);
-        if (text.size() >= pavicom::kResultCapacity) __builtin_trap();
+        if (link.CollectIds("IDST001+\r\n", 1).text.size() >= pavicom::kResultCapacity) {
+          __builtin_trap();
+        }
         break;
     }
   }

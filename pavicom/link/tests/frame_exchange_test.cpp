@@ -22,20 +22,20 @@ class FrameExchange : public LinkOverPty {
 
 TEST_F(FrameExchange, SendAndQueryAddressTheDisplayById) {
   auto link = frame_link(2);
-  int locked = -1;
-  EXPECT_EQ(link->NpSend("VLMP", "30", 0, locked, 0), 1) << log_text();
-  EXPECT_EQ(locked, 0);
+  const pavicom::ExchangeOutcome sent = link->NpSend("VLMP", "30", 0, 0);
+  EXPECT_TRUE(sent.ok) << log_text();
+  EXPECT_FALSE(sent.locked);
   EXPECT_EQ(display(1).numbers.at("VLMP"), 30);
   EXPECT_EQ(display(0).numbers.at("VLMP"), 50);
-  std::string text;
-  EXPECT_EQ(link->NpQuery("VLMP", "?", text, locked, 0), 1);
-  EXPECT_EQ(text, "30");
+  const pavicom::ExchangeOutcome read = link->NpQuery("VLMP", "?", 0);
+  EXPECT_TRUE(read.ok);
+  EXPECT_EQ(read.text, "30");
   EXPECT_EQ(received(), (std::vector<std::string>{"+2,1,0,VLMP,30,XX", "+2,1,0,VLMP,?,XX"}));
   EXPECT_TRUE(logged("Trace [Send] +2,1,0,VLMP,30,XX"));
   EXPECT_TRUE(logged("Trace [Recv] +2,OK,VLMP,30,XX"));
 
   // No-ID mode goes to every display; the first reply ends the exchange, the other is drained.
-  EXPECT_EQ(link->NpSend("MUTE", "1", 1, locked, 0), 1);
+  EXPECT_TRUE(link->NpSend("MUTE", "1", 1, 0).ok);
   EXPECT_EQ(display(0).numbers.at("MUTE"), 1);
   EXPECT_EQ(display(1).numbers.at("MUTE"), 1);
   EXPECT_TRUE(logged("Trace [Recv:Skip] +2,OK,MUTE,1,XX")) << log_text();
@@ -43,15 +43,14 @@ TEST_F(FrameExchange, SendAndQueryAddressTheDisplayById) {
 
 TEST_F(FrameExchange, EscapesTravelBothWays) {
   auto link = frame_link(1);
-  int locked = 0;
   // A key code is written and not answered; the display takes the data unescaped.
-  EXPECT_EQ(link->NpSend("", "MENU,UP\\1", 0, locked, 1), 1);
+  EXPECT_TRUE(link->NpSend("", "MENU,UP\\1", 0, 1).ok);
   server_.with_simulator([](sim::serial::DisplaySimulator& s) {
     s.chain().displays[0].texts["INF1"] = "a,b\\c";
   });
-  std::string text;
-  EXPECT_EQ(link->NpQuery("INF1", "?", text, locked, 0), 1) << log_text();
-  EXPECT_EQ(text, "a,b\\c");
+  const pavicom::ExchangeOutcome read = link->NpQuery("INF1", "?", 0);
+  EXPECT_TRUE(read.ok) << log_text();
+  EXPECT_EQ(read.text, "a,b\\c");
   // The query's answer came after the key code was taken.
   EXPECT_EQ(received(), (std::vector<std::string>{"+1,0,R,,MENU\\,UP\\\\1,XX", "+1,1,0,INF1,?,XX"}));
   EXPECT_EQ(display(0).last_remote_key, "MENU,UP\\1");
@@ -59,13 +58,14 @@ TEST_F(FrameExchange, EscapesTravelBothWays) {
 
 TEST_F(FrameExchange, MultiLineRepliesAreJoinedAndNextIsAnErrorOtherwise) {
   auto link = frame_link(1);
-  int locked = 0;
-  std::string text;
-  EXPECT_EQ(link->NpQuery("DIAG", "?", text, locked, 1), 1);
-  EXPECT_EQ(text, "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1");
-  EXPECT_EQ(link->NpQuery("DIAG", "?", text, locked, 0), 0);
-  EXPECT_EQ(link->status(), pavicom::kFrameNext);
-  EXPECT_EQ(text, "MODEL PV-5501");
+  pavicom::ExchangeOutcome outcome = link->NpQuery("DIAG", "?", 1);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.text, "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1");
+  outcome = link->NpQuery("DIAG", "?", 0);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.status, pavicom::kReplyNone);
+  EXPECT_TRUE(outcome.gotReply);
+  EXPECT_EQ(outcome.text, "MODEL PV-5501");
   EXPECT_TRUE(logged("ERROR Received error message - +1,NEXT,DIAG,MODEL PV-5501,XX"));
 }
 
@@ -80,23 +80,24 @@ TEST_F(FrameExchange, ErrorFramesSetTheStatus) {
       {"error", pavicom::kReplyError, 0, 1},
       {"locked", pavicom::kReplyLocked, 1, 1},
       {"unselected", pavicom::kReplyUnselected, 1, 1},
-      {"timeout", pavicom::kFrameUnparseable, 0, 1},
-      {"reply +1,OK,VOLM,1,XX", pavicom::kFrameUnparseable, 0, 1},  // another command's reply
-      {"reply +1,OK,POWR,,XX", pavicom::kFrameUnparseable, 0, 1},   // no data
+      {"timeout", pavicom::kReplyNone, 0, 1},
+      {"reply +1,OK,VOLM,1,XX", pavicom::kReplyNone, 0, 1},  // another command's reply
+      {"reply +1,OK,POWR,,XX", pavicom::kReplyNone, 0, 1},   // no data
+      {"reply +1,OK,POWR,1", pavicom::kReplyNone, 0, 1},     // cut short: no closing field
+      {"reply +1,OK,POWR,1\\\\,XX", pavicom::kReplyNone, 0, 1},  // its comma escaped
+      {"reply +1,OK,POWR," + std::string(300, '1') + ",XX", pavicom::kReplyNone, 0, 1},
       {"silence", pavicom::kReplyNone, 0, 0},
   };
   for (const Case& c : cases) {
     auto link = frame_link(1);
     for (const bool query : {false, true}) {
       fault("POWR 1 " + c.fault);
-      int locked = -1;
-      std::string text;
-      const int result = query ? link->NpQuery("POWR", "?", text, locked, 0)
-                               : link->NpSend("POWR", "0", 0, locked, 0);
-      EXPECT_EQ(result, 0) << c.fault;
-      EXPECT_EQ(link->status(), c.status) << c.fault;
-      EXPECT_EQ(locked, c.locked) << c.fault;
-      EXPECT_EQ(link->gotReply(), c.got_reply) << c.fault;
+      const pavicom::ExchangeOutcome outcome =
+          query ? link->NpQuery("POWR", "?", 0) : link->NpSend("POWR", "0", 0, 0);
+      EXPECT_FALSE(outcome.ok) << c.fault;
+      EXPECT_EQ(outcome.status, c.status) << c.fault;
+      EXPECT_EQ(outcome.locked, c.locked == 1) << c.fault;
+      EXPECT_EQ(outcome.gotReply, c.got_reply == 1) << c.fault;
     }
   }
 }
@@ -105,27 +106,26 @@ TEST_F(FrameExchange, WaitRestartsTheWaitWithTheWaitTimeoutAlone) {
   // Reply time-out 3 s (about 250 ms here). With WaitTimeout 5 s (about 400 ms) the answer
   // 200 ms after the WAIT is taken; with WaitTimeout 1 s (about 80 ms) it comes too late,
   // though the reply time-out alone would cover it. The late answer comes last, after the test.
-  int locked = 0;
   wait_timeout_ = 5;
   {
     auto patient = frame_link(1);
     fault("POWR 1 wait 1 200");
-    std::string text;
-    EXPECT_EQ(patient->NpQuery("POWR", "?", text, locked, 0), 1) << log_text();
+    EXPECT_TRUE(patient->NpQuery("POWR", "?", 0).ok) << log_text();
   }
 
   log_.clear();
   wait_timeout_ = 1;
   auto link = frame_link(1);
   fault("POWR 1 wait 1 200");
-  EXPECT_EQ(link->NpSend("POWR", "0", 0, locked, 0), 0);
+  const pavicom::ExchangeOutcome outcome = link->NpSend("POWR", "0", 0, 0);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_FALSE(outcome.gotReply);  // a WAIT followed by silence is no reply
   EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
 }
 
 TEST_F(FrameExchange, AFrameTooLongIsNotSent) {
   auto link = frame_link(1);
-  int locked = 0;
-  EXPECT_EQ(link->NpSend("TEXT", std::string(240, 'x'), 0, locked, 0), 0);
+  EXPECT_FALSE(link->NpSend("TEXT", std::string(240, 'x'), 0, 0).ok);
   EXPECT_TRUE(logged("ERROR Failed to send command."));
   EXPECT_TRUE(received().empty());
 }

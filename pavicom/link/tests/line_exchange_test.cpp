@@ -46,12 +46,12 @@ TEST_F(LineExchange, AckClassifiesEveryReply) {
     log_.clear();
     auto link = line_link();
     if (!c.fault.empty()) fault("POWR 1 " + c.fault);
-    int locked = -1;
-    EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), c.result) << c.fault << "\n" << log_text();
-    EXPECT_EQ(link->status(), c.status) << c.fault;
-    EXPECT_EQ(locked, c.locked) << c.fault;
-    EXPECT_EQ(link->gotReply(), c.got_reply) << c.fault;
-    EXPECT_EQ(link->cancelled(), 0) << c.fault;
+    const pavicom::ExchangeOutcome outcome = link->ExchangeAck("POWR   0\r\n", 1);
+    EXPECT_EQ(outcome.ok, c.result == 1) << c.fault << "\n" << log_text();
+    EXPECT_EQ(outcome.status, c.status) << c.fault;
+    EXPECT_EQ(outcome.locked, c.locked == 1) << c.fault;
+    EXPECT_EQ(outcome.gotReply, c.got_reply == 1) << c.fault;
+    EXPECT_FALSE(outcome.cancelled) << c.fault;
     EXPECT_TRUE(log_.size() >= 1 && log_[0] == "Trace [Send] POWR   0") << log_text();
     if (!c.log.empty()) {
       EXPECT_TRUE(logged(c.log)) << c.fault << "\n" << log_text();
@@ -62,9 +62,8 @@ TEST_F(LineExchange, AckClassifiesEveryReply) {
 
 TEST_F(LineExchange, BusyIsSentAgainASecondLaterUpToItsLimit) {
   auto link = line_link();
-  int locked = 0;
   fault("POWR 30 busy");
-  EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 1) << log_text();
+  EXPECT_TRUE(link->ExchangeAck("POWR   0\r\n", 1).ok) << log_text();
   EXPECT_EQ(clock_.slept(), 30s);
   EXPECT_EQ(received().size(), 31u);  // the first send and 30 re-sends, the same bytes
   EXPECT_EQ(received().back(), "POWR   0");
@@ -72,8 +71,9 @@ TEST_F(LineExchange, BusyIsSentAgainASecondLaterUpToItsLimit) {
   // The 31st busy reply of one exchange is an error reply.
   log_.clear();
   fault("POWR 31 busy");
-  EXPECT_EQ(link->ExchangeAck("POWR   1\r\n", locked, 1), 0);
-  EXPECT_EQ(link->status(), pavicom::kReplyError);
+  const pavicom::ExchangeOutcome outcome = link->ExchangeAck("POWR   1\r\n", 1);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.status, pavicom::kReplyError);
   EXPECT_EQ(clock_.slept(), 60s);
   EXPECT_TRUE(logged("ERROR Received ERROR reply(>error:busy).")) << log_text();
   EXPECT_EQ(received().size(), 62u);
@@ -83,19 +83,35 @@ TEST_F(LineExchange, WaitStretchesTheSilenceAllowedAfterIt) {
   // A reply time-out of 1 s allows about 80 ms of silence here; the WAIT grants 2 x 5 s,
   // about 400 ms, and the answer comes 200 ms after it.
   wait_timeout_ = 5;
-  int locked = 0;
   {
     auto patient = line_link(0, 1);
     fault("POWR 1 wait 1 200");
-    EXPECT_EQ(patient->ExchangeAck("POWR   0\r\n", locked, 1), 1) << log_text();
+    EXPECT_TRUE(patient->ExchangeAck("POWR   0\r\n", 1).ok) << log_text();
   }
 
   wait_timeout_ = 0;  // now a WAIT grants no more than the reply time-out
   auto impatient = line_link(0, 1);
   fault("POWR 1 wait 1 200");
-  EXPECT_EQ(impatient->ExchangeAck("POWR   0\r\n", locked, 1), 0);
-  EXPECT_EQ(impatient->gotReply(), 0);
+  const pavicom::ExchangeOutcome outcome = impatient->ExchangeAck("POWR   0\r\n", 1);
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_FALSE(outcome.gotReply);
   EXPECT_TRUE(logged("ERROR Timeout...")) << log_text();
+}
+
+TEST_F(LineExchange, AReplyThatComesAfterATimeOutNeverAnswersTheNextCommand) {
+  // A reply time-out of 3 s allows about 240 ms of silence here, and so does the WAIT
+  // (WaitTimeout 0); the power comes 400 ms after the WAIT, when the query has given up.
+  wait_timeout_ = 0;
+  for (const int skip_drain : {0, 1}) {
+    log_.clear();
+    auto link = line_link(skip_drain);
+    fault("POWR 1 wait 1 400");
+    EXPECT_FALSE(link->ExchangeValue("POWR????\r\n", 1, 1).ok);
+    const pavicom::ExchangeOutcome next = link->ExchangeValue("VLMP????\r\n", 1, 1);
+    EXPECT_TRUE(next.ok) << log_text();
+    EXPECT_EQ(next.text, "50") << log_text();
+    EXPECT_TRUE(logged("Trace [Recv:Skip] 1")) << log_text();
+  }
 }
 
 TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
@@ -105,11 +121,11 @@ TEST_F(LineExchange, CancelEndsASilentExchangeAfterOneReadAttempt) {
   const int cancel = 1;
   link->set_cancel_flag(&cancel);
   fault("POWR 1 silence");
-  int locked = 0;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 0);
+  const pavicom::ExchangeOutcome outcome = link->ExchangeAck("POWR   0\r\n", 1);
+  EXPECT_FALSE(outcome.ok);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
-  EXPECT_EQ(link->cancelled(), 1);
+  EXPECT_TRUE(outcome.cancelled);
   EXPECT_TRUE(logged("Trace User's cancel."));
   EXPECT_FALSE(logged("ERROR Timeout..."));
 }
@@ -134,37 +150,37 @@ TEST_F(LineExchange, ValueIsTheLineUnlessItIsAStatus) {
       {"VLMP????", "busy", 1, 1, 0, "50"},
       {"VLMP????", "locked", 1, 0, 2, "?"},
       {"VLMP????", "silence", 1, 0, 0, "?"},
-      {"INF1????", "reply " + std::string(300, 'm'), 1, 1, 0, std::string(255, 'm')},
+      // A line longer than its buffer is one failed reply, never a value cut short.
+      {"INF1????", "reply " + std::string(300, 'm'), 1, 0, 0, "?"},
   };
   for (const Case& c : cases) {
     auto link = line_link();
     if (!c.fault.empty()) fault("* 1 " + c.fault);
-    std::string value;
-    int locked = 0;
-    EXPECT_EQ(link->ExchangeValue(c.command + "\r\n", value, locked, 1, c.classify), c.result)
-        << c.fault;
-    EXPECT_EQ(link->status(), c.status) << c.fault;
-    EXPECT_EQ(value, c.value) << c.fault;
+    const pavicom::ExchangeOutcome outcome = link->ExchangeValue(c.command + "\r\n", 1, c.classify);
+    EXPECT_EQ(outcome.ok, c.result == 1) << c.fault;
+    EXPECT_EQ(outcome.status, c.status) << c.fault;
+    EXPECT_EQ(outcome.text, c.value) << c.fault;
     server_.with_simulator([](sim::serial::DisplaySimulator& s) { s.clear_faults(); });
   }
 }
 
 TEST_F(LineExchange, LinesAreJoinedUntilOk) {
   auto link = line_link();
-  std::string text;
-  int locked = 0;
-  EXPECT_EQ(link->ExchangeLines("DIAG????\r\n", text, locked), 1);
-  EXPECT_EQ(text, "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1");
+  pavicom::ExchangeOutcome outcome = link->ExchangeLines("DIAG????\r\n");
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.text, "MODEL PV-5501\tSERIAL 550100001\tFIRMWARE R1.02\tPOWER 1");
 
   fault("DIAG 1 reply part one\\r\\nWAIT\\r\\nLOCKED");
-  EXPECT_EQ(link->ExchangeLines("DIAG????\r\n", text, locked), 0);
-  EXPECT_EQ(text, "part one");
-  EXPECT_EQ(locked, 1);
-  EXPECT_EQ(link->status(), pavicom::kReplyLocked);
+  outcome = link->ExchangeLines("DIAG????\r\n");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.text, "part one");
+  EXPECT_TRUE(outcome.locked);
+  EXPECT_EQ(outcome.status, pavicom::kReplyLocked);
 
   fault("DIAG 1 reply part\\r\\nmore");  // never ends with OK
-  EXPECT_EQ(link->ExchangeLines("DIAG????\r\n", text, locked), 0);
-  EXPECT_EQ(text, "part\tmore");
+  outcome = link->ExchangeLines("DIAG????\r\n");
+  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(outcome.text, "part\tmore");
   EXPECT_TRUE(logged("ERROR Timeout..."));
 }
 
@@ -174,22 +190,21 @@ TEST_F(LineExchange, LinesThatWouldOverflowTheResultAreDroppedAndTheExchangeFail
   std::string many;
   for (int k = 0; k < 60; ++k) many += std::string(250, static_cast<char>('a' + k % 26)) + "\\r\\n";
   fault("DIAG 1 reply " + many + "OK");
-  std::string text;
-  int locked = 0;
-  EXPECT_EQ(link->ExchangeLines("DIAG????\r\n", text, locked), 0);
+  const pavicom::ExchangeOutcome outcome = link->ExchangeLines("DIAG????\r\n");
+  const std::string& text = outcome.text;
+  EXPECT_FALSE(outcome.ok);
   EXPECT_EQ(text.size(), 47u * 251u - 1u);  // the whole lines that fit in 11999 bytes
   EXPECT_EQ(text.substr(text.size() - 250), std::string(250, static_cast<char>('a' + 46 % 26)));
   EXPECT_TRUE(logged("ERROR Multi-line reply longer than 11999 bytes; the rest is dropped."));
-  EXPECT_EQ(link->gotReply(), 1);
-  EXPECT_EQ(link->status(), pavicom::kReplyNone);
+  EXPECT_TRUE(outcome.gotReply);
+  EXPECT_EQ(outcome.status, pavicom::kReplyNone);
 }
 
 TEST_F(LineExchange, TrailingLinesAreDrainedUnlessSkipDrainIsSet) {
-  int locked = 0;
   {
     auto link = line_link(0);
     fault("POWR 1 trailing LATE");
-    EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 1);
+    EXPECT_TRUE(link->ExchangeAck("POWR   0\r\n", 1).ok);
     EXPECT_TRUE(logged("Trace [Recv:Skip] LATE"));
     std::string rest;
     EXPECT_EQ(link->ReadLine(rest), 0u);
@@ -197,7 +212,7 @@ TEST_F(LineExchange, TrailingLinesAreDrainedUnlessSkipDrainIsSet) {
   log_.clear();
   auto link = line_link(1);
   fault("POWR 1 trailing LATE");
-  EXPECT_EQ(link->ExchangeAck("POWR   0\r\n", locked, 1), 1);
+  EXPECT_TRUE(link->ExchangeAck("POWR   0\r\n", 1).ok);
   EXPECT_FALSE(logged("Trace [Recv:Skip] LATE"));
   std::string rest;
   EXPECT_GT(link->ReadLine(rest), 0u);
@@ -211,13 +226,13 @@ class IdCollection : public LinkOverPty {
 
 TEST_F(IdCollection, AssignsAndCollectsTheChainInBothModes) {
   auto link = line_link();
-  std::string list;
-  int no_error = 0;
-  EXPECT_EQ(link->CollectIds("IDST001+\r\n", list, no_error, 1), 1) << log_text();
-  EXPECT_EQ(list, "1,2,3");
-  EXPECT_EQ(no_error, 1);
-  EXPECT_EQ(link->CollectIds("IDST???+\r\n", list, no_error, 0), 1);
-  EXPECT_EQ(list, "1,2,3");
+  pavicom::ExchangeOutcome outcome = link->CollectIds("IDST001+\r\n", 1);
+  EXPECT_TRUE(outcome.ok) << log_text();
+  EXPECT_EQ(outcome.text, "1,2,3");
+  EXPECT_EQ(outcome.status, pavicom::kReplyNone);
+  outcome = link->CollectIds("IDST???+\r\n", 0);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.text, "1,2,3");
   EXPECT_FALSE(logged("ERROR Timeout..."));  // running out of lines is the normal end
 }
 
@@ -240,11 +255,10 @@ TEST_F(IdCollection, ParsesEachLineByTheModeAndStopsAtAnEndingReply) {
   for (const Case& c : cases) {
     auto link = line_link();
     fault("IDST 1 reply " + c.reply);
-    std::string list;
-    int no_error = -1;
-    EXPECT_EQ(link->CollectIds("IDST001+\r\n", list, no_error, c.collect), c.result) << c.reply;
-    EXPECT_EQ(list, c.list) << c.reply;
-    EXPECT_EQ(no_error, c.no_error) << c.reply;
+    const pavicom::ExchangeOutcome outcome = link->CollectIds("IDST001+\r\n", c.collect);
+    EXPECT_EQ(outcome.ok, c.result == 1) << c.reply;
+    EXPECT_EQ(outcome.text, c.list) << c.reply;
+    EXPECT_EQ(outcome.status != pavicom::kReplyError, c.no_error == 1) << c.reply;
   }
 }
 

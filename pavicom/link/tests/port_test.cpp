@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -138,7 +139,6 @@ TEST_F(PortTest, CancelStopsTheLockWait) {
   const int cancel = 1;
   second.set_cancel_flag(&cancel);
   EXPECT_EQ(second.AcquirePortLock("COM7"), 0);
-  EXPECT_EQ(second.cancelled(), 1);
   EXPECT_EQ(clock_.slept(), 0ms);
   EXPECT_TRUE(logged("ERROR Opening COM7 Port is canceled"));
 }
@@ -211,8 +211,7 @@ TEST_F(PortTest, LinesReachTheHandlesLogFileAtTheirLevel) {
   pavicom::SerialLink link(pavicom::log_to(writer), settings(), devices({SerialOpenError::kNone}, "OK\r\n"));
   EXPECT_EQ(link.OpenPort("COM9", 0, 10, 0), -1);
   ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
-  int locked = 0;
-  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 1);
+  EXPECT_TRUE(link.ExchangeAck("POWR   1\r\n", 1).ok);
   const std::string log = testsupport::read_file(logs.file("Pavicom.log"));
   // One line of the log at `level` whose message is `text`.
   const auto ends = [&log](const std::string& level, const std::string& text) {
@@ -237,22 +236,21 @@ TEST_F(PortTest, APortNameReachesTheSimulatorThroughTheComMapping) {
   testsupport::ScopedEnv mapping("PVS_COM5", server.device_path());
   pavicom::SerialLink link(sink(), settings(), pavicom::LinkDevices::system());
   ASSERT_EQ(link.OpenPort("com5", 0, 10, 0), 1) << log_.size();
-  std::string value;
-  int locked = 0;
-  EXPECT_EQ(link.ExchangeValue("INF1????\r\n", value, locked, 1, 1), 1);
-  EXPECT_EQ(value, "PV-5501");
+  const pavicom::ExchangeOutcome outcome = link.ExchangeValue("INF1????\r\n", 1, 1);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.text, "PV-5501");
 }
 
 // Every exchange run on a port that stays silent.
-using Exchange = std::function<int(pavicom::NewProtocolLink&)>;
+using Exchange = std::function<pavicom::ExchangeOutcome(pavicom::NewProtocolLink&)>;
 const std::vector<std::pair<std::string, Exchange>>& silent_exchanges() {
   static const std::vector<std::pair<std::string, Exchange>> exchanges = {
-      {"ack", [](pavicom::NewProtocolLink& l) { int k; return l.ExchangeAck("POWR   1\r\n", k, 1); }},
-      {"value", [](pavicom::NewProtocolLink& l) { std::string v; int k; return l.ExchangeValue("POWR????\r\n", v, k, 1, 1); }},
-      {"lines", [](pavicom::NewProtocolLink& l) { std::string t; int k; return l.ExchangeLines("DIAG????\r\n", t, k); }},
-      {"ids", [](pavicom::NewProtocolLink& l) { std::string t; int e; return l.CollectIds("IDST???+\r\n", t, e, 0); }},
-      {"send", [](pavicom::NewProtocolLink& l) { int k; return l.NpSend("POWR", "1", 0, k, 0); }},
-      {"query", [](pavicom::NewProtocolLink& l) { std::string t; int k; return l.NpQuery("POWR", "?", t, k, 1); }},
+      {"ack", [](pavicom::NewProtocolLink& l) { return l.ExchangeAck("POWR   1\r\n", 1); }},
+      {"value", [](pavicom::NewProtocolLink& l) { return l.ExchangeValue("POWR????\r\n", 1, 1); }},
+      {"lines", [](pavicom::NewProtocolLink& l) { return l.ExchangeLines("DIAG????\r\n"); }},
+      {"ids", [](pavicom::NewProtocolLink& l) { return l.CollectIds("IDST???+\r\n", 0); }},
+      {"send", [](pavicom::NewProtocolLink& l) { return l.NpSend("POWR", "1", 0, 0); }},
+      {"query", [](pavicom::NewProtocolLink& l) { return l.NpQuery("POWR", "?", 1); }},
   };
   return exchanges;
 }
@@ -264,8 +262,9 @@ TEST_F(PortTest, EveryExchangeHonoursTheCancelFlagWithinOneReadAttempt) {
     ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
     int cancel = 1;
     link.set_cancel_flag(&cancel);
-    EXPECT_EQ(exchange(link), 0) << name;
-    EXPECT_EQ(link.cancelled(), 1) << name;
+    const pavicom::ExchangeOutcome cancelled = exchange(link);
+    EXPECT_FALSE(cancelled.ok) << name;
+    EXPECT_TRUE(cancelled.cancelled) << name;
     EXPECT_EQ(port_->reads(), 1) << name;
     EXPECT_TRUE(logged("Trace User's cancel.")) << name;
     EXPECT_FALSE(logged("ERROR Timeout...")) << name;
@@ -273,8 +272,9 @@ TEST_F(PortTest, EveryExchangeHonoursTheCancelFlagWithinOneReadAttempt) {
     // Without the flag the silence lasts its 2 x 10 read attempts.
     cancel = 0;
     const int reads = port_->reads();
-    EXPECT_EQ(exchange(link), 0) << name;
-    EXPECT_EQ(link.cancelled(), 0) << name;
+    const pavicom::ExchangeOutcome silent = exchange(link);
+    EXPECT_FALSE(silent.ok) << name;
+    EXPECT_FALSE(silent.cancelled) << name;
     EXPECT_GE(port_->reads() - reads, 20) << name;
     EXPECT_EQ(logged("ERROR Timeout..."), name != "ids") << name;  // no lines ends a collection
   }
@@ -286,26 +286,62 @@ TEST_F(PortTest, AShortWriteFailsTheExchange) {
     pavicom::NewProtocolLink link(sink(), settings(), devices(), 1);
     ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
     port_->set_short_writes(true);
-    EXPECT_EQ(exchange(link), 0) << name;
+    EXPECT_FALSE(exchange(link).ok) << name;
     EXPECT_EQ(port_->reads(), 0) << name;
     EXPECT_TRUE(logged("ERROR Failed to send command.")) << name;
   }
   // An exchange without an open port fails the same way.
   pavicom::SerialLink closed(sink(), settings(), devices());
-  int locked = 0;
-  EXPECT_EQ(closed.ExchangeAck("POWR   1\r\n", locked, 1), 0);
+  EXPECT_FALSE(closed.ExchangeAck("POWR   1\r\n", 1).ok);
+}
+
+TEST_F(PortTest, HugeTimeoutsGiveTheLongestSilenceInsteadOfOverflowing) {
+  struct Case {
+    int reply_timeout;
+    int wait_timeout;
+    bool framed;
+    std::string incoming;
+  };
+  const std::vector<Case> cases = {
+      {1073741824, 20, false, "OK\r\n"},
+      {INT_MAX, 20, false, "OK\r\n"},
+      {10, INT_MAX, false, "WAIT\r\nOK\r\n"},
+      {INT_MAX, 20, true, "+1,OK,POWR,1,XX\r\n"},
+      {10, INT_MAX, true, "+1,WAIT,XX\r\n+1,OK,POWR,1,XX\r\n"},
+  };
+  for (const Case& c : cases) {
+    pavicom::LinkSettings s = settings();
+    s.wait_timeout = c.wait_timeout;
+    pavicom::NewProtocolLink link(sink(), s, devices({SerialOpenError::kNone}, c.incoming), 1);
+    ASSERT_EQ(link.OpenPort("COM3", 1, c.reply_timeout, 0), 1);
+    const pavicom::ExchangeOutcome outcome =
+        c.framed ? link.NpSend("POWR", "1", 0, 0) : link.ExchangeAck("POWR   1\r\n", 1);
+    EXPECT_TRUE(outcome.ok) << c.reply_timeout << " " << c.wait_timeout << " " << c.framed;
+  }
+}
+
+TEST_F(PortTest, OnlyADisplayThatSentALineBeforeTimingOutIsWaitedForBeforeTheNextCommand) {
+  // Reply time-out 10 s: 20 read attempts; WaitTimeout 20 s: 40 after a WAIT.
+  for (const bool wait : {false, true}) {
+    pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, wait ? "WAIT\r\n" : ""));
+    ASSERT_EQ(link.OpenPort("COM3", 1, 10, 0), 1);
+    EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
+    const int reads = port_->reads();
+    EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
+    // After the WAIT, 20 silent attempts settle the line before the next command's 20.
+    EXPECT_EQ(port_->reads() - reads, wait ? 40 : 20) << wait;
+  }
 }
 
 TEST_F(PortTest, ExchangesSetTheReplyTimeoutsAndTheDrainShortensThem) {
   pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "OK\r\nLATE\r\n"));
   ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
-  int locked = 0;
-  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 1);
+  EXPECT_TRUE(link.ExchangeAck("POWR   1\r\n", 1).ok);
   EXPECT_EQ(port_->written(), "POWR   1\r\n");
   EXPECT_TRUE(logged("Trace [Recv:Skip] LATE"));
   EXPECT_EQ(port_->timeouts().read_constant, 100ms);  // the drain's, until the next exchange
   EXPECT_EQ(port_->timeouts().write_constant, 100ms);
-  EXPECT_EQ(link.ExchangeAck("POWR   1\r\n", locked, 1), 0);
+  EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
   EXPECT_EQ(port_->timeouts().read_constant, 500ms);
   EXPECT_EQ(port_->timeouts().read_multiplier, 1ms);
   EXPECT_EQ(port_->timeouts().write_multiplier, 1ms);

@@ -20,13 +20,14 @@ TEST(ReplyLines, ReadLineEndsAtLfAtCapacityOrAtSilence) {
   EXPECT_EQ(port.reads(), 4);  // one byte per read: nothing of the next line is consumed
   EXPECT_EQ(pavicom::ReadLine(port, line), 10u);
   EXPECT_EQ(line, "VALUE 12\r");
-  // 300 bytes without LF: 256 are consumed, the last of them is not kept.
-  EXPECT_EQ(pavicom::ReadLine(port, line), 256u);
+  // 300 bytes without LF end in silence (a partial line is a line): 255 are kept, and the line
+  // is read to its end, so that its rest is never taken for another line.
+  bool overlong = false;
+  EXPECT_EQ(pavicom::ReadLine(port, line, pavicom::kLineCapacity, &overlong), 300u);
   EXPECT_EQ(line, std::string(255, 'x'));
-  // The 44 left end in silence: a partial line is a line.
-  EXPECT_EQ(pavicom::ReadLine(port, line), 44u);
-  EXPECT_EQ(line, std::string(44, 'x'));
-  EXPECT_EQ(pavicom::ReadLine(port, line), 0u);
+  EXPECT_TRUE(overlong);
+  EXPECT_EQ(pavicom::ReadLine(port, line, pavicom::kLineCapacity, &overlong), 0u);
+  EXPECT_FALSE(overlong);
   EXPECT_EQ(line, "");
 }
 
@@ -124,23 +125,29 @@ TEST(Frames, ParseReplyStatusCommandAndData) {
     std::string data;
   };
   const std::vector<Case> cases = {
-      {"+1,OK,POWR,1", pavicom::kFrameOk, "1"},
+      {"+1,OK,POWR,1,XX", pavicom::kFrameOk, "1"},
       {"+1,OK,powr,1,XX", pavicom::kFrameOk, "1"},       // the command ignoring case
+      // A frame cut short is no answer: no closing field, its comma escaped, or more after it.
+      {"+1,OK,POWR,1", pavicom::kFrameUnparseable, ""},
+      {"+1,OK,POWR,1,", pavicom::kFrameUnparseable, ""},
+      {"+1,OK,POWR,1\\,XX", pavicom::kFrameUnparseable, ""},
+      {"+1,OK,POWR,1,XX,XX", pavicom::kFrameUnparseable, ""},
+      {"+1,ERR,POWR,range", pavicom::kFrameUnparseable, ""},
       {"+1,OK,POWR,", pavicom::kFrameUnparseable, ""},   // empty data
       {"+1,OK,VOLM,1", pavicom::kFrameUnparseable, ""},  // another command
       {"+1,OK", pavicom::kFrameUnparseable, ""},
       {",OK,POWR,1", pavicom::kFrameUnparseable, ""},    // no ID field
       {"+1,ok,POWR,1", pavicom::kFrameUnparseable, ""},  // status words are exact
-      {"+1,ERR,POWR,range", pavicom::kFrameError, "range"},
-      {"+1,LOCKED,POWR,x", pavicom::kFrameLocked, "x"},
-      {"+1,UNSELECTED,POWR,x", pavicom::kFrameUnselected, "x"},
+      {"+1,ERR,POWR,range,XX", pavicom::kFrameError, "range"},
+      {"+1,LOCKED,POWR,x,XX", pavicom::kFrameLocked, "x"},
+      {"+1,UNSELECTED,POWR,x,XX", pavicom::kFrameUnselected, "x"},
       {"+1,WAIT", pavicom::kFrameWait, ""},              // WAIT at once, whatever follows
       {"+1,WAIT,VOLM,", pavicom::kFrameWait, ""},
-      {"+1,NEXT,POWR,part", pavicom::kFrameNext, "part"},
+      {"+1,NEXT,POWR,part,XX", pavicom::kFrameNext, "part"},
       {"+1,OK,POWR,a\\,b\\\\c,XX", pavicom::kFrameOk, "a,b\\c"},
       {"+1,OK,POWR,a\\\\,XX", pavicom::kFrameOk, "a\\"},  // an escaped backslash ends the data
-      {"+1,OK,POWR,a\\x", pavicom::kFrameOk, "a\\x"},     // other backslashes stay
-      {"+1,OK,POWR,\\,", pavicom::kFrameOk, ","},
+      {"+1,OK,POWR,a\\x,XX", pavicom::kFrameOk, "a\\x"},  // other backslashes stay
+      {"+1,OK,POWR,\\,,XX", pavicom::kFrameOk, ","},
   };
   for (const Case& c : cases) {
     std::string data = "stale";
@@ -148,7 +155,7 @@ TEST(Frames, ParseReplyStatusCommandAndData) {
     EXPECT_EQ(data, c.data) << c.line;  // nothing stale is left behind a reply without data
   }
   std::string data;
-  EXPECT_EQ(pavicom::NpParseReply("+1,OK,POWR,abcdef", "POWR", data, 4), pavicom::kFrameOk);
+  EXPECT_EQ(pavicom::NpParseReply("+1,OK,POWR,abcdef,XX", "POWR", data, 4), pavicom::kFrameOk);
   EXPECT_EQ(data, "abc");  // the caller's buffer size holds
 }
 

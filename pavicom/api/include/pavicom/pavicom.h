@@ -42,9 +42,10 @@ typedef void* PVSIF_HANDLE;
 /* The size of the buffer PVSIF_GetCommand writes to (terminator included). */
 #define PVSIF_RESULT_SIZE 12000
 
-/* Opens a handle for `port` ("COM1" ... "COM256", any case) with the line protocol: the port's
- * lock is taken now, the port itself opened by the first command. Null when the name is not a
- * COM port or the lock is not had. */
+/* Opens a handle for `port` ("COM1" ... "COM256", any case, or "\\.\COMn") with the line
+ * protocol: the port's lock is taken now, the port itself opened by the first command. Null when
+ * the name does not begin with "COM" (nor is "\\.\COMn") or the lock is not had; a "COM" name
+ * that is no port ("COM0", "COM257") gets a handle whose commands give PVSIF_CANNOT_OPEN. */
 PAVICOM_API PVSIF_HANDLE PVSIF_Open(const char* port, uint32_t options);
 /* The same with two texts that are kept and not used, and the caller's cancel flag (may be
  * null, read and never written). The flag is looked at only while the library waits: for the
