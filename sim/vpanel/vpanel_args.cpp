@@ -70,12 +70,6 @@ const OptionSpec kBalanceOptions[] = {
     {"--backlight-out", OptionValue::kNonEmpty}, {"--unit", OptionValue::kNonEmpty},
     {"--noise", OptionValue::kNone}, {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}};
 
-bool parse_unsigned(const std::string& text, uint64_t max, uint64_t* value) {
-  const std::optional<uint64_t> v = platform::read_unsigned(text, max);
-  if (v) *value = *v;
-  return v.has_value();
-}
-
 bool parse_gains(const std::string& text, double gain[3]) {
   size_t at = 0;
   for (int c = 0; c < 3; ++c) {
@@ -124,20 +118,20 @@ bool collect_options(const std::vector<std::string>& args, const OptionSpec (&sp
 // --unit and --noise / --noise-seed, shared by both commands.
 bool parse_unit_and_noise(const std::map<std::string, std::string>& given, uint32_t* unit,
                           std::optional<uint64_t>* noise_seed, std::string* error) {
-  uint64_t number = 0;
   if (const auto it = given.find("--unit"); it != given.end()) {
-    if (!parse_unsigned(it->second, UINT32_MAX, &number)) {
+    const std::optional<uint64_t> number = platform::read_unsigned(it->second, UINT32_MAX);
+    if (!number) {
       *error = "--unit needs a whole number 0..4294967295, not \"" + it->second + "\"";
       return false;
     }
-    *unit = static_cast<uint32_t>(number);
+    *unit = static_cast<uint32_t>(*number);
   }
   if (const auto it = given.find("--noise"); it != given.end()) {
-    if (!parse_unsigned(it->second, UINT64_MAX, &number)) {
+    *noise_seed = platform::read_unsigned(it->second);
+    if (!*noise_seed) {
       *error = "--noise-seed needs a whole number 0..18446744073709551615, not \"" + it->second + "\"";
       return false;
     }
-    *noise_seed = number;
   }
   return true;
 }
