@@ -62,13 +62,18 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 }
 
 // Collects "<case> <item> <digest>" lines. Paths of the working folder are written as
-// "<folder>" first, so that the digests do not depend on where the test runs.
+// "<folder>" first, and any text set with `stand_in` as its stand-in, so that the digests do
+// not depend on where and when the test runs.
 class Digests {
  public:
   void add(const std::string& label, const std::string& item, const std::string& bytes,
            const std::string& folder) {
-    lines_.push_back(label + " " + item + " " +
-                     testsupport::sha256_hex(replace_all(bytes, folder, "<folder>")));
+    std::string text = replace_all(bytes, folder, "<folder>");
+    for (const auto& [from, to] : stand_ins_) text = replace_all(text, from, to);
+    lines_.push_back(label + " " + item + " " + testsupport::sha256_hex(text));
+  }
+  void stand_in(const std::string& from, const std::string& to) {
+    if (!from.empty()) stand_ins_.emplace_back(from, to);
   }
   // Every file of the folder.
   void add_folder(const std::string& label, const TempDir& folder) {
@@ -84,6 +89,7 @@ class Digests {
 
  private:
   std::vector<std::string> lines_;
+  std::vector<std::pair<std::string, std::string>> stand_ins_;
 };
 
 // Runs a program of the build; a failure to start or a non-zero exit status fails the test.
@@ -217,6 +223,13 @@ TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   // of the calculation chain.
   const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
+  // When the run started and the build that ran it (version, commit) change from run to run:
+  // taken from the console's line "run started <time> by calibrate <build>".
+  const std::string started = "\nrun started ", by = " by calibrate ";
+  const size_t from = r.out.find(started), middle = r.out.find(by, from), end = r.out.find('\n', middle + 1);
+  ASSERT_TRUE(from != std::string::npos && middle != std::string::npos && end != std::string::npos) << r.out;
+  d.stand_in(r.out.substr(from + started.size(), middle - from - started.size()), "<time>");
+  d.stand_in(r.out.substr(middle + by.size(), end - middle - by.size()), "<build>");
   d.add("calibrate", "stdout", r.out, folder.path());
   d.add_folder("calibrate", folder);
   const std::string diff = differences(d.text(), recorded(true));

@@ -62,6 +62,35 @@ TEST_F(SensorInstrumentTest, AMissedTriggerIsTriedAgainAndOneThatKeepsFailingSto
   EXPECT_NE(message.find("I1PRO3_TriggerMeasurement"), std::string::npos) << message;  // the SDK's text
 }
 
+TEST_F(SensorInstrumentTest, APatchWhoseReadingFailsIsMeasuredAgainNeverGivenTheLastPatchsReading) {
+  calibrate::SensorInstrument sensor("open", adapter, log);
+  const sim::Xyz white = sensor.measure("pass 1", screen, {{4095, 4095, 4095}}).at(0);
+  const sim::Xyz black_alone = sensor.measure("pass 1", screen, {{0, 0, 0}}).at(0);
+  ASSERT_GT(white.Y, 10 * black_alone.Y);
+
+  // A warned trigger whose result cannot be read, twice: the third trigger reads black.
+  state.write("Instrument.txt",
+              "Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\nFail.GetTriStimulus.Times=2\n");
+  const std::vector<sim::Xyz> read = sensor.measure("pass 2", screen, {{4095, 4095, 4095}, {0, 0, 0}});
+  EXPECT_NEAR(read.at(0).Y, white.Y, 1e-6 * white.Y);
+  EXPECT_NEAR(read.at(1).Y, black_alone.Y, 1e-6 * white.Y);
+  EXPECT_EQ(sensor.retried_triggers(), 2);
+
+  // Reads or colour-space settings that keep failing stop the step with their code.
+  const struct {
+    const char* faults;
+    const char* code;
+  } cases[] = {{"Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\n", "code 10 ("},
+               {"Fail.SetOption=5\n", "code 5 ("}};
+  for (const auto& c : cases) {
+    state.write("Instrument.txt", c.faults);
+    const std::string message = failure_of([&] { sensor.measure("pass 3", screen, {{0, 0, 0}}); });
+    EXPECT_NE(message.find("measuring patch (0, 0, 0) (3 triggers) failed with " + std::string(c.code)),
+              std::string::npos)
+        << message;
+  }
+}
+
 TEST_F(SensorInstrumentTest, OpeningFailsWithWhatIsMissing) {
   EXPECT_NE(failure_of([&] { calibrate::SensorInstrument("open", work.file("none.so"), log); })
                 .find("open: the sensor adapter " + work.file("none.so") + " cannot be loaded"),
