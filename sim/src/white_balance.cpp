@@ -10,9 +10,13 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
+#include "platform/format.h"
 #include "sim/backlight.h"
 
 namespace sim {
+
+using platform::format;
+
 namespace {
 
 constexpr double kMaxCode = lutcore::kMaxCode;
@@ -279,12 +283,6 @@ WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target
 }
 
 namespace {
-
-std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
-  char text[128];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
-  return text;
-}
 
 std::string describe_white(const Xyz& white) {
   const Chromaticity c = chromaticity_of(white);
