@@ -49,6 +49,9 @@ const char kUsage[] =
     "  --unit N          simulated unit 0..4294967295 (0 is the nominal panel); default 1\n"
     "  --noise           add instrument noise, seed 1\n"
     "  --noise-seed S    add instrument noise drawn from seed S (0..2^64-1)\n"
+    "  --real-time       spend the instrument's modelled reading time (sleep) as well\n"
+    "Every reading is added to the instrument's time account \"InstrumentTime.txt\" in DIR\n"
+    "(readings, modelled seconds), written with the output.\n"
     "\n"
     "Exit status: 0 written, 2 bad command line, 3 an input file cannot be read or is\n"
     "malformed, 4 the output file cannot be written.\n";
@@ -63,9 +66,10 @@ struct OptionSpec {
 const OptionSpec kMeasureOptions[] = {{"--folder", true},    {"--kind", true},  {"--lut", true},
                                       {"--lut1d", true},     {"--wb", true},    {"--gain", true},
                                       {"--backlight", true}, {"--unit", true},  {"--noise", false},
-                                      {"--noise-seed", true}};
+                                      {"--noise-seed", true}, {"--real-time", false}};
 const OptionSpec kBalanceOptions[] = {{"--folder", true}, {"--out", true},      {"--backlight-out", true},
-                                      {"--unit", true},   {"--noise", false}, {"--noise-seed", true}};
+                                      {"--unit", true},   {"--noise", false}, {"--noise-seed", true},
+                                      {"--real-time", false}};
 
 bool parse_unsigned(const std::string& text, uint64_t max, uint64_t* value) {
   if (text.empty() || text.size() > 20) return false;
@@ -188,6 +192,7 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     }
   }
   if (!parse_unit_and_noise(given, &m->unit, &m->noise_seed, error)) return false;
+  m->real_time = given.count("--real-time") != 0;
   if (m->folder.empty()) {
     *error = "--folder is required";
     return false;
@@ -217,6 +222,7 @@ bool make_balance_args(const std::map<std::string, std::string>& given, BalanceA
     return false;
   }
   if (!parse_unit_and_noise(given, &b->unit, &b->noise_seed, error)) return false;
+  b->real_time = given.count("--real-time") != 0;
   if (b->folder.empty()) {
     *error = "--folder is required";
     return false;
