@@ -27,15 +27,19 @@ constexpr SecondsKey kSecondsKeys[] = {
     {"Time.Calibration", &ReadingTimeModel::calibration_s},
 };
 constexpr char kRealTimeKey[] = "Time.Real";
+// Far beyond any account (some 30 million years), so that sums of them stay finite.
+constexpr double kMaxAccountSeconds = 1e15;
 
 // Digits with at most one point, no sign, exponent or blanks; false for anything else.
 bool parse_plain_decimal(std::string_view text, double* value) {
   constexpr auto npos = std::string_view::npos;
-  if (text.empty() || text.size() > 32 || text.find_first_not_of("0123456789.") != npos ||
+  if (text.empty() || text.find_first_not_of("0123456789.") != npos ||
       text.find_first_of("0123456789") == npos || std::count(text.begin(), text.end(), '.') > 1) {
     return false;
   }
-  *value = std::strtod(std::string(text).c_str(), nullptr);
+  const double v = std::strtod(std::string(text).c_str(), nullptr);
+  if (!std::isfinite(v)) return false;
+  *value = v;
   return true;
 }
 
@@ -192,7 +196,8 @@ bool parse_instrument_account(std::string_view text, InstrumentAccount* account,
     }
     field->seen = true;
     const bool ok = field->count != nullptr ? parse_count(value, field->count)
-                                            : parse_plain_decimal(value, field->seconds);
+                                            : parse_plain_decimal(value, field->seconds) &&
+                                                  *field->seconds <= kMaxAccountSeconds;
     if (!ok) {
       *error = where + field->key + (field->count != nullptr ? " is a count" : " is a number of seconds");
       return false;

@@ -106,6 +106,9 @@ TEST(ReadingTime, TheAccountReadsBackAndAMalformedOneIsRefused) {
       {whole.substr(0, whole.find("Settles")), "no Settles"},
       {"Readings=-1\n" + whole.substr(whole.find('\n') + 1), "Readings is a count"},
       {"Readings=" + std::string(30, '9') + "\n" + whole.substr(whole.find('\n') + 1), "Readings is a count"},
+      {whole.substr(0, whole.find("SettleSeconds")) + "SettleSeconds=" + std::string(400, '9') +
+           whole.substr(whole.find("\nCalibrationSeconds")),
+       "SettleSeconds is a number of seconds"},
       {whole.substr(0, whole.find("LastPatch")) + "LastPatch=1,2\n", "LastPatch is R,G,B"},
       {whole.substr(0, whole.find("LastPatch")) + "LastPatch=1,2,5000\n", "LastPatch is R,G,B"},
   };
