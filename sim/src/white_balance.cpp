@@ -193,8 +193,15 @@ std::vector<LutEntry> table_through(const std::vector<Drive>& drives) {
 // instrument's noise, the backlight in steps of kBacklightSteps.
 class ModelDevices : public WhiteBalanceDevices {
  public:
-  ModelDevices(const PanelParams& unit, MeasurementNoise& noise) : noise_(noise) { panel_.params = unit; }
-  Xyz read_patch(const CodeTriple& codes) override { return add_noise(noise_, measure(panel_, codes)); }
+  ModelDevices(const PanelParams& unit, MeasurementNoise& noise, const ReadingObserver& on_reading)
+      : noise_(noise), on_reading_(on_reading) {
+    panel_.params = unit;
+  }
+  Xyz read_patch(const CodeTriple& codes) override {
+    const Xyz read = add_noise(noise_, measure(panel_, codes));
+    if (on_reading_) on_reading_(codes, read);
+    return read;
+  }
   int backlight_steps() const override { return kBacklightSteps; }
   void set_backlight(double level) override { panel_.backlight = level; }
   void load_white_balance(const std::vector<LutEntry>& table) override { panel_.luts.white_balance = table; }
@@ -202,6 +209,7 @@ class ModelDevices : public WhiteBalanceDevices {
  private:
   VirtualPanel panel_;
   MeasurementNoise& noise_;
+  const ReadingObserver& on_reading_;
 };
 
 }  // namespace
@@ -277,8 +285,9 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
   return result;
 }
 
-WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
-  ModelDevices devices(unit, noise);
+WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise,
+                                 const ReadingObserver& on_reading) {
+  ModelDevices devices(unit, noise, on_reading);
   return balance_white(devices, target);
 }
 

@@ -49,6 +49,9 @@ const char kUsage[] =
     "  --unit N          simulated unit 0..4294967295 (0 is the nominal panel); default 1\n"
     "  --noise           add instrument noise, seed 1\n"
     "  --noise-seed S    add instrument noise drawn from seed S (0..2^64-1)\n"
+    "  --real-time       spend the instrument's modelled reading time (sleep) as well\n"
+    "Every reading is added to the instrument's time account \"InstrumentTime.txt\" in DIR\n"
+    "(readings, modelled seconds), written with the output.\n"
     "\n"
     "Exit status: 0 written, 2 bad command line, 3 an input file cannot be read or is\n"
     "malformed, 4 the output file cannot be written.\n";
@@ -64,11 +67,12 @@ const OptionSpec kMeasureOptions[] = {
     {"--lut", OptionValue::kNonEmpty}, {"--lut1d", OptionValue::kNonEmpty}, {"--wb", OptionValue::kNonEmpty},
     {"--gain", OptionValue::kNonEmpty}, {"--backlight", OptionValue::kNonEmpty},
     {"--unit", OptionValue::kNonEmpty}, {"--noise", OptionValue::kNone},
-    {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}};
+    {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}, {"--real-time", OptionValue::kNone}};
 const OptionSpec kBalanceOptions[] = {
     {"--help", OptionValue::kNone, true}, {"-h", OptionValue::kNone, true}, {"--folder", OptionValue::kNonEmpty}, {"--out", OptionValue::kNonEmpty},
     {"--backlight-out", OptionValue::kNonEmpty}, {"--unit", OptionValue::kNonEmpty},
-    {"--noise", OptionValue::kNone}, {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}};
+    {"--noise", OptionValue::kNone}, {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"},
+    {"--real-time", OptionValue::kNone}};
 
 bool parse_gains(const std::string& text, double gain[3]) {
   size_t at = 0;
@@ -169,6 +173,7 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     }
   }
   if (!parse_unit_and_noise(given, &m->unit, &m->noise_seed, error)) return false;
+  m->real_time = given.count("--real-time") != 0;
   if (m->folder.empty()) {
     *error = "--folder is required";
     return false;
@@ -198,6 +203,7 @@ bool make_balance_args(const std::map<std::string, std::string>& given, BalanceA
     return false;
   }
   if (!parse_unit_and_noise(given, &b->unit, &b->noise_seed, error)) return false;
+  b->real_time = given.count("--real-time") != 0;
   if (b->folder.empty()) {
     *error = "--folder is required";
     return false;

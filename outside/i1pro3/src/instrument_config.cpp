@@ -118,6 +118,11 @@ bool apply_setting(std::string_view key, std::string_view value, int line_index,
     }
     return true;
   }
+  switch (sim::apply_reading_time_setting(key, value, &config->reading_time, why)) {
+    case sim::SettingUse::kApplied: return true;
+    case sim::SettingUse::kBadValue: return false;
+    case sim::SettingUse::kNotAModelKey: break;
+  }
   *why = "unknown key \"" + std::string(key) + "\"";
   return false;
 }
