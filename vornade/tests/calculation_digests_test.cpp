@@ -9,11 +9,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/digest_listing.h"
 #include "testsupport/run_process.h"
 #include "testsupport/sha256.h"
 #include "testsupport/temp_dir.h"
@@ -54,37 +53,7 @@ std::string cube_text() {
   return text;
 }
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// Collects "<case> <item> <digest>" lines. Paths of the working folder are written as
-// "<folder>" first, so that the digests do not depend on where the test runs.
-class Digests {
- public:
-  void add(const std::string& label, const std::string& item, const std::string& bytes,
-           const std::string& folder) {
-    lines_.push_back(label + " " + item + " " +
-                     testsupport::sha256_hex(replace_all(bytes, folder, "<folder>")));
-  }
-  // Every file of the folder.
-  void add_folder(const std::string& label, const TempDir& folder) {
-    for (const std::string& name : testsupport::list_dir(folder.path())) {
-      add(label, name, testsupport::read_file(folder.file(name)), folder.path());
-    }
-  }
-  std::string text() const {
-    std::string all;
-    for (const std::string& line : lines_) all += line + "\n";
-    return all;
-  }
-
- private:
-  std::vector<std::string> lines_;
-};
+using Digests = testsupport::DigestListing;
 
 // Runs a program of the build; a failure to start or a non-zero exit status fails the test.
 testsupport::ProcessResult run(const std::string& program, const std::vector<std::string>& args) {
@@ -104,7 +73,7 @@ std::string zentrup(Digests& digests, const std::string& label, const TempDir& f
               r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
       << label << ": " << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
   digests.add(label, "stdout", r.out, folder.path());
-  digests.add_folder(label, folder);
+  digests.add_folder(label, folder.path());
   return r.out;
 }
 
@@ -158,41 +127,9 @@ std::string driver_runs() {
   return d.text();
 }
 
-// Empty when both listings agree; otherwise the lines that differ and this build's listing.
-std::string differences(const std::string& actual, const std::string& recorded) {
-  if (actual == recorded) return {};
-  std::map<std::string, std::string> want, got;  // "<case> <item>" -> digest
-  const auto read = [](const std::string& text, std::map<std::string, std::string>& into) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t cut = line.rfind(' ');
-      into[line.substr(0, cut)] = cut == std::string::npos ? "" : line.substr(cut + 1);
-    }
-  };
-  read(recorded, want);
-  read(actual, got);
-  std::string report;
-  for (const auto& [item, digest] : want) {
-    const auto it = got.find(item);
-    if (it == got.end()) report += "missing: " + item + "\n";
-    else if (it->second != digest) report += "changed: " + item + "\n";
-  }
-  for (const auto& [item, digest] : got) {
-    if (want.count(item) == 0) report += "new:     " + item + "\n";
-  }
-  if (report.empty()) report = "same digests in another order\n";
-  return report + "digests of this build:\n" + actual;
-}
-
 // The fixture's lines of the calibration run, or of the driver runs.
 std::string recorded(bool calibration_run) {
-  std::string lines;
-  std::istringstream fixture(testsupport::read_file(kFixture));
-  for (std::string line; std::getline(fixture, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    if ((line.rfind("calibrate ", 0) == 0) == calibration_run) lines += line + "\n";
-  }
-  return lines;
+  return testsupport::fixture_lines(kFixture, "calibrate ", calibration_run);
 }
 
 TEST(CalculationDigests, Sha256OfKnownTexts) {
@@ -207,7 +144,7 @@ TEST(CalculationDigests, Sha256OfKnownTexts) {
 }
 
 TEST(CalculationDigests, DriverRunsKeepEveryFileAndLog) {
-  const std::string diff = differences(driver_runs(), recorded(false));
+  const std::string diff = testsupport::digest_differences(driver_runs(), recorded(false));
   EXPECT_TRUE(diff.empty()) << diff;
 }
 
@@ -218,8 +155,8 @@ TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
   d.add("calibrate", "stdout", r.out, folder.path());
-  d.add_folder("calibrate", folder);
-  const std::string diff = differences(d.text(), recorded(true));
+  d.add_folder("calibrate", folder.path());
+  const std::string diff = testsupport::digest_differences(d.text(), recorded(true));
   EXPECT_TRUE(diff.empty()) << diff;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// Listings of "<case> <item> <SHA-256>" lines that tests compare with a recorded fixture to fix
+// the outputs of whole runs to the byte, and the account of how two listings differ.
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// `text` with every occurrence of `from` replaced by `to`.
+std::string replace_all(std::string text, const std::string& from, const std::string& to);
+
+class DigestListing {
+ public:
+  // One line for `bytes`, in which `folder` (when not empty) is written as "<folder>" first, so
+  // that the digest does not depend on where the run took place.
+  void add(const std::string& label, const std::string& item, const std::string& bytes,
+           const std::string& folder = "");
+  // One line per file of `folder` (not its sub-folders), in name order; with `sub`, of the
+  // folder `folder`/`sub`, each named "<sub>/<name>".
+  void add_folder(const std::string& label, const std::string& folder, const std::string& sub = "");
+  std::string text() const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// Empty when both listings agree; otherwise the items missing, changed and new, and the whole
+// `actual` listing (to replace the fixture's lines once a change of the outputs is judged meant).
+std::string digest_differences(const std::string& actual, const std::string& recorded);
+
+// The lines of a fixture file that are neither empty nor comments ('#') and start with
+// `prefix` (with `starting` false: that do not).
+std::string fixture_lines(const std::string& path, const std::string& prefix, bool starting = true);
+
+}  // namespace testsupport

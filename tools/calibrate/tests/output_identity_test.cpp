@@ -1,0 +1,88 @@
+// The files a whole calibration run leaves in its working folder, fixed to the byte: the
+// direct road and the device road on units 1 and 3, as real processes, compared by SHA-256
+// with output_identity_digests.txt. Moving code between the libraries must leave them as
+// they are. The report and the log are compared with what differs from run to run masked: the
+// folder's path, the pseudo-terminal, the simulator's process id and the durations.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "testsupport/digest_listing.h"
+#include "testsupport/run_process.h"
+#include "testsupport/temp_dir.h"
+
+namespace {
+
+using testsupport::TempDir;
+
+const std::string kFixture = PVS_SOURCE_DIR "/tools/calibrate/tests/output_identity_digests.txt";
+
+struct RunCase {
+  const char* label;
+  std::vector<std::string> options;
+  bool device_road;
+};
+
+// The folder written as "<folder>", then what a run cannot repeat.
+std::string masked(const std::string& text, const std::string& folder) {
+  static const std::regex pty("/dev/pts/[0-9]+"), process("process [0-9]+"),
+      seconds("[0-9]+\\.[0-9]+ s\\b");
+  std::string out = testsupport::replace_all(text, folder, "<folder>");
+  out = std::regex_replace(out, pty, "<pty>");
+  out = std::regex_replace(out, process, "process <id>");
+  return std::regex_replace(out, seconds, "<seconds> s");
+}
+
+// Every file of the working folder; on the device road also the images sent and read back and
+// the display's state (the logs of the display-control library carry time stamps).
+std::string digests_of_run(const RunCase& run, const std::string& folder) {
+  testsupport::DigestListing digests;
+  const std::string label = run.label;
+  for (const std::string& name : testsupport::list_dir(folder)) {
+    const std::string bytes = testsupport::read_file(folder + "/" + name);
+    const bool varies = name == "calibrate.log" || name == "CalibrationReport.html";
+    if (name != "devices") digests.add(label, name, varies ? masked(bytes, folder) : bytes, folder);
+  }
+  if (run.device_road) {
+    digests.add_folder(label, folder, "devices");
+    digests.add_folder(label, folder, "devices/state");
+  }
+  return digests.text();
+}
+
+void PrintTo(const RunCase& run, std::ostream* out) { *out << run.label; }
+
+std::string run_name(const testing::TestParamInfo<RunCase>& run) { return run.param.label; }
+
+class OutputIdentity : public testing::TestWithParam<RunCase> {};
+
+TEST_P(OutputIdentity, WorkingFolderKeepsEveryByte) {
+  const RunCase& run = GetParam();
+#ifdef PVS_SANITIZER_BUILD
+  // The device road's transfer pauses make each run about a minute; its bytes are those of the
+  // normal build, and the sanitizer build runs it already in the device-run tests.
+  if (run.device_road) GTEST_SKIP() << "device road: normal build only";
+#endif
+  TempDir dir;
+  const std::string folder = dir.file("run");
+  std::vector<std::string> args = run.options;
+  args.insert(args.end(), {"--folder", folder});
+  const testsupport::ProcessResult r = testsupport::run_process(PVS_BIN_DIR "/calibrate", args);
+  ASSERT_EQ(r.exit_status, 0) << r.err << r.out;
+  const std::string diff = testsupport::digest_differences(
+      digests_of_run(run, folder), testsupport::fixture_lines(kFixture, std::string(run.label) + " "));
+  EXPECT_TRUE(diff.empty()) << diff;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OutputIdentity,
+    testing::Values(RunCase{"direct_unit1", {"--display", "vpanel", "--unit", "1"}, false},
+                    RunCase{"direct_unit3", {"--display", "vpanel", "--unit", "3"}, false},
+                    RunCase{"devices_unit1", {"--unit", "1"}, true},
+                    RunCase{"devices_unit3", {"--unit", "3"}, true}),
+    run_name);
+
+}  // namespace
