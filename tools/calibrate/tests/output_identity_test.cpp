@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -26,14 +25,46 @@ struct RunCase {
   bool device_road;
 };
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// `text` with the digits after each `prefix` replaced by `mark`.
+std::string mask_number_after(const std::string& text, const std::string& prefix, const std::string& mark) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, from)) {
+    size_t end = at + prefix.size();
+    while (end < text.size() && is_digit(text[end])) ++end;
+    out.append(text, from, at + prefix.size() - from);
+    out += end > at + prefix.size() ? mark : "";
+    from = end;
+  }
+  return out + text.substr(from);
+}
+
+// `text` with every duration "<digits>.<digits> s" written as "<seconds> s".
+std::string mask_seconds(const std::string& text) {
+  std::string out;
+  size_t from = 0;
+  for (size_t at = text.find(" s"); at != std::string::npos; at = text.find(" s", at + 2)) {
+    size_t start = at;
+    while (start > from && is_digit(text[start - 1])) --start;
+    if (start == at || start == from || text[start - 1] != '.') continue;
+    --start;
+    while (start > from && is_digit(text[start - 1])) --start;
+    if (!is_digit(text[start])) continue;
+    out.append(text, from, start - from);
+    out += "<seconds>";
+    from = at;
+  }
+  return out + text.substr(from);
+}
+
 // The folder written as "<folder>", then what a run cannot repeat.
 std::string masked(const std::string& text, const std::string& folder) {
-  static const std::regex pty("/dev/pts/[0-9]+"), process("process [0-9]+"),
-      seconds("[0-9]+\\.[0-9]+ s\\b");
   std::string out = testsupport::replace_all(text, folder, "<folder>");
-  out = std::regex_replace(out, pty, "<pty>");
-  out = std::regex_replace(out, process, "process <id>");
-  return std::regex_replace(out, seconds, "<seconds> s");
+  out = mask_number_after(out, "/dev/pts/", "<pty>");
+  out = mask_number_after(out, "(process ", "<id>");
+  return mask_seconds(out);
 }
 
 // Every file of the working folder; on the device road also the images sent and read back and
