@@ -7,12 +7,17 @@
 #include <stdexcept>
 
 #include "drive_solver.h"
+#include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
 #include "sim/backlight.h"
 
 namespace sim {
+
+using lutcore::Chromaticity;
+using lutcore::Xyz;
+
 namespace {
 
 constexpr double kMaxCode = lutcore::kMaxCode;

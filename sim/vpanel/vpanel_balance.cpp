@@ -12,7 +12,7 @@ namespace vpanel {
 
 int run_balance(const BalanceArgs& args) {
   const std::string target_path = args.folder + "/Target3D.txt";
-  std::vector<sim::Xyz> table;
+  std::vector<lutcore::Xyz> table;
   std::string error;
   if (!sim::read_target_table_file(target_path, &table, &error)) return fail(kExitBadInput, error);
   const sim::GreyRamp target = sim::grey_ramp_of(table);

@@ -29,7 +29,7 @@ int run_measure(const MeasureArgs& args) {
   const bool adjust = args.kind == Kind::kAdjust;
   sim::MeasurementNoise noise;
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
-  const std::vector<sim::Xyz> colours =
+  const std::vector<lutcore::Xyz> colours =
       sim::measure_patches(panel, adjust ? sim::adjust_patches() : sim::judge_patches(), noise);
 
   const std::string path =

@@ -10,8 +10,8 @@
 #include "device_options.h"
 #include "i1pro3/i1pro3.h"
 #include "instrument_config.h"
+#include "lutcore/colour.h"
 #include "platform/clock.h"
-#include "sim/colour.h"
 #include "sim/measurement.h"
 
 namespace i1pro3 {
@@ -60,7 +60,7 @@ class Sdk {
     bool open = false;
     DeviceOptions options = default_device_options();
     std::optional<Calibration> calibration;
-    std::optional<sim::Xyz> last;
+    std::optional<lutcore::Xyz> last;
     std::optional<NoiseStream> noise;  // from the first measurement after opening
   };
 
@@ -78,7 +78,7 @@ class Sdk {
   const Calibration* calibration_for_mode(const Device& device) const;
   std::string read_only_option(const Device& device, I1PRO3_DeviceHandle handle,
                                std::string_view key) const;
-  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz);
+  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, lutcore::Xyz* xyz);
   I1PRO3_Result fail(Call call, I1PRO3_Result code, const std::string& why);
   I1PRO3_Result fail(const char* call, I1PRO3_Result code, const std::string& why);
 

@@ -5,6 +5,7 @@
 
 #include "ciede2000.h"
 #include "colour_stats.h"
+#include "lutcore/ciede2000.h"
 #include "lutcore/eval_grid.h"
 #include "spectral_locus.h"
 
@@ -12,34 +13,20 @@ namespace {
 
 using sim::Lab;
 
-// Pairs from the published test data of the CIEDE2000 formula, chosen to cover each term: pure
-// hue and chroma steps in the blue, the near-neutral a* stretch, mean hues either side of the
-// 0/360 and 180 degree wrap, and large differences in every direction.
-TEST(Ciede2000, PublishedReferencePairs) {
-  const struct {
-    Lab a, b;
-    double expected;
-  } pairs[] = {
-      {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
-      {{50.0, -1.3802, -84.2814}, {50.0, 0.0, -82.7485}, 1.0000},
-      {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
-      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0009}, 7.1792},
-      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0011}, 7.2195},
-      {{50.0, -0.001, 2.49}, {50.0, 0.0009, -2.49}, 4.8045},
-      {{50.0, -0.001, 2.49}, {50.0, 0.0011, -2.49}, 4.7461},
-      {{50.0, 2.5, 0.0}, {50.0, 0.0, -2.5}, 4.3065},
-      {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
-      {{50.0, 2.5, 0.0}, {61.0, -5.0, 29.0}, 22.8977},
-      {{50.0, 2.5, 0.0}, {56.0, -27.0, -3.0}, 31.9030},
-      {{50.0, 2.5, 0.0}, {58.0, 24.0, 15.0}, 19.4535},
-      {{50.0, 2.5, 0.0}, {50.0, 3.1736, 0.5854}, 1.0000},
-  };
-  for (const auto& p : pairs) {
-    EXPECT_NEAR(calibrate::ciede2000(p.a, p.b), p.expected, 5e-5)
-        << p.b.L << ", " << p.b.a << ", " << p.b.b;
-    EXPECT_NEAR(calibrate::ciede2000(p.b, p.a), p.expected, 5e-5) << "reversed";
+// The tool's copy of CIEDE2000 gives lutcore's values to the bit (lutcore's tests hold the
+// published reference pairs), over lightness, chroma and every hue quadrant, neutrals included.
+TEST(Ciede2000, SameAsLutcore) {
+  const double coords[] = {-80.0, -2.49, -0.001, 0.0, 0.0011, 2.5, 29.0};
+  for (const double a1 : coords) {
+    for (const double b1 : coords) {
+      for (const double a2 : coords) {
+        for (const double b2 : coords) {
+          const Lab p{50.0, a1, b1}, q{61.0, a2, b2};
+          ASSERT_EQ(calibrate::ciede2000(p, q), lutcore::ciede2000(p, q)) << a1 << " " << b1 << " " << a2 << " " << b2;
+        }
+      }
+    }
   }
-  EXPECT_EQ(calibrate::ciede2000({40.0, 10.0, -5.0}, {40.0, 10.0, -5.0}), 0.0);
 }
 
 calibrate::EvalSet grey_targets() {
