@@ -4,6 +4,8 @@
 #               and the tests of concurrent calls under ThreadSanitizer
 # and a few more for developers: make build, make check (normal build only), make test-asan,
 # make test-tsan, make fuzz, make bench, make package (the Debian package of the install).
+# Every target that configures first installs the Debian packages the build lacks
+# (tools/setup.sh; silent when nothing is missing).
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -11,13 +13,17 @@ TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 JOBS       ?= $(shell nproc)
-CMAKE_GEN  := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Looked up when a recipe runs, so after tools/setup.sh may have installed ninja.
+CMAKE_GEN   = $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: all build run test check test-asan test-tsan fuzz bench package clean
+.PHONY: all setup build run test check test-asan test-tsan fuzz bench package clean
 
 all: build
 
-build:
+setup:
+	@./tools/setup.sh
+
+build: setup
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -27,14 +33,14 @@ run: build
 check: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan:
+test-asan: setup
 	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_SANITIZE=ON -DPVS_BENCH=OFF
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
 
 # Only the programs of concurrent calls (and what they link) are built with ThreadSanitizer.
-test-tsan:
+test-tsan: setup
 	cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_SANITIZE_THREAD=ON -DPVS_BENCH=OFF
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target concurrency_tests pavicom_concurrency_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" $(TSAN_BUILD)/tests/concurrency_tests
@@ -42,7 +48,7 @@ test-tsan:
 
 test: check test-asan test-tsan
 
-fuzz:
+fuzz: setup
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPVS_FUZZ=ON -DPVS_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
 	./tools/run-fuzzers.sh $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)

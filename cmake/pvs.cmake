@@ -39,7 +39,9 @@ function(pvs_shared_library name)
   endforeach()
   list(JOIN ARG_EXPORTS "; " globals)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
-  file(WRITE ${script} "{\n  global: ${globals};\n  local: *;\n};\n")
+  # Written only when its text changes: the linker depends on it, so a rewrite at every
+  # configure would relink every library.
+  file(CONFIGURE OUTPUT ${script} CONTENT "{\n  global: ${globals};\n  local: *;\n};\n" @ONLY)
   target_link_options(${name} PRIVATE -Wl,--version-script=${script})
   set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${script})
   list(JOIN ARG_EXPORTS "," symbols)

@@ -4,8 +4,9 @@
 # builds a C front end with pkg-config and a C++ front end with find_package outside the source
 # tree, runs both (the C one also drives the build tree's serial display simulator on a
 # pseudo-terminal mapped as COM1, as does the installed transfer tool), and runs the installed
-# driver's mode 1 beside the build tree's on the same working folder. Nothing runs with
-# LD_LIBRARY_PATH.
+# driver's mode 1 beside the build tree's on the same working folder. The README's own front end
+# examples are built and run too, as the README has them, and must print what it shows. Nothing
+# runs with LD_LIBRARY_PATH.
 #
 #   install_test.sh <build dir> <source dir> <C compiler> <C++ compiler> [<sanitizer flags>]
 #
@@ -21,6 +22,18 @@ trap '[ -z "$dispsim" ] || kill "$dispsim"; rm -rf "$work"' EXIT
 root=$work/root
 step() { echo "-- $*"; }
 fail() { echo "FAILED: $*" >&2; exit 1; }
+
+# The text of the README block marked "<!-- example: <name> -->" (the fenced block right after
+# the mark), with the test's install root in place of the package's.
+readme_example() {
+  local text
+  text=$(awk -v mark="<!-- example: $1 -->" '
+    $0 == mark { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }' "$source/README.md")
+  [ -n "$text" ] || fail "the README has no example block '$1'"
+  printf '%s\n' "${text//\/opt\/pvs-backend/$root}"
+}
 
 step "install into $root"
 cmake --install "$build" --prefix "$root" >/dev/null
@@ -42,7 +55,6 @@ step "the serial display simulator as COM1 of the display-control library"
 mkdir -m 700 "$work/host" "$work/runtime" "$work/locks"
 printf '[COM]\r\nTimeout=1\r\n[Ports]\r\nFallback=0\r\n[Log]\r\nFolder=%s\r\n' "$work/host/log" \
   >"$work/host/Pavisto.ini"
-printf '[Families]\r\nPV-5501=7\r\n' >"$work/host/Kestrane.ini"
 exec {display}< <(exec "$build/bin/dispsim")
 dispsim=$!
 read -r -t 10 pty <&"$display" || fail "the simulator named no pseudo-terminal"
@@ -55,6 +67,21 @@ printed=$("$work/front_end_c" "$root/bin/dat/" "$work/c_out/" COM1) || fail "the
 expected=$'Hello, World! 42\nPV-5501,1,1,1920,1080,1920x1080,OK'
 [ "$printed" = "$expected" ] || fail "the C front end printed '$printed'"
 
+step "the README's C front end, built and run as the README has it"
+# The front end runs with no model-family table: the stand-in's built-in one names the
+# simulator's model. The variables above only keep its files inside the test's folder.
+mkdir "$work/readme_c" "$work/readme_c/bin"
+readme_example front_end.c >"$work/readme_c/front_end.c"
+# The README's "cc", with every warning an error and the build's sanitizer flags.
+printf '#!/bin/sh\nexec "%s" -Wall -Wextra -Wpedantic -Werror %s "$@"\n' "$cc" "$sanitize" \
+  >"$work/readme_c/bin/cc"
+chmod +x "$work/readme_c/bin/cc"
+(cd "$work/readme_c" && PATH=$work/readme_c/bin:$PATH bash -e -c "$(readme_example 'front_end.c build')") ||
+  fail "the README's build of the C front end failed"
+printed=$(cd "$work/readme_c" && ./front_end) || fail "the README's C front end failed"
+[ "$printed" = "$(readme_example 'front_end.c output')" ] ||
+  fail "the README's C front end printed '$printed'"
+
 step "the installed transfer tool's text command through the installed libraries it links"
 printed=$("$root/bin/drisklet" Get 1 'INF1????')
 [ "$printed" = $'0\nPV-5501' ] || fail "the transfer tool printed '$printed'"
@@ -65,6 +92,17 @@ cmake -S "$work/front_end_cxx" -B "$work/cxx_build" -DCMAKE_PREFIX_PATH="$root" 
   -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$sanitize" >/dev/null
 cmake --build "$work/cxx_build" >/dev/null
 "$work/cxx_build/front_end" >/dev/null || fail "the C++ front end failed"
+
+step "the README's C++ front end, built with its CMakeLists.txt"
+mkdir "$work/readme_cxx"
+readme_example CMakeLists.txt >"$work/readme_cxx/CMakeLists.txt"
+readme_example front_end.cpp >"$work/readme_cxx/front_end.cpp"
+cmake -S "$work/readme_cxx" -B "$work/readme_cxx/build" -DCMAKE_PREFIX_PATH="$root" \
+  -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="-Wall -Wextra -Werror $sanitize" >/dev/null
+cmake --build "$work/readme_cxx/build" >/dev/null
+printed=$("$work/readme_cxx/build/front_end") || fail "the README's C++ front end failed"
+[ "$printed" = "$(readme_example 'front_end.cpp output')" ] ||
+  fail "the README's C++ front end printed '$printed'"
 
 step "the installed driver's mode 1 against the build tree's"
 for where in built installed; do

@@ -23,7 +23,9 @@ std::string format_dump_line(const std::tm& local_time, std::string_view message
                              const uint8_t* bytes, size_t count) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string line = timestamp(local_time);
-  line.append(message).append(" Buff =");
+  // The byte field follows "Buff = ", each byte written as a space and two hex digits: two
+  // spaces before the first byte, a trailing space when there are none.
+  line.append(message).append(" Buff = ");
   for (size_t k = 0; k < count; ++k) {
     line += ' ';
     line += kHex[bytes[k] >> 4];

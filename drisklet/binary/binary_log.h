@@ -3,9 +3,10 @@
 // message, in a folder below the common application-data folder that every user's runs write to:
 //
 //   2021/06/23 06:28:30: GetData error. get size recv NACK error.
-//   2021/06/23 06:28:30: GetData error. get size recv NACK error. Buff = AA 50 01 00 FE 00
+//   2021/06/23 06:28:30: GetData error. get size recv NACK error. Buff =  AA 50 01 00 FE 00
 //
-// (local time; a dump line ends with the bytes concerned, each as a space and two hex digits).
+// (local time; a dump line ends with "Buff = " and the bytes concerned, each as a space and two
+// hex digits, so two spaces come before the first byte and a dump without bytes ends in a space).
 // The file is opened for each line, appended to and closed. Logging never fails the caller: a
 // line that cannot be written is dropped.
 #include <cstddef>

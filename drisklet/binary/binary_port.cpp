@@ -84,6 +84,7 @@ size_t BinaryPort::ReadReply(Reply& reply, int passes) {
       reply.count = count;
       return count;
     }
+    if (port_->line_gone()) break;
   }
   return 0;
 }

@@ -61,12 +61,14 @@ class BinaryPort {
   // Reads a reply in up to passes + 1 passes: each waits 100 ms, then reads a byte at a time
   // until the bytes are one valid frame (by its own length field), a read finds the line silent
   // or the buffer is full; a pass that got nothing waits 1000 ms before the next. The bytes
-  // read, 0 when every pass found the line silent.
+  // read, 0 when every pass found the line silent or the line has gone (no pass follows then).
   size_t ReadReply(Reply& reply, int passes);
   // Closes the port: false when none was open.
   bool Close();
 
   bool is_open() const { return port_ != nullptr; }
+  // True once the line has gone (hung up, the device removed): nothing passes on it again.
+  bool line_gone() const { return port_ != nullptr && port_->line_gone(); }
   const std::string& lastError() const { return lastError_; }
   BinaryLog& log() { return log_; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "binary/transfer_progress.h"
+
 namespace drisklet {
 namespace {
 
@@ -57,14 +59,15 @@ enum class AfterSendError { kStop, kRead };
 
 // Sends `frame`, reads the reply into `reply` and logs what went wrong. A reply without an
 // acknowledgement byte counts as invalid. When the frame was not written in full the result is
-// kNotSent, unless the reply read after it says more (invalid or NACK).
+// kNotSent, unless the reply read after it says more (invalid or NACK); a line that has gone
+// gives no reply, so none is awaited then.
 Outcome exchange(BinaryPort& port, const Bytes& frame, int passes, const Messages& messages,
                  Reply& reply, AfterSendError after = AfterSendError::kStop) {
   BinaryLog& log = port.log();
   const bool sent = port.WriteFrame(frame) == frame.size();
   if (!sent) {
     log.LogDump(messages.send, frame.data(), frame.size());
-    if (after == AfterSendError::kStop) return Outcome::kNotSent;
+    if (after == AfterSendError::kStop || port.line_gone()) return Outcome::kNotSent;
   }
   port.ReadReply(reply, passes);
   const uint8_t* bytes = reply.bytes.data();
@@ -137,6 +140,7 @@ int GetData(BinaryPort& port, TransferBuffer& buffer, size_t& length, int type, 
       std::copy_n(reply_data(reply.bytes.data()), chunk,
                   buffer.begin() + static_cast<std::ptrdiff_t>(received));
       received += chunk;
+      report_transfer_progress(received, size);
     }
   }
   length = received;
@@ -165,6 +169,7 @@ int SetData(BinaryPort& port, const TransferBuffer& buffer, size_t& length, int 
       failed = true;
     } else {
       sent += chunk;
+      report_transfer_progress(sent, size);
     }
   }
   length = sent;

@@ -1,7 +1,5 @@
 #include "modes.h"
 
-#include <cctype>
-#include <fstream>
 #include <optional>
 #include <utility>
 
@@ -110,24 +108,11 @@ void set(Tool& tool, const Arguments& args) {
   print(tool, result);
 }
 
-// The commands of a command file: its lines without trailing white space; blank lines are
-// passed over.
-bool read_command_lines(const std::string& path, std::vector<std::string>* lines) {
-  std::ifstream file(path);
-  if (path.empty() || !file) return false;
-  std::string line;
-  while (std::getline(file, line)) {
-    while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back()))) line.pop_back();
-    if (!line.empty()) lines->push_back(line);
-  }
-  return true;
-}
-
 void set_multi_line(Tool& tool, const Arguments& args) {
   TextHandle handle = open_for_mode(tool, args);
   if (!handle) return;
   std::vector<std::string> lines;
-  if (!read_command_lines(args.text, &lines)) {
+  if (!read_command_file(args.text, &lines)) {
     print(tool, kCommandFileUnreadable);
     return;
   }
@@ -162,7 +147,8 @@ std::optional<int> get_to_file(BinaryPort& port, const Arguments& args, int type
   return std::nullopt;
 }
 
-// The set of a binary transfer from the file, with the check byte of what was read after it.
+// The set of a binary transfer from the file, with the check byte of its image after it. A file
+// shorter than the image is refused: an image cut short is no image.
 std::optional<int> set_from_file(Tool& tool, BinaryPort& port, const Arguments& args, int type,
                                  int sub, int final_value) {
   TransferBuffer buffer = make_transfer_buffer();
@@ -171,8 +157,9 @@ std::optional<int> set_from_file(Tool& tool, BinaryPort& port, const Arguments& 
   if (!read_set_input(args.text, buffer.data(), wanted, &read)) return kInputFileUnreadable;
   if (read < wanted) {
     tool.log.LogText("SetData: " + args.text + " holds " + std::to_string(read) +
-                     " bytes, fewer than " + std::to_string(wanted) +
-                     "; zeros are sent for the rest.");
+                     " bytes, fewer than the image's " + std::to_string(wanted) +
+                     "; nothing is sent.");
+    return kInputFileUnreadable;
   }
   buffer[wanted] = FrameChecksum(buffer.data(), wanted);
   size_t length = 0;
@@ -181,19 +168,21 @@ std::optional<int> set_from_file(Tool& tool, BinaryPort& port, const Arguments& 
 }
 
 void binary_transfer(Tool& tool, const Arguments& args, int final_value) {
-  {
-    TextHandle handle = open_for_mode(tool, args);
-    if (!handle) return;
-    const int result = tool.text.SetCommand(handle.get(), kRawCommand, kEnterBinaryMode);
-    handle.close();  // the library lets go of the port before the binary protocol takes it
-    if (result != 0) {
-      print(tool, result);
-      return;
-    }
+  // The library's handle holds the port's lock from "FIRM0000" until the display has answered
+  // the leave frame: the library lets go of the port itself once the display took the command,
+  // so the binary protocol opens it while no other program can take it in between.
+  TextHandle handle = open_for_mode(tool, args);
+  if (!handle) return;
+  const int result = tool.text.SetCommand(handle.get(), kRawCommand, kEnterBinaryMode);
+  if (result != 0) {
+    handle.close();
+    print(tool, result);
+    return;
   }
   tool.binary.clock->sleep_for(kModeSwitchPause);
   BinaryPort port(tool.log, tool.binary);
   if (port.OpenBinaryPort(leading_int(args.port)) == 0) {
+    handle.close();
     print(tool, kBinaryPortUnopened);
     return;
   }
@@ -208,9 +197,9 @@ void binary_transfer(Tool& tool, const Arguments& args, int final_value) {
   } else {
     failure = kUnknownType;
   }
-  if (failure) print(tool, *failure);
   const int left = LeaveBinary(port);
-  if (!failure) print(tool, left == 1 ? kDone : kLeaveFailed);
+  handle.close();
+  print(tool, failure ? *failure : left == 1 ? kDone : kLeaveFailed);
 }
 
 }  // namespace

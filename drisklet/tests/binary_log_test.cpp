@@ -23,8 +23,8 @@ TEST(BinaryLog, LinesCarryTheLocalTimeAndDumpsTheirBytes) {
             "2021/06/23 06:28:30: CreateFile Error. strCOM = COM3\n");
   const uint8_t bytes[] = {0xAA, 0x0F, 0x00};
   EXPECT_EQ(drisklet::format_dump_line(t, "LeaveBinary send error.", bytes, 3),
-            "2021/06/23 06:28:30: LeaveBinary send error. Buff = AA 0F 00\n");
-  EXPECT_EQ(drisklet::format_dump_line(t, "x", bytes, 0), "2021/06/23 06:28:30: x Buff =\n");
+            "2021/06/23 06:28:30: LeaveBinary send error. Buff =  AA 0F 00\n");
+  EXPECT_EQ(drisklet::format_dump_line(t, "x", bytes, 0), "2021/06/23 06:28:30: x Buff = \n");
 }
 
 TEST(BinaryLog, LivesInTheApplicationDataFolderWhichTheFirstLineCreates) {
@@ -57,6 +57,11 @@ TEST(BinaryLog, ALineThatCannotBeWrittenIsDropped) {
   // A folder that cannot be made (a file stands in its way).
   drisklet::BinaryLog(dir.file("target/log")).LogText("lost");
   EXPECT_EQ(testsupport::read_file(target), "kept");
+  // A link on the folder chain: nothing is made or written where it points.
+  ASSERT_EQ(::mkdir(dir.file("elsewhere").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink(dir.file("elsewhere").c_str(), dir.file("NORVALE").c_str()), 0);
+  drisklet::BinaryLog(dir.file("NORVALE/Huevarin/PavistoLog")).LogText("lost");
+  EXPECT_TRUE(testsupport::list_dir(dir.file("elsewhere")).empty());
 }
 
 }  // namespace

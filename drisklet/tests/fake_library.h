@@ -16,7 +16,10 @@ namespace drisklet_test {
 class FakeLibrary : public drisklet::TextLink {
  public:
   Handle Open(const char* port, unsigned options) override { return open("Open", port, options); }
-  void Close(Handle handle) override { calls.push_back("Close " + name_of(handle)); }
+  void Close(Handle handle) override {
+    calls.push_back("Close " + name_of(handle));
+    if (on_close) on_close();
+  }
   int SetCommand(Handle handle, const char* name, const char* text) override {
     calls.push_back("Set " + name_of(handle) + " " + name + " " + text);
     return set_result ? set_result(text) : 0;
@@ -49,6 +52,8 @@ class FakeLibrary : public drisklet::TextLink {
   std::vector<int> ports;
   // The result of a set command by its text (none: 0).
   std::function<int(const std::string&)> set_result;
+  // Runs at every close (a handle's lock is let go there).
+  std::function<void()> on_close;
   std::vector<std::string> calls;
 
  private:

@@ -4,12 +4,15 @@
 #include "modes.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "binary_fixture.h"
+#include "data_files.h"
 #include "fake_library.h"
 #include "identification.h"
 #include "sim/serial/lut_memory.h"
@@ -124,7 +127,11 @@ TEST_F(ModesTest, TextModesPrintTheLibrarysResultAndReply) {
 }
 
 TEST_F(ModesTest, ACommandFileIsSentLineByLineUntilALineIsRefused) {
-  library_.set_result = [](const std::string& text) { return text == "BAD" ? 9 : 0; };
+  // As the library answers: an empty command is a bad option.
+  library_.set_result = [](const std::string& text) {
+    return text == "BAD" ? 9 : text.empty() ? 6 : 0;
+  };
+  const std::string long_line(300, 'A');
   struct Case {
     std::string content;
     std::string printed;
@@ -132,9 +139,13 @@ TEST_F(ModesTest, ACommandFileIsSentLineByLineUntilALineIsRefused) {
   };
   const std::vector<Case> cases = {
       {"BAD\nPOWR   1\n", "9\n", {"Set COM3 command BAD"}},
-      {"POWR   1 \t\r\n\n  \nVLMP  30",
-       "0\n",
-       {"Set COM3 command POWR   1", "Set COM3 command VLMP  30"}},
+      {"POWR   1\r\nVLMP  30", "0\n", {"Set COM3 command POWR   1", "Set COM3 command VLMP  30"}},
+      // A blank line is sent too (trailing white space removed), and refused.
+      {"POWR   1 \t\r\n  \nVLMP  30\n",
+       "6\n",
+       {"Set COM3 command POWR   1", "Set COM3 command "}},
+      // A long line goes whole.
+      {long_line + "\n", "0\n", {"Set COM3 command " + long_line}},
       {"", "0\n", {}},
   };
   for (const Case& c : cases) {
@@ -145,9 +156,35 @@ TEST_F(ModesTest, ACommandFileIsSentLineByLineUntilALineIsRefused) {
     expected.push_back("Close COM3");
     EXPECT_EQ(library_.calls, expected) << c.content;
   }
-  library_.calls.clear();
-  EXPECT_EQ(run({"SetMultiLine", "3", dir_.file("missing.txt")}), "20\n");
-  EXPECT_EQ(library_.calls, (Calls{"OpenEx COM3 06000000", "Close COM3"}));
+}
+
+TEST_F(ModesTest, ACommandFileThatIsNoRegularTextFileWithinBoundsSendsNothing) {
+  const std::string fifo = dir_.file("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string too_big = dir_.write("big.txt", "POWR   1\n");
+  ASSERT_EQ(::truncate(too_big.c_str(), drisklet::kMaxCommandFile + 1), 0);
+  const std::vector<std::string> files = {
+      dir_.file("missing.txt"),
+      dir_.path(),  // a folder
+      fifo,
+      "/dev/zero",
+      too_big,
+      dir_.write("long.txt", "POWR   1\n" + std::string(drisklet::kMaxCommandLine + 1, 'A')),
+      dir_.write("zero.txt", std::string("POWR   1\nVLMP\0 30\n", 19)),
+  };
+  for (const std::string& file : files) {
+    library_.calls.clear();
+    EXPECT_EQ(run({"SetMultiLine", "3", file}), "20\n") << file;
+    EXPECT_EQ(library_.calls, (Calls{"OpenEx COM3 06000000", "Close COM3"})) << file;
+  }
+  // At the bounds, the file is taken.
+  const std::string widest = std::string(drisklet::kMaxCommandLine - 1, 'A') + " \n";
+  std::string largest;
+  while (largest.size() + widest.size() <= drisklet::kMaxCommandFile) largest += widest;
+  largest.resize(drisklet::kMaxCommandFile, '\n');
+  std::vector<std::string> lines;
+  ASSERT_TRUE(drisklet::read_command_file(dir_.write("largest.txt", largest), &lines));
+  EXPECT_EQ(lines.front(), widest.substr(0, drisklet::kMaxCommandLine - 1));
 }
 
 TEST_F(ModesTest, BinSetsA3DImageWithItsCheckByteRecomputed) {
@@ -158,11 +195,15 @@ TEST_F(ModesTest, BinSetsA3DImageWithItsCheckByteRecomputed) {
   }
   // The file has a wrong check byte beyond its 29478th byte; the display gets the right one.
   const std::string file = dir_.write("3DLUT01.bin", image + '\x00');
+  // The library's handle, and with it the port's lock, is let go only after the leave frame.
+  size_t frames_at_close = 0;
+  library_.on_close = [&] { frames_at_close = frames_received().size(); };
   EXPECT_EQ(run({"BIN", "1", file, "83", "0"}), "0\n") << log_text();
   EXPECT_EQ(library_.calls,
             (Calls{"OpenEx COM1 06000000", "Set COM1 command FIRM0000", "Close COM1"}));
   const std::vector<std::string> frames = frames_received();
   ASSERT_EQ(frames.size(), 32u);  // size, 29 data frames, final, leave
+  EXPECT_EQ(frames_at_close, frames.size());
   EXPECT_EQ(frames[29].size(), 807u + 7u);
   EXPECT_EQ(static_cast<unsigned char>(frames[30][5]), 1) << "the final value of BIN";
   const std::string held = simulator_.chain().displays[0].lut3d_images.at(0);
@@ -211,18 +252,28 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
        {"BIN", "1", input, "91", "0"},
        "SIZE 1 nack",
        "24\n",
-       "SetData error. get size recv NACK error. Buff = AA 5B 01 00 FE FB"},
+       "SetData error. get size recv NACK error. Buff =  AA 5B 01 00 FE FB"},
       {"a bad checksum",
        {"BIN", "1", input, "91", "0"},
        "DATA 1 badsum",
        "24\n",
-       "SetData error. send binary recv checksum error. Buff = AA 5C 01 00 06"},
+       "SetData error. send binary recv checksum error. Buff =  AA 5C 01 00 06"},
       {"a get that fails",
        {"BIN", "1", dir_.file("out.bin"), "80", "7"},
        "",
        "23\n",
        "GetData error. get size recv NACK error."},  // memory 7 does not exist
       {"no input file", {"BIN", "1", dir_.file("missing.bin"), "83", "0"}, "", "25\n", ""},
+      {"an empty image",
+       {"BIN", "1", dir_.write("empty.bin", ""), "83", "0"},
+       "",
+       "25\n",
+       "empty.bin holds 0 bytes, fewer than the image's 29478; nothing is sent."},
+      {"an image cut short",
+       {"BIN", "1", dir_.write("short.bin", std::string(6143, '\1')), "91", "0"},
+       "",
+       "25\n",
+       "short.bin holds 6143 bytes, fewer than the image's 6144; nothing is sent."},
       {"no output file", {"BIN", "1", dir_.file("no/folder/out.bin"), "128"}, "", "22\n", ""},
       {"an unknown type", {"BIN", "1", input, "99", "0"}, "", "26\n", ""},
       {"a missing type", {"BIN", "1", input}, "", "26\n", ""},
@@ -230,7 +281,7 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
        {"BIN", "1", input, "91", "0"},
        "LEAVE 1 nack",
        "27\n",
-       "LeaveNinary recv NACK error. Buff = AA F0 01 00 FE 66"},
+       "LeaveNinary recv NACK error. Buff =  AA F0 01 00 FE 66"},
   };
   for (const Case& c : cases) {
     simulator_.clear_faults();
@@ -242,6 +293,9 @@ TEST_F(ModesTest, BinFailuresPrintTheirCodeAndStillLeaveBinaryMode) {
     ASSERT_GT(frames.size(), before) << c.what;
     EXPECT_EQ(static_cast<unsigned char>(frames.back()[1]), 0xF0)
         << c.what << ": the last frame leaves";
+    if (c.printed == "25\n" || c.printed == "26\n") {
+      EXPECT_EQ(frames.size(), before + 1) << c.what << ": nothing but the leave frame";
+    }
     // The display leaves binary mode unless it refused to.
     EXPECT_EQ(static_cast<bool>(simulator_.chain().binary_display), c.fault == "LEAVE 1 nack")
         << c.what;

@@ -166,10 +166,10 @@ TEST_F(TransferTest, ANackToTheSizeRequestSkipsTheDataButNotTheFinalFrame) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {0x53, {0x53, 0x55}, "SetData error. get size recv NACK error. Buff = AA 53 01 00 FE 03\n"},
-      {0x5B, {0x5B, 0x5D}, "SetData error. get size recv NACK error. Buff = AA 5B 01 00 FE FB\n"},
-      {0x58, {0x58, 0x5A}, "GetData error. get size recv NACK error. Buff = AA 58 01 00 FE FE\n"},
-      {0x80, {0x80}, "GetData error. get size recv NACK error. Buff = AA 80 01 00 FE D6\n"},
+      {0x53, {0x53, 0x55}, "SetData error. get size recv NACK error. Buff =  AA 53 01 00 FE 03\n"},
+      {0x5B, {0x5B, 0x5D}, "SetData error. get size recv NACK error. Buff =  AA 5B 01 00 FE FB\n"},
+      {0x58, {0x58, 0x5A}, "GetData error. get size recv NACK error. Buff =  AA 58 01 00 FE FE\n"},
+      {0x80, {0x80}, "GetData error. get size recv NACK error. Buff =  AA 80 01 00 FE D6\n"},
   };
   for (const Case& c : cases) {
     simulator_.clear_faults();
@@ -193,10 +193,10 @@ TEST_F(TransferTest, AFailedDataPhaseEndsTheTransferWithItsDumpInTheLog) {
   };
   const std::vector<Case> cases = {
       {"DATA 1 badsum",
-       "SetData error. send binary recv checksum error. Buff = AA 54 01 00 06 A0\n"},
-      {"DATA 1 nack", "SetData error. send binary recv NACK error. Buff = AA 54 01 00 FE 02\n"},
-      {"DATA 1 drop 4", "SetData error. send binary recv checksum error. Buff = AA 54 01 00 FA\n"},
-      {"DATA 1 silence", "SetData error. send binary recv checksum error. Buff =\n"},
+       "SetData error. send binary recv checksum error. Buff =  AA 54 01 00 06 A0\n"},
+      {"DATA 1 nack", "SetData error. send binary recv NACK error. Buff =  AA 54 01 00 FE 02\n"},
+      {"DATA 1 drop 4", "SetData error. send binary recv checksum error. Buff =  AA 54 01 00 FA\n"},
+      {"DATA 1 silence", "SetData error. send binary recv checksum error. Buff = \n"},
   };
   for (const Case& c : cases) {
     simulator_.clear_faults();
@@ -224,7 +224,7 @@ TEST_F(TransferTest, ASilentDisplayIsWaitedForThroughEveryPass) {
   EXPECT_EQ(drisklet::GetData(port, buffer, length, 0x80, 0), 0);
   // Size exchange: 200 ms. Data request: 100 ms, then 11 passes of 100 ms with 1000 ms between.
   EXPECT_EQ(clock_.slept() - start, 200ms + 100ms + 11 * 100ms + 10 * 1000ms);
-  EXPECT_EQ(log_text().substr(21), "GetData error. get binary recv checksum error. Buff =\n");
+  EXPECT_EQ(log_text().substr(21), "GetData error. get binary recv checksum error. Buff = \n");
 }
 
 TEST_F(TransferTest, RepliesThatLackWhatTheirPhaseNeedsFailClearly) {
@@ -239,16 +239,16 @@ TEST_F(TransferTest, RepliesThatLackWhatTheirPhaseNeedsFailClearly) {
   const std::vector<Case> cases = {
       {{reply({0x06}, 0x80)},
        0x80,
-       "GetData error. get size recv length error. Buff = AA 80 01 00 06 CE\n"},
+       "GetData error. get size recv length error. Buff =  AA 80 01 00 06 CE\n"},
       {{reply({0x06, 0x30, 0x00}, 0x80), reply({0x06, 1, 2}, 0x81)},
        0x80,
-       "GetData error. get binary recv length error. Buff = AA 81 03 00 06 01 02 C8\n"},
+       "GetData error. get binary recv length error. Buff =  AA 81 03 00 06 01 02 C8\n"},
       {{reply({}, 0x53)},
        0x53,
-       "SetData error. get size recv checksum error. Buff = AA 53 00 00 02\n"},
+       "SetData error. get size recv checksum error. Buff =  AA 53 00 00 02\n"},
       {{reply({0x06}, 0x5B)},
        0x5B,
-       "SetData error. get size recv length error. Buff = AA 5B 01 00 06 F3\n"},
+       "SetData error. get size recv length error. Buff =  AA 5B 01 00 06 F3\n"},
   };
   for (const Case& c : cases) {
     drisklet::BinaryPort& port = open_scripted(c.replies);
@@ -308,10 +308,10 @@ TEST_F(TransferTest, AFrameNotWrittenInFullEndsThePhase) {
   EXPECT_EQ(drisklet::LeaveBinary(port), 0);
   EXPECT_FALSE(port.is_open());
   const std::string text = log_text();
-  EXPECT_NE(text.find("SetData error. get size send error. Buff = AA 53 02 00 00 00 00\n"),
+  EXPECT_NE(text.find("SetData error. get size send error. Buff =  AA 53 02 00 00 00 00\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("LeaveBinary send error. Buff = AA F0 01 00 00 64\n"), std::string::npos)
+  EXPECT_NE(text.find("LeaveBinary send error. Buff =  AA F0 01 00 00 64\n"), std::string::npos)
       << text;
 }
 
@@ -325,7 +325,7 @@ TEST_F(TransferTest, LeavingBinaryModeClosesThePortEvenWhenRefused) {
   fault("LEAVE 1 nack");
   EXPECT_EQ(drisklet::LeaveBinary(refused), 0);
   EXPECT_FALSE(refused.is_open());
-  EXPECT_EQ(log_text().substr(21), "LeaveNinary recv NACK error. Buff = AA F0 01 00 FE 66\n");
+  EXPECT_EQ(log_text().substr(21), "LeaveNinary recv NACK error. Buff =  AA F0 01 00 FE 66\n");
   // Nothing to close: the close fails.
   EXPECT_EQ(drisklet::LeaveBinary(refused), 0);
   EXPECT_NE(log_text().find("CloseHandle error.\n"), std::string::npos);

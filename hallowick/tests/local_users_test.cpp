@@ -1,6 +1,6 @@
-// hallowick for real local users: two users made for the test (each with a group of its own),
-// working in a folder as processes that run as them. Needs root (CI runs as root); skipped
-// otherwise.
+// hallowick for real local users: users made for the test (each with a group of its own),
+// working in a folder, planting links and running the tool as processes that run as them.
+// Needs root (CI runs as root); skipped otherwise.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -111,15 +111,31 @@ int expect_content(const std::string& path, const std::string& expected) {
   return n >= 0 && content.substr(0, static_cast<size_t>(n)) == expected ? kDone : kWrongContent;
 }
 
-TEST(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+// Tests that need root: they create users, and a folder those users can reach.
+class HallowickLocalUsers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to create local users for the test (CI runs as root)";
+    ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the users can reach what is inside
+  }
+
+  // A folder like /tmp, where anyone makes links.
+  std::string sticky_shared_folder() {
+    const std::string shared = dir.file("Tmp");
+    EXPECT_EQ(::mkdir(shared.c_str(), 0777), 0);
+    EXPECT_EQ(::chmod(shared.c_str(), 01777), 0);
+    return shared;
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
   const LocalUser first("a");
   const LocalUser second("b");
   ASSERT_TRUE(first.created()) << first.error();
   ASSERT_TRUE(second.created()) << second.error();
 
-  testsupport::TempDir dir;
-  ASSERT_EQ(::chmod(dir.path().c_str(), 0755), 0);  // the users can reach what is inside
   const std::string folder = dir.file("Shared");
   ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
   const std::string file = folder + "/Measured.csv";
@@ -148,6 +164,87 @@ TEST(HallowickLocalUsers, WhatOneUserCreatesInTheFolderAnotherReadsAndWrites) {
   }), kDone);
   EXPECT_EQ(first.run([&] { return append_to(later, "first\n"); }), kDone);
   EXPECT_EQ(testsupport::read_file(later), "second\nfirst\n");
+}
+
+// hallowick run as the test's process runs it, or in a child as a user: 0 when it said
+// nothing, 1 when it said a refusal naming `link`, 2 for anything else.
+int run_hallowick(const std::string& path, const std::string& link) {
+  const testsupport::ProcessResult r = testsupport::run_process(std::string(PVS_BIN_DIR) + "/hallowick", {path});
+  if (r.exit_status != 0 || !r.out.empty()) return 2;
+  if (r.err.empty()) return 0;
+  const std::string refusal = "hallowick: " + path + " not opened to all users: the symbolic link " + link +
+                              " belongs to user ";
+  return r.err.rfind(refusal, 0) == 0 && r.err.find(", neither root nor the caller\n") != std::string::npos ? 1 : 2;
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST_F(HallowickLocalUsers, ALinkAnotherUserPlantedIsNotFollowedWhereverItLies) {
+  const LocalUser planter("p");
+  ASSERT_TRUE(planter.created()) << planter.error();
+
+  // Root's folders, and a folder like /tmp where anyone makes links.
+  const std::string parent = dir.file("Root");
+  const std::string victim = parent + "/Data";
+  const std::string shared = sticky_shared_folder();
+  ASSERT_EQ(::mkdir(parent.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(victim.c_str(), 0700), 0);
+  const std::string to_victim = shared + "/ToData";
+  const std::string to_parent = shared + "/ToRoot";
+  ASSERT_EQ(planter.run([&] {
+    return ::symlink(victim.c_str(), to_victim.c_str()) == 0 && ::symlink(parent.c_str(), to_parent.c_str()) == 0
+               ? kDone
+               : kFailed;
+  }), kDone);
+  // Root's own link to the planted one: followed, up to the planted link.
+  const std::string roots_link = dir.file("RootsLink");
+  ASSERT_EQ(::symlink(to_victim.c_str(), roots_link.c_str()), 0);
+
+  const struct {
+    std::string path, link;
+  } cases[] = {
+      {to_victim, to_victim},
+      {to_victim + "/", to_victim},
+      {to_victim + "/.", to_victim},
+      {to_victim + "/..", to_victim},
+      {to_parent + "/Data", to_parent},  // in the middle
+      {roots_link, to_victim},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(run_hallowick(c.path, c.link), 1) << c.path;
+    EXPECT_EQ(mode_of(victim), 0700u) << c.path;
+    EXPECT_EQ(mode_of(parent), 0755u) << c.path;
+    EXPECT_EQ(mode_of(shared), 01777u) << c.path;
+  }
+}
+
+TEST_F(HallowickLocalUsers, AUserFollowsRootsLinksAndTheirOwnButNotAnotherUsers) {
+  const LocalUser caller("c");
+  const LocalUser other("o");
+  ASSERT_TRUE(caller.created()) << caller.error();
+  ASSERT_TRUE(other.created()) << other.error();
+
+  const std::string shared = sticky_shared_folder();
+  // Three folders of the caller's, each named through one link.
+  std::string folders[3];
+  for (int i = 0; i < 3; ++i) {
+    folders[i] = shared + "/Mine" + std::to_string(i);
+    ASSERT_EQ(caller.run([&] { return ::mkdir(folders[i].c_str(), 0700) == 0 ? kDone : kFailed; }), kDone);
+  }
+  const std::string roots = dir.file("RootsLink"), callers = shared + "/CallersLink", others = shared + "/OthersLink";
+  ASSERT_EQ(::symlink(folders[0].c_str(), roots.c_str()), 0);
+  ASSERT_EQ(caller.run([&] { return ::symlink(folders[1].c_str(), callers.c_str()) == 0 ? kDone : kFailed; }), kDone);
+  ASSERT_EQ(other.run([&] { return ::symlink(folders[2].c_str(), others.c_str()) == 0 ? kDone : kFailed; }), kDone);
+
+  EXPECT_EQ(caller.run([&] { return run_hallowick(roots, ""); }), 0);
+  EXPECT_EQ(caller.run([&] { return run_hallowick(callers, ""); }), 0);
+  EXPECT_EQ(caller.run([&] { return run_hallowick(others, others); }), 1);
+  EXPECT_EQ(mode_of(folders[0]), 0777u);
+  EXPECT_EQ(mode_of(folders[1]), 0777u);
+  EXPECT_EQ(mode_of(folders[2]), 0700u);
 }
 
 }  // namespace

@@ -7,8 +7,6 @@
 namespace pavicom {
 namespace {
 
-constexpr int kMaxDisplayId = 255;
-
 // Runs `call` on the handle at `address` while holding it, or logs "<prefix> Invalid Handle!"
 // and gives 4.
 template <typename Call>
@@ -38,22 +36,18 @@ DisplayInterface* OpenHandle(HandleList& handles, const char* port, const OpenRe
   return handle.get();
 }
 
-bool OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, int retryCount,
-                   int baudRate, uint32_t options, OpenRequest& request) {
-  if (displayId < 0 || displayId > kMaxDisplayId || timeoutSeconds < 0 || retryCount < 0 ||
-      baudRate < 0) {
-    log_once(kLogError, printf_text("[OpenIF] Invalid Argument(ID=%d, Timeout=%d, Retry=%d, "
-                                    "BaudRate=%d)",
-                                    displayId, timeoutSeconds, retryCount, baudRate));
-    return false;
-  }
+OpenRequest OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, int retryCount,
+                          int baudRate, uint32_t options) {
+  // Values out of range are kept as given: the handle is handed out and its commands fail with
+  // their own codes.
+  OpenRequest request;
   request.newProtocol = newProtocol != 0 ? 1 : 0;
   request.displayId = displayId;
   request.replyTimeout = timeoutSeconds;
   request.retryCount = retryCount;
   request.baudRate = baudRate;
   DecodeFlags(options, request);
-  return true;
+  return request;
 }
 
 int CloseHandle(HandleList& handles, const void* address) {

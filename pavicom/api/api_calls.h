@@ -13,10 +13,10 @@ namespace pavicom {
 // logged "<prefix> Invalid Interface(%s)", or when the port's lock is not had).
 DisplayInterface* OpenHandle(HandleList& handles, const char* port, const OpenRequest& request,
                              const char* prefix, const HandleEnvironment& environment);
-// PVSIF_OpenIF's arguments as a request; false (logged "[OpenIF] Invalid Argument(...)") when
-// one is out of range.
-bool OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, int retryCount,
-                   int baudRate, uint32_t options, OpenRequest& request);
+// PVSIF_OpenIF's arguments as a request, each value as given (an ID outside 0..255 or a negative
+// number is not refused here; the commands of the handle fail with their codes).
+OpenRequest OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, int retryCount,
+                          int baudRate, uint32_t options);
 // 1 closed, 0 not a handle.
 int CloseHandle(HandleList& handles, const void* handle);
 int SetCommand(HandleList& handles, const void* handle, const char* name, const char* option);

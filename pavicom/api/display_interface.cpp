@@ -3,6 +3,7 @@
 #include "commands/command_names.h"
 #include "commands/dispatch.h"
 #include "commands/display_ids.h"
+#include "commands/raw_commands.h"
 #include "commands/result_codes.h"
 #include "link/new_protocol_link.h"
 #include "settings/text.h"
@@ -169,7 +170,21 @@ int DisplayInterface::RunCommand(bool set, const char* name, const char* option,
   const int code = set ? RunSet(index, option != nullptr ? option : "", *session_)
                        : RunGet(index, name, *session_);
   if (!set) session_->result().copy_out(out, kResultCapacity);
+  if (set && code == kResultSuccess && index == kCmdCommand &&
+      EntersBinaryMode(*session_, option != nullptr ? option : "")) {
+    ReleasePortForBinaryMode();
+  }
   return code;
+}
+
+void DisplayInterface::ReleasePortForBinaryMode() {
+  // The display now speaks its binary protocol, to a program that opens the port itself. The
+  // port is let go (without the ID unlock, which the display would take for binary data); its
+  // lock stays with the handle until the handle is closed, so that no other program takes the
+  // port while the display is in binary mode. A later command opens the port again.
+  link_->ClosePort();
+  portOpen_ = 0;
+  logger_.write(kLogTrace, "COM port Closed");
 }
 
 int DisplayInterface::CommunicateNP(const char* command, const char* data, char* out,
@@ -182,7 +197,7 @@ int DisplayInterface::CommunicateNP(const char* command, const char* data, char*
   const int opened = EnsureOpen();
   if (opened != kResultSuccess) return OpenFailure(opened, "[NewP]", true);
   const std::string data_text = data != nullptr ? data : "";
-  if (command == nullptr ||
+  if (command == nullptr || has_line_control(command) || has_line_control(data_text) ||
       NpBuildFrame({options_.displayId, false}, command, data_text, false).empty()) {
     LogOnce(kLogError, printf_text("[NewP] Invalid Command(%s)", shown(command)));
     return command == nullptr ? kResultUnknownCommand : kResultBadOption;

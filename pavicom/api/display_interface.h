@@ -69,6 +69,8 @@ class DisplayInterface {
   // code, except that a framed query gives 1 ("Open error") for any refused ID lock.
   int OpenFailure(int code, const char* prefix, bool framedTable);
   void LogOnce(int level, const std::string& text) const;
+  // After an accepted "FIRM0000": closes the port, keeps the port's lock.
+  void ReleasePortForBinaryMode();
 
   HandleEnvironment environment_;
   LogWriter logger_;

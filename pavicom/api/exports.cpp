@@ -63,11 +63,9 @@ PVSIF_HANDLE PVSIF_OpenIF(const char* port, const char* text1, const char* text2
                           int newProtocol, int displayId, int timeoutSeconds, int retryCount,
                           int baudRate, uint32_t options, int* cancelFlag) {
   return guarded<PVSIF_HANDLE>(nullptr, [&]() -> PVSIF_HANDLE {
-    OpenRequest request = with_texts(OpenRequest{}, text1, text2);
-    if (!OpenIfRequest(newProtocol, displayId, timeoutSeconds, retryCount, baudRate, options,
-                       request)) {
-      return nullptr;
-    }
+    OpenRequest request = with_texts(
+        OpenIfRequest(newProtocol, displayId, timeoutSeconds, retryCount, baudRate, options),
+        text1, text2);
     request.cancelFlag = cancelFlag;
     return open_handle(port, request, "[OpenIF]");
   });

@@ -339,6 +339,8 @@ int RunSet(int index, std::string_view option, Session& session) {
   if (index < 0 || index >= kCommandCount) return kResultUnknownCommand;
   const SetHandler set = kCommands[index].set;
   if (set == nullptr) return unsupported(index, session);
+  // A line break would end the command early and send what follows as a command of its own.
+  if (has_line_control(option)) return code_of(HandlerResult::kBadOption, index, option, session);
   return code_of(set(session, option), index, option, session);
 }
 
@@ -346,6 +348,8 @@ int RunGet(int index, std::string_view name, Session& session) {
   if (index < 0 || index >= kCommandCount) return kResultUnknownCommand;
   const GetHandler get = kCommands[index].get;
   if (get == nullptr) return unsupported(index, session);
+  // The name of a raw get holds its command text: refused with a line break as a set's option.
+  if (has_line_control(name)) return code_of(HandlerResult::kBadOption, index, name, session);
   return code_of(get(session, name), index, name, session);
 }
 

@@ -68,10 +68,7 @@ ModelFamilyLookup library_model_family() {
     std::memcpy(name, model.data(), length);
     name[length] = '\0';
     unsigned int code = 0;
-    if (function(name, &code) != 1) {
-      answer.error = "the model is not in the family table";
-      return answer;
-    }
+    function(name, &code);  // an unknown model leaves 0: family 0, and the status goes on
     answer.found = true;
     answer.family = FamilyOfModelCode(code);
     return answer;

@@ -15,9 +15,11 @@ inline constexpr char kModelCodeSymbol[] = "KestraneModelCode";
 using ModelCodeFunction = int (*)(const char* model, unsigned int* code);
 
 struct ModelFamily {
+  // The library and its function are there and were called. Their return value is not looked
+  // at: a model missing from the table has the code the library left, 0 (family 0).
   bool found = false;
   int family = 0;     // the high 16 bits of the model code
-  std::string error;  // why there is none: no library, no function, an unknown model
+  std::string error;  // why there is none: no library, no function
 };
 
 // Looks a model name up.

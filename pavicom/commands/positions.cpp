@@ -59,10 +59,13 @@ HandlerResult SetPipPosition(Session& session, std::optional<OptionPair> target)
   const int x = send_x ? SetNumber(session, target->x, "MHPS", "pipxpos", next) : 0;
   if (x < 0) return HandlerResult::kFailed;
   if (x == 0) session.Log(kLogTrace, "x pos is not changed.");
-  const int y = send_y ? SetNumber(session, target->y, "MVPS", "pipypos", next) : 0;
-  if (y < 0) return HandlerResult::kFailed;
-  if (y == 0) session.Log(kLogTrace, "y pos is not changed.");
-  return HandlerResult::kDone;
+  // Unlike x, y logs "not changed" only when it is not sent (a y found equal logs its own line).
+  if (!send_y) {
+    session.Log(kLogTrace, "y pos is not changed.");
+    return HandlerResult::kDone;
+  }
+  return SetNumber(session, target->y, "MVPS", "pipypos", next) < 0 ? HandlerResult::kFailed
+                                                                     : HandlerResult::kDone;
 }
 
 HandlerResult GetPipPosition(Session& session) {

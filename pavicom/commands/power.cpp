@@ -5,7 +5,8 @@
 namespace pavicom {
 
 HandlerResult SetPower(Session& session, int on, bool next) {
-  if (!next) session.Log(kLogTrace, on ? "Power ON." : "Power OFF.");
+  // Logged before anything is read, "next" included (whose value is still the parsed 0).
+  session.Log(kLogTrace, on ? "Power ON." : "Power OFF.");
   if (session.options().checkBeforeSet == 1 || next) {
     session.Log(kLogTrace, "Get to check...");
     int current = 0;

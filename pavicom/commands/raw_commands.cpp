@@ -47,6 +47,11 @@ std::optional<RawCommand> ParseRawCommand(const Session& session, std::string_vi
   return raw;
 }
 
+bool EntersBinaryMode(const Session& session, std::string_view text) {
+  const std::optional<RawCommand> raw = ParseRawCommand(session, text, "command");
+  return raw && raw->text == kEnterBinaryMode;
+}
+
 HandlerResult RawGet(Session& session, std::string_view text) {
   const auto raw = command_of(session, text, "command", "RawCommand[Get]: ");
   if (!raw) return HandlerResult::kBadOption;

@@ -25,6 +25,11 @@ struct RawCommand {
 std::optional<RawCommand> ParseRawCommand(const Session& session, std::string_view text,
                                           std::string_view name);
 
+// The raw command that switches a display's line to its binary protocol.
+inline constexpr char kEnterBinaryMode[] = "FIRM0000";
+// True when the raw set text (with or without its leading name) is kEnterBinaryMode.
+bool EntersBinaryMode(const Session& session, std::string_view text);
+
 // A raw set ("command"): acknowledged, the text is appended.
 HandlerResult RawSet(Session& session, std::string_view text);
 // A raw query ("command" get): the reply is appended.

@@ -14,13 +14,6 @@ using namespace std::chrono_literals;
 
 constexpr platform::Clock::Duration kOneSecond = 1000ms;
 
-// The name of a port's lock: the same for every spelling of one COM port.
-std::string lock_name(std::string_view portName) {
-  const int number = platform::com_port_number(portName);
-  const std::string port = number > 0 ? "COM" + std::to_string(number) : upper(portName);
-  return "PVS Com Controller Lock " + port;
-}
-
 std::string format_text(const char* format, std::string_view text) {
   return printf_text(format, std::string(text).c_str());
 }
@@ -70,14 +63,9 @@ void SerialLink::ResetOutcome() {
 }
 
 int SerialLink::AcquirePortLock(std::string_view portName) {
-  const std::string name = lock_name(portName);
-  portLock_.emplace(name);
-  if (!portLock_->opened()) {
-    Log(kLogError, printf_text("%s Port lock cannot be opened (%s)", upper(portName).c_str(),
-                               portLock_->error().c_str()));
-    portLock_.reset();
-    return 0;
-  }
+  // The lock is the port's device itself (platform/port_lock.h): every spelling of a port that
+  // names one device shares it, and no other user can hold it without the device.
+  portLock_.emplace(devices_.resolve_port ? devices_.resolve_port(portName) : std::string());
   // A setting of 0 waits not at all, but still takes a lock that is free.
   const int waits = std::max(openTimeout_, 1);
   const platform::Clock::Duration wait = openTimeout_ > 0 ? kOneSecond : 0ms;
@@ -88,7 +76,10 @@ int SerialLink::AcquirePortLock(std::string_view portName) {
       failure = "Opening %s Port is canceled";
       break;
     }
-    if (portLock_->try_lock_for(*devices_.clock, wait)) return 1;
+    // A device that is not there has nothing to guard: its first command says it is missing.
+    if (portLock_->try_lock_for(*devices_.clock, wait) != platform::PortLock::Outcome::kHeld) {
+      return 1;
+    }
   }
   Log(kLogError, format_text(failure, portName));
   portLock_.reset();

@@ -18,7 +18,7 @@
 #include "link/replies.h"
 #include "link/log_sink.h"
 #include "platform/clock.h"
-#include "platform/named_lock.h"
+#include "platform/port_lock.h"
 #include "platform/serial_port.h"
 #include "settings/settings_file.h"
 
@@ -82,8 +82,8 @@ class SerialLink {
   SerialLink(const SerialLink&) = delete;
   SerialLink& operator=(const SerialLink&) = delete;
 
-  // Takes the system-wide lock of the port: at most openTimeout waits of a second, given up
-  // early when the cancel flag is set. 1 taken, 0 not.
+  // Takes the system-wide lock of the port, on its device: at most openTimeout waits of a
+  // second, given up early when the cancel flag is set. 1 taken (or no device to lock), 0 not.
   int AcquirePortLock(std::string_view portName);
   // Opens the port: 1 open, -1 not (after its attempts: one for a missing port, openTimeout a
   // second apart for a busy or refused one). baudOverride 0 keeps the BaudRate setting.
@@ -164,7 +164,7 @@ class SerialLink {
   const int* cancelFlag_ = nullptr;
   int cancelled_ = 0;
   int waitTimeout_ = 0;
-  std::optional<platform::NamedLock> portLock_;
+  std::optional<platform::PortLock> portLock_;
   std::unique_ptr<platform::SerialPort> port_;
   int gotReply_ = 0;
   int status_ = kReplyNone;

@@ -28,7 +28,12 @@ LogLocation prepare_log_location(const LogSettings& settings) {
   LogLocation location;
   location.folder = log_folder(settings);
   if (location.folder.empty()) return location;  // the host program's folder is unknown
-  CreateFolderChain(location.folder);
+  // A folder chain that cannot be had, or that another user could have laid, takes no log
+  // (the platform says why once, on standard error).
+  if (CreateFolderChain(location.folder) != 0) {
+    location.folder.clear();
+    return location;
+  }
   location.file = location.folder + "/" + kLogFileName;
   location.limit_bytes = static_cast<std::int64_t>(std::max(settings.max_size_mib, 0)) << 20;
   return location;

@@ -18,8 +18,9 @@ struct LogLocation {
   std::int64_t limit_bytes = 0;  // a file larger than this is rotated before the next line
 };
 
-// Resolves the folder from the settings and creates it (CreateFolderChain; its outcome is not
-// looked at: a folder that is missing shows up as lines that cannot be written):
+// Resolves the folder from the settings and creates it (CreateFolderChain). A folder that
+// cannot be had, or whose chain is refused (a link, a folder of a user other than root and this
+// one), turns logging off:
 //   Folder empty        the application-data folder + "/Norvale/Pavisto/Log"
 //   FolderRelative 1    the application-data folder + "/" + Folder
 //   FolderRelative 2    the host program's folder + "/" + Folder (logging is off when that

@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <vector>
 
-#include "folder_paths.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -23,26 +27,18 @@ struct AclFree {
 };
 using AclPtr = std::unique_ptr<std::remove_pointer_t<acl_t>, AclFree>;
 
-bool is_folder(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool fail(std::string* error, const std::string& what) {
   if (error != nullptr) *error = what + ": " + std::strerror(errno);
   return false;
 }
 
-}  // namespace
-
-bool give_everyone_full_access(const std::string& folder, std::string* error) {
-  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
+// Sets both access lists on the folder open at `dir` (`folder` names it in messages).
+bool give_full_access(int dir, const std::string& folder, std::string* error) {
   const AclPtr acl(acl_from_text(kFullAccess));
   if (!acl) return fail(error, "cannot build the access list");
-  if (acl_set_fd(dir.get(), acl.get()) != 0) {
+  if (acl_set_fd(dir, acl.get()) != 0) {
     if (errno == ENOTSUP || errno == EOPNOTSUPP) {
-      ::fchmod(dir.get(), 0777);
+      ::fchmod(dir, 0777);
       return fail(error, "no ACLs on the file system of " + folder +
                              "; only the folder itself was opened to all users");
     }
@@ -50,28 +46,125 @@ bool give_everyone_full_access(const std::string& folder, std::string* error) {
   }
   // A default ACL can only be set through a path; this one names the folder already opened, so
   // nothing swapped in under the folder's name since then is touched.
-  const std::string opened = "/proc/self/fd/" + std::to_string(dir.get());
+  const std::string opened = "/proc/self/fd/" + std::to_string(dir);
   if (acl_set_file(opened.c_str(), ACL_TYPE_DEFAULT, acl.get()) != 0) {
     return fail(error, "cannot set the inherited access list of " + folder);
   }
   return true;
 }
 
-bool create_shared_folder_chain(const std::string& path) {
-  const std::string target = detail::without_trailing_slashes(path);
-  const size_t last_slash = target.find_last_of('/');
-  if (last_slash != std::string::npos && last_slash > 0) {
-    const std::string parent = target.substr(0, last_slash);
-    for (size_t slash = parent.find('/', 1);; slash = parent.find('/', slash + 1)) {
-      const std::string prefix = parent.substr(0, slash);
-      if (!is_folder(prefix)) ::mkdir(prefix.c_str(), 0777);
-      if (slash == std::string::npos) break;
+// The folders of `path` from the root down ("." and empty names dropped; a relative path is
+// taken against the current folder).
+std::vector<std::string> folder_names(const std::string& path) {
+  std::string absolute = path;
+  if (absolute.front() != '/') {
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
+    absolute = std::string(cwd) + "/" + path;
+  }
+  std::vector<std::string> names;
+  size_t begin = 0;
+  while (begin < absolute.size()) {
+    size_t end = absolute.find('/', begin);
+    if (end == std::string::npos) end = absolute.size();
+    const std::string name = absolute.substr(begin, end - begin);
+    if (!name.empty() && name != ".") names.push_back(name);
+    begin = end + 1;
+  }
+  return names;
+}
+
+// Why the folder open at `dir` (reached as `walked`) is not to be trusted; empty when it is: a
+// folder of root or of this user, whom nobody else can replace it for.
+std::string distrust(int dir, const std::string& walked) {
+  struct stat st {};
+  if (::fstat(dir, &st) != 0) return "cannot look at " + walked + ": " + std::strerror(errno);
+  if (st.st_uid == 0 || st.st_uid == ::geteuid()) return {};
+  return walked + " belongs to user " + std::to_string(st.st_uid) +
+         ", neither root nor this user";
+}
+
+// Opens `name` below `parent` as a folder without following a link, creating it when missing.
+// `created` says whether this call made it. Invalid with `why` set when it cannot be had.
+UniqueFd open_or_create_folder(int parent, const std::string& name, const std::string& walked,
+                               bool& created, std::string& why) {
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  created = false;
+  UniqueFd dir(::openat(parent, name.c_str(), kFlags));
+  if (!dir && errno == ENOENT) {
+    created = ::mkdirat(parent, name.c_str(), 0777) == 0;
+    dir.reset(::openat(parent, name.c_str(), kFlags));
+  }
+  if (dir) return dir;
+  const int open_errno = errno;
+  struct stat st {};
+  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    why = S_ISLNK(st.st_mode) ? walked + " is a symbolic link" : walked + " is not a folder";
+  } else {
+    why = "cannot create " + walked + ": " + std::strerror(open_errno);
+  }
+  return dir;
+}
+
+// Says on standard error, once per process for each folder, why a shared folder is not used.
+void tell_refusal_once(const std::string& path, const std::string& why) {
+  static std::mutex told_mutex;
+  static std::set<std::string> told;
+  const std::lock_guard<std::mutex> hold(told_mutex);
+  if (!told.insert(path).second) return;
+  std::fprintf(stderr, "%s is not used as a shared folder, nothing is written there: %s\n",
+               path.c_str(), why.c_str());
+}
+
+}  // namespace
+
+bool give_everyone_full_access(const std::string& folder, std::string* error) {
+  const UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
+  return give_full_access(dir.get(), folder, error);
+}
+
+bool give_everyone_full_access(int opened_folder, const std::string& folder, std::string* error) {
+  // Opened again for reading: an O_PATH descriptor carries no access list calls.
+  const UniqueFd dir(::openat(opened_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return fail(error, "cannot open the folder " + folder);
+  return give_full_access(dir.get(), folder, error);
+}
+
+bool create_shared_folder_chain(const std::string& path, std::string* why) {
+  std::string reason;
+  const bool usable = [&] {
+    if (path.empty()) {
+      reason = "no folder named";
+      return false;
     }
+    const std::vector<std::string> names = folder_names(path);
+    UniqueFd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string walked = "/";
+    reason = dir ? distrust(dir.get(), walked) : "cannot open /";
+    if (!reason.empty()) return false;
+    for (size_t k = 0; k < names.size(); ++k) {
+      walked = (walked == "/" ? "/" : walked + "/") + names[k];
+      bool created = false;
+      UniqueFd next = open_or_create_folder(dir.get(), names[k], walked, created, reason);
+      if (!next) return false;
+      reason = distrust(next.get(), walked);
+      if (!reason.empty()) return false;
+      if (created && k + 1 == names.size()) give_full_access(next.get(), walked, nullptr);
+      dir = std::move(next);
+    }
+    return true;
+  }();
+  if (!usable) {
+    // Only a chain that someone else could have laid is worth saying; a folder that cannot be
+    // created (no permission) is the caller's setting to mend.
+    if (reason.find(" is a symbolic link") != std::string::npos ||
+        reason.find(" belongs to user ") != std::string::npos) {
+      tell_refusal_once(path, reason);
+    }
+    if (why != nullptr) *why = reason;
   }
-  if (!target.empty() && !is_folder(target) && ::mkdir(target.c_str(), 0777) == 0) {
-    give_everyone_full_access(target);
-  }
-  return is_folder(target);
+  return usable;
 }
 
 }  // namespace platform

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "folder_paths.h"
+#include "platform/file_lock.h"
 
 namespace platform {
 namespace {
@@ -101,22 +101,10 @@ NamedLock& NamedLock::operator=(NamedLock&& other) noexcept {
 bool NamedLock::try_lock_for(Clock& clock, Clock::Duration timeout) {
   if (fd_ < 0) return false;
   if (locked_) return true;
-  const Clock::TimePoint deadline = clock.now() + timeout;
-  for (;;) {
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-      locked_ = true;
-      return true;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      error_ = "cannot lock " + path_ + ": " + std::strerror(errno);
-      return false;
-    }
-    const Clock::TimePoint now = clock.now();
-    if (now >= deadline) return false;
-    clock.sleep_for(std::min<Clock::Duration>(kPollInterval,
-                                              std::chrono::ceil<Clock::Duration>(deadline - now)));
-  }
+  std::string why;
+  locked_ = lock_for(fd_, clock, timeout, &why);
+  if (!why.empty()) error_ = "cannot lock " + path_ + ": " + why;
+  return locked_;
 }
 
 void NamedLock::unlock() {

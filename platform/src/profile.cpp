@@ -1,10 +1,16 @@
 #include "platform/profile.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/file_lock.h"
 #include "platform/file_read.h"
+#include "platform/unique_fd.h"
 
 namespace platform {
 namespace {
@@ -237,6 +243,21 @@ int Profile::read_int(std::string_view section, std::string_view key, int defaul
   return value ? profile_int(*value) : default_value;
 }
 
+namespace {
+
+UniqueFd open_parent_folder(const std::string& path, std::string* error) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : slash == 0 ? "/" : path.substr(0, slash);
+  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd && error != nullptr) {
+    *error = "cannot open the folder " + folder + ": " + std::strerror(errno);
+  }
+  return fd;
+}
+
+}  // namespace
+
 std::string read_profile_string(const std::string& path, std::string_view section,
                                 std::string_view key, std::string_view default_value) {
   return Profile::load(path).read_string(section, key, default_value);
@@ -248,9 +269,22 @@ int read_profile_int(const std::string& path, std::string_view section, std::str
 }
 
 bool write_profile_string(const std::string& path, std::string_view section, std::string_view key,
-                          std::string_view value, std::string* error) {
+                          std::string_view value, std::string* error, Clock& clock) {
   static std::mutex writes;  // one process's writes of a file must not undo each other
   const std::lock_guard<std::mutex> hold(writes);
+  // Other processes' writes: the folder itself is the lock, so that the read, the edit and the
+  // rename are one step. Only who may read the folder can hold it (for a private folder, its
+  // owner), and no lock file can be planted beside the profile.
+  const UniqueFd folder = open_parent_folder(path, error);
+  if (!folder) return false;
+  std::string why;
+  if (!lock_for(folder.get(), clock, kProfileLockWait, &why)) {
+    if (error != nullptr) {
+      *error = "the folder of " + path + " stays locked by another writer" +
+               (why.empty() ? std::string() : " (" + why + ")");
+    }
+    return false;
+  }
   std::string text;
   if (read_regular_file(path, Links::kRefuse, &text, error) == FileRead::kFailed) return false;
   if (!set_profile_value(text, section, key, value, error)) return false;

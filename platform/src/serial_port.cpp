@@ -64,6 +64,9 @@ int remaining_ms(SteadyClock::time_point deadline) {
   return static_cast<int>(left.count()) + 1;
 }
 
+// Errors of a read or write on a line that has gone: hung up, or its device removed.
+bool is_line_gone_error(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
 // Waits for `events` on `fd` until `deadline`. True when the descriptor is ready for them;
 // false on a time-out, and on a hang-up or an error that leaves nothing to read or write.
 bool wait_ready(int fd, short events, SteadyClock::time_point deadline) {
@@ -99,13 +102,17 @@ class TermiosSerialPort final : public SerialPort {
       }
       if (n < 0 && errno == EINTR) continue;
       // A raw line answers "nothing yet" with 0 (VMIN 0) or EAGAIN; other errors end the read.
-      if (n < 0 && errno != EAGAIN) break;
+      if (n < 0 && errno != EAGAIN) {
+        gone_ = gone_ || is_line_gone_error(errno);
+        break;
+      }
       if (!wait_ready(fd_.get(), POLLIN, deadline)) break;
       // Ready but still nothing: the line has gone (a hung-up terminal reads as empty).
       const ssize_t again = ::read(fd_.get(), out + count, size - count);
       if (again > 0) {
         count += static_cast<size_t>(again);
       } else if (again == 0 || (errno != EAGAIN && errno != EINTR)) {
+        gone_ = gone_ || again == 0 || is_line_gone_error(errno);
         break;
       }
     }
@@ -124,7 +131,10 @@ class TermiosSerialPort final : public SerialPort {
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      if (n == 0 || errno != EAGAIN) break;
+      if (n == 0 || errno != EAGAIN) {
+        gone_ = gone_ || (n < 0 && is_line_gone_error(errno));
+        break;
+      }
       if (!wait_ready(fd_.get(), POLLOUT, deadline)) break;
     }
     wait_sent(deadline);
@@ -132,6 +142,7 @@ class TermiosSerialPort final : public SerialPort {
   }
 
   void purge_input() override { ::tcflush(fd_.get(), TCIFLUSH); }
+  bool line_gone() const override { return gone_; }
   // Only bytes still in the output queue are dropped. A pseudo-terminal hands written bytes
   // to its peer at once and keeps no output queue; flushing it would discard what the peer
   // has not read yet, bytes that on a real line would already have left.
@@ -153,6 +164,7 @@ class TermiosSerialPort final : public SerialPort {
 
   UniqueFd fd_;
   SerialTimeouts timeouts_;
+  bool gone_ = false;
 };
 
 // Opens the device for reading and writing without making it our controlling terminal and

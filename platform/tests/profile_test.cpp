@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +10,8 @@
 #include <string>
 
 #include "platform/profile.h"
+#include "platform/unique_fd.h"
+#include "testsupport/forked_child.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -195,6 +199,60 @@ TEST_F(ProfileFile, FailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(platform::write_profile_string(dir_.file("missing/x.ini"), "S", "k", "v", &error));
   EXPECT_FALSE(platform::write_profile_string(path, "Pavicom", "power", "1\n", &error));
   EXPECT_EQ(testsupport::read_file(path), "[Pavicom]\npower=0\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ProfileFile, WritesOfTwoProcessesAtOnceLoseNoKey) {
+  const std::string path = dir_.file("Pavicom.ini");
+  constexpr int kKeys = 150;
+  auto writer = [&path](char prefix) {
+    return [&path, prefix](const testsupport::ForkedChild::Ready& ready) {
+      ready();
+      for (int k = 0; k < kKeys; ++k) {
+        const std::string key = prefix + std::to_string(k);
+        if (!platform::write_profile_string(path, "Pavicom", key, key + "-value")) return 1;
+      }
+      return 0;
+    };
+  };
+  testsupport::ForkedChild first(writer('a'));
+  testsupport::ForkedChild second(writer('b'));
+  ASSERT_TRUE(first.wait_ready());
+  ASSERT_TRUE(second.wait_ready());
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+  const platform::Profile profile = platform::Profile::load(path);
+  int lost = 0;
+  for (const char prefix : {'a', 'b'}) {
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = prefix + std::to_string(k);
+      lost += profile.read_string("Pavicom", key, "") != key + "-value" ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(lost, 0);
+}
+
+TEST_F(ProfileFile, AFolderHeldByAnotherWriterFailsTheWriteAfterTheWaitAndChangesNothing) {
+  const std::string path = dir_.write("Pavicom.ini", "[Pavicom]\r\npower=0\r\n");
+  testsupport::ForkedChild holder([&](const testsupport::ForkedChild::Ready& ready) {
+    const platform::UniqueFd folder(::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY));
+    if (::flock(folder.get(), LOCK_EX) != 0) return 1;
+    ready();
+    ::pause();
+    return 0;
+  });
+  ASSERT_TRUE(holder.wait_ready());
+  platform::ManualClock clock;
+  std::string error;
+  EXPECT_FALSE(platform::write_profile_string(path, "Pavicom", "power", "1", &error, clock));
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_EQ(clock.slept(), platform::kProfileLockWait);
+  EXPECT_EQ(testsupport::read_file(path), "[Pavicom]\r\npower=0\r\n");
+  holder.kill();
+  EXPECT_TRUE(platform::write_profile_string(path, "Pavicom", "power", "1", &error, clock));
 }
 
 }  // namespace

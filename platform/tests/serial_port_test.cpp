@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/serial_port.h"
@@ -25,8 +26,11 @@ class Pty {
     if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
     slave_path_ = ::ptsname(master_);
   }
-  ~Pty() {
+  ~Pty() { hang_up(); }
+  // Closes the far end: the line is gone.
+  void hang_up() {
     if (master_ >= 0) ::close(master_);
+    master_ = -1;
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
@@ -63,6 +67,13 @@ platform::SerialTimeouts short_timeouts() {
   return t;
 }
 
+// The slave of `pty` opened at 9600 baud with the short time-outs; null when it does not open.
+std::unique_ptr<platform::SerialPort> open_slave(const Pty& pty) {
+  auto opened = platform::open_serial_port(pty.slave_path(), 9600);
+  if (opened.port) opened.port->set_timeouts(short_timeouts());
+  return std::move(opened.port);
+}
+
 TEST(SerialPort, OpensRawAtTheBaudAskedAndPassesEveryByteUnchanged) {
   Pty pty;
   ASSERT_FALSE(pty.slave_path().empty());
@@ -91,37 +102,52 @@ TEST(SerialPort, OpensRawAtTheBaudAskedAndPassesEveryByteUnchanged) {
 
 TEST(SerialPort, ReadReturnsWhatCameWhenItsDeadlinePasses) {
   Pty pty;
-  auto opened = platform::open_serial_port(pty.slave_path(), 9600);
-  ASSERT_TRUE(opened.port);
-  opened.port->set_timeouts(short_timeouts());
+  const auto port = open_slave(pty);
+  ASSERT_TRUE(port);
   char buffer[8] = {};
-  EXPECT_EQ(opened.port->read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(port->read(buffer, sizeof buffer), 0u);
   pty.send("OK");
-  EXPECT_EQ(opened.port->read(buffer, sizeof buffer), 2u);
+  EXPECT_EQ(port->read(buffer, sizeof buffer), 2u);
   EXPECT_EQ(std::string(buffer, 2), "OK");
+}
+
+TEST(SerialPort, AReadOrWriteOnALineThatHasGoneSaysSo) {
+  for (const bool by_write : {true, false}) {
+    Pty pty;
+    const auto port = open_slave(pty);
+    ASSERT_TRUE(port);
+    char buffer[4] = {};
+    EXPECT_EQ(port->read(buffer, sizeof buffer), 0u);
+    EXPECT_FALSE(port->line_gone()) << "silence is no lost line";
+    pty.hang_up();
+    if (by_write) {
+      EXPECT_EQ(port->write("POWR", 4), 0u);
+    } else {
+      EXPECT_EQ(port->read(buffer, sizeof buffer), 0u);
+    }
+    EXPECT_TRUE(port->line_gone()) << (by_write ? "write" : "read");
+  }
 }
 
 TEST(SerialPort, PurgeInputDropsWhatWasNotReadYet) {
   Pty pty;
-  auto opened = platform::open_serial_port(pty.slave_path(), 9600);
-  ASSERT_TRUE(opened.port);
-  opened.port->set_timeouts(short_timeouts());
+  const auto port = open_slave(pty);
+  ASSERT_TRUE(port);
   pty.send("stale reply\r\n");
   ::usleep(20000);  // let the bytes reach the slave's queue before the purge
-  opened.port->purge_input();
+  port->purge_input();
   pty.send("X");
   char byte = 0;
-  ASSERT_EQ(opened.port->read(&byte, 1), 1u);
+  ASSERT_EQ(port->read(&byte, 1), 1u);
   EXPECT_EQ(byte, 'X');
 }
 
 TEST(SerialPort, PurgeOutputKeepsWhatHasLeftThePort) {
   Pty pty;
-  auto opened = platform::open_serial_port(pty.slave_path(), 9600);
-  ASSERT_TRUE(opened.port);
-  opened.port->set_timeouts(short_timeouts());
-  ASSERT_EQ(opened.port->write("KEY\r\n", 5), 5u);
-  opened.port->purge_output();  // the far end has not read it yet, but it was sent
+  const auto port = open_slave(pty);
+  ASSERT_TRUE(port);
+  ASSERT_EQ(port->write("KEY\r\n", 5), 5u);
+  port->purge_output();  // the far end has not read it yet, but it was sent
   EXPECT_EQ(pty.receive(5), "KEY\r\n");
 }
 

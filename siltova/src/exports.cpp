@@ -127,18 +127,21 @@ const char* callI1PRO3_GetOption_1PRO3_TIME_UNTIL_CALIBRATION_EXPIRE(void) {
   return siltova::device_option_text("TimeUntilCalibrationExpire");
 }
 
+// Every call of the measurement counts: a colour space that cannot be set would be read as
+// X, Y, Z, and a read that fails would leave the previous patch's values, so either ends the
+// measurement with its own code. A warned trigger (13) whose result is read returns 13.
 int32_t callTriggerMeasurement_retEC(void) {
   siltova::AdapterState& state = adapter_state();
-  siltova::set_option("ColorSpaceDescription.Type", "CIExyY");
+  const I1PRO3_Result colour_space = siltova::set_option("ColorSpaceDescription.Type", "CIExyY");
+  if (colour_space != I1PRO3_OK) return colour_space;  // nothing triggered, x, y, Y kept
   const I1PRO3_Result measured = record(I1PRO3_TriggerMeasurement(state.current_device));
   if (measured != I1PRO3_OK && measured != I1PRO3_MEASURED_WITH_WARNING) return measured;
   float xyY[3] = {};
   const I1PRO3_Result read = I1PRO3_GetTriStimulus(state.current_device, xyY);
-  if (read == I1PRO3_OK) {  // a read that fails leaves the last measurement as it was
-    state.x = xyY[0];
-    state.y = xyY[1];
-    state.Y = xyY[2];
-  }
+  if (read != I1PRO3_OK) return record(read);  // the last measurement stays as it was
+  state.x = xyY[0];
+  state.y = xyY[1];
+  state.Y = xyY[2];
   if (measured == I1PRO3_MEASURED_WITH_WARNING) return measured;
   return record(read);
 }

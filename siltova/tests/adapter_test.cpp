@@ -169,12 +169,40 @@ TEST_F(AdapterTest, ATriggerThatMeasuresUpdatesXyYAndOneThatFailsLeavesThem) {
   const std::array<float, 3> blue = adapter_xyY();
   EXPECT_NE(blue, orange);
   EXPECT_EQ(blue, sdk_xyY());
+}
 
-  // A trigger that measures but whose result cannot be read: the read's code, values kept.
+TEST_F(AdapterTest, AMeasurementFailsWithTheCodeOfAnyOfItsCallsThatFails) {
   show({4095, 4095, 4095});
-  set_up_instrument("Fail.GetTriStimulus=14\n");
-  EXPECT_EQ(callTriggerMeasurement_retEC(), I1PRO3_DEVICE_ERROR);
-  EXPECT_EQ(adapter_xyY(), blue);
+  open_calibrated();
+  ASSERT_EQ(callTriggerMeasurement_retEC(), I1PRO3_OK);
+  const std::array<float, 3> white = adapter_xyY();
+
+  const struct {
+    const char* faults;
+    int32_t code;
+  } cases[] = {
+      // The colour space cannot be set: nothing read, not X, Y, Z taken for x, y, Y.
+      {"Fail.SetOption=5\n", I1PRO3_INVALID_OPTION_VALUE},
+      // Measured, but the result cannot be read, with or without a warning.
+      {"Fail.GetTriStimulus=14\n", I1PRO3_DEVICE_ERROR},
+      {"Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\n", I1PRO3_MEASUREMENT_FAILED},
+  };
+  for (const auto& c : cases) {
+    set_up_instrument("");
+    ASSERT_EQ(I1PRO3_SetOption(callI1PRO3_GetDevices_retDev(), "ColorSpaceDescription.Type", "CIEXYZ"),
+              I1PRO3_OK);
+    show({0, 0, 0});
+    set_up_instrument(c.faults);
+    EXPECT_EQ(callTriggerMeasurement_retEC(), c.code) << c.faults;
+    EXPECT_EQ(callI1PRO3_GetDevices_retEC(), c.code) << c.faults;
+    EXPECT_EQ(adapter_xyY(), white) << c.faults;  // the previous patch's, still
+  }
+  // Healthy again: the patch on screen, in x, y, Y.
+  set_up_instrument("");
+  ASSERT_EQ(callTriggerMeasurement_retEC(), I1PRO3_OK);
+  const std::array<float, 3> black = adapter_xyY();
+  EXPECT_NE(black, white);
+  EXPECT_EQ(black, sdk_xyY());
 }
 
 TEST_F(AdapterTest, TheAdaptiveFlagCountsOnlyItsLowByte) {

@@ -38,8 +38,13 @@ std::string replace_all(std::string text, const std::string& from, const std::st
 
 void DigestListing::add(const std::string& label, const std::string& item, const std::string& bytes,
                         const std::string& folder) {
-  lines_.push_back(label + " " + item + " " +
-                   sha256_hex(folder.empty() ? bytes : replace_all(bytes, folder, "<folder>")));
+  std::string text = folder.empty() ? bytes : replace_all(bytes, folder, "<folder>");
+  for (const auto& [from, to] : stand_ins_) text = replace_all(text, from, to);
+  lines_.push_back(label + " " + item + " " + sha256_hex(text));
+}
+
+void DigestListing::stand_in(const std::string& from, const std::string& to) {
+  if (!from.empty()) stand_ins_.emplace_back(from, to);
 }
 
 void DigestListing::add_folder(const std::string& label, const std::string& folder, const std::string& sub) {
@@ -54,6 +59,17 @@ std::string DigestListing::text() const {
   std::string all;
   for (const std::string& line : lines_) all += line + "\n";
   return all;
+}
+
+bool stand_in_calibrate_run_stamp(DigestListing& digests, const std::string& console) {
+  const std::string started = "\nrun started ", by = " by calibrate ";
+  const size_t from = console.find(started);
+  const size_t middle = from == std::string::npos ? from : console.find(by, from);
+  const size_t end = middle == std::string::npos ? middle : console.find('\n', middle + 1);
+  if (end == std::string::npos) return false;
+  digests.stand_in(console.substr(from + started.size(), middle - from - started.size()), "<time>");
+  digests.stand_in(console.substr(middle + by.size(), end - middle - by.size()), "<build>");
+  return true;
 }
 
 std::string digest_differences(const std::string& actual, const std::string& recorded) {

@@ -154,6 +154,7 @@ TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   // of the calculation chain.
   const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
+  ASSERT_TRUE(testsupport::stand_in_calibrate_run_stamp(d, r.out)) << r.out;
   d.add("calibrate", "stdout", r.out, folder.path());
   d.add_folder("calibrate", folder.path());
   const std::string diff = testsupport::digest_differences(d.text(), recorded(true));

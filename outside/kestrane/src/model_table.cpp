@@ -22,11 +22,15 @@ std::optional<unsigned int> model_code_from_file(std::string_view model) {
   const std::string path = platform::host_program_file(kTableFile);
   if (path.empty()) return std::nullopt;
   std::string text;
-  if (platform::read_regular_file(path, platform::Links::kFollow, &text) !=
-      platform::FileRead::kRead) {
-    return std::nullopt;
+  switch (platform::read_regular_file(path, platform::Links::kFollow, &text)) {
+    case platform::FileRead::kRead:
+      return model_code(text, model);
+    case platform::FileRead::kMissing:
+      return model_code(kBuiltInTable, model);
+    case platform::FileRead::kFailed:
+      break;
   }
-  return model_code(text, model);
+  return std::nullopt;
 }
 
 }  // namespace kestrane

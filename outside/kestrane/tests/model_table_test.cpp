@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,14 +32,33 @@ TEST(ModelTable, TheExportReadsTheHostFoldersTableAndNeverFailsHard) {
   testsupport::TempDir dir;
   testsupport::ScopedEnv host("PVS_HOST_DIR", dir.path());
   unsigned int code = 99;
-  EXPECT_EQ(KestraneModelCode("PV-5501", &code), 0);  // no table yet
-  EXPECT_EQ(code, 0u);
+  // No table in the host folder: the built-in one knows the simulator's default models.
+  struct Case {
+    const char* model;
+    int found;
+    unsigned int family;
+  };
+  const std::vector<Case> built_in = {
+      {"PV-5501", 1, 7},  {"PJ-WX4000", 1, 100}, {"LPNL5500", 1, 6}, {"TV55M800", 1, 8},
+      {"SI-3200", 1, 20}, {"vk-7500", 1, 25},    {"PV-0015", 0, 0},
+  };
+  for (const Case& c : built_in) {
+    code = 99;
+    EXPECT_EQ(KestraneModelCode(c.model, &code), c.found) << c.model;
+    EXPECT_EQ(code, c.family << 16) << c.model;
+  }
+  // A table of the host's replaces the built-in one, also where it lacks a model.
   dir.write(kestrane::kTableFile, "[Families]\nPV-5501=15\n");
   EXPECT_EQ(KestraneModelCode("PV-5501", &code), 1);
   EXPECT_EQ(code >> 16, 15u);
-  EXPECT_EQ(KestraneModelCode("PV-5502", &code), 0);
+  EXPECT_EQ(KestraneModelCode("PJ-WX4000", &code), 0);
+  EXPECT_EQ(code, 0u);
   EXPECT_EQ(KestraneModelCode(nullptr, &code), 0);
   EXPECT_EQ(KestraneModelCode("PV-5501", nullptr), 0);
+  // A table that is there but cannot be read gives nothing rather than the built-in answer.
+  std::filesystem::remove(dir.file(kestrane::kTableFile));
+  std::filesystem::create_directory(dir.file(kestrane::kTableFile));
+  EXPECT_EQ(KestraneModelCode("PV-5501", &code), 0);
 }
 
 }  // namespace

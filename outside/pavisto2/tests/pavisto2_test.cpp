@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pavisto2/pavisto2.h"
+#include "platform/serial_port.h"
 #include "sim/serial/pty_server.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -52,6 +53,26 @@ TEST_F(Pavisto2Test, SetsAndGetsReachTheDisplayAndRepliesFitTheCallersBuffer) {
   EXPECT_EQ(Pavisto2_GetCommand(checked, "Command:VLMP????", out, sizeof out), 0);
   EXPECT_STREQ(out, "30");
   EXPECT_EQ(Pavisto2_Close(checked), 1);
+}
+
+TEST_F(Pavisto2Test, AfterFirm0000ThePortIsLetGoButItsLockStaysWithTheHandle) {
+  // Another handle tries the lock once and does not wait.
+  host_.write("Pavisto.ini", "[Ports]\nFallback=0\n[Common]\nOpenTimeout=0\n");
+  const auto device_opens = [this] {
+    return platform::open_serial_port(server_.device_path(), 38400).port != nullptr;
+  };
+  PAVISTO2_HANDLE handle = Pavisto2_OpenEx("COM2", "", "", kBaud38400, nullptr);
+  ASSERT_NE(handle, nullptr);
+  EXPECT_EQ(Pavisto2_SetCommand(handle, "command", "VLMP  30", 0, 0, 0), 0);
+  EXPECT_FALSE(device_opens()) << "the handle keeps its port between commands";
+  EXPECT_EQ(Pavisto2_SetCommand(handle, "command", "FIRM0000", 0, 0, 0), 0);
+  EXPECT_TRUE(device_opens()) << "the port is let go for the binary protocol";
+  EXPECT_EQ(Pavisto2_OpenEx("COM2", "", "", kBaud38400, nullptr), nullptr)
+      << "the port's lock is still held";
+  EXPECT_EQ(Pavisto2_Close(handle), 1);
+  PAVISTO2_HANDLE next = Pavisto2_OpenEx("COM2", "", "", kBaud38400, nullptr);
+  EXPECT_NE(next, nullptr) << "closing the handle frees the lock";
+  EXPECT_EQ(Pavisto2_Close(next), 1);
 }
 
 TEST_F(Pavisto2Test, ListsTheComPortsOnly) {

@@ -20,17 +20,35 @@ TEST_F(BadInput, OpensRefuseWhatIsNotAPortOrOutOfRange) {
   EXPECT_TRUE(logged("[Open] Invalid Interface(LPT1)")) << log_file();
   EXPECT_EQ(PVSIF_OpenIF("lpt1", nullptr, nullptr, 0, 0, 0, 0, 0, 0, nullptr), nullptr);
   EXPECT_TRUE(logged("[OpenIF] Invalid Interface(lpt1)"));
-  for (const int id : {-1, 256}) {
-    EXPECT_EQ(PVSIF_OpenIF("COM1", nullptr, nullptr, 0, id, 0, 0, 0, 0, nullptr), nullptr);
-  }
-  EXPECT_EQ(PVSIF_OpenIF("COM1", nullptr, nullptr, 0, 1, -1, 0, 0, 0, nullptr), nullptr);
-  EXPECT_TRUE(logged("[OpenIF] Invalid Argument(ID=1, Timeout=-1, Retry=0, BaudRate=0)"));
   // A COM port that is not mapped opens (the lock is had), and its first command says so.
   PVSIF_HANDLE unmapped = PVSIF_Open("COM9", 0);
   ASSERT_NE(unmapped, nullptr);
   EXPECT_EQ(get(unmapped, "power"), PVSIF_CANNOT_OPEN);
   EXPECT_TRUE(logged("[Get] Cannot open (COM9)"));
   EXPECT_EQ(PVSIF_Close(unmapped), 1);
+}
+
+TEST_F(BadInput, OpenIfKeepsOutOfRangeArgumentsAndItsCommandsFailWithTheirCodes) {
+  struct Case {
+    int framed, id, timeout, retry, baud;
+    int code;  // of a get of the power
+  };
+  const std::vector<Case> cases = {
+      {0, 1, 0, 0, -9600, PVSIF_CANNOT_OPEN},  // no such baud rate: the port is not opened
+      {1, 1, 0, 0, -1, PVSIF_CANNOT_OPEN},
+      {0, 1, -1, 0, 0, PVSIF_NO_REPLY},  // no time at all for a reply, not even for the ID lock
+      {1, 300, 0, 0, 0, PVSIF_FAILED},   // no frame carries that ID
+      {1, -1, 0, 0, 0, PVSIF_FAILED},
+      {0, 1, 0, -1, 0, PVSIF_NO_REPLY},  // no attempt, so no reply
+  };
+  for (const Case& c : cases) {
+    PVSIF_HANDLE handle = PVSIF_OpenIF("COM1", nullptr, nullptr, c.framed, c.id, c.timeout,
+                                       c.retry, c.baud, PVSIF_OPTION_SKIP_DRAIN, nullptr);
+    ASSERT_NE(handle, nullptr) << c.id << " " << c.timeout << " " << c.retry << " " << c.baud;
+    EXPECT_EQ(get(handle, "power"), c.code)
+        << c.framed << " " << c.id << " " << c.timeout << " " << c.retry << " " << c.baud;
+    EXPECT_EQ(PVSIF_Close(handle), 1);
+  }
 }
 
 TEST_F(BadInput, AnythingButALiveHandleIsRefusedWithoutBeingTouched) {
@@ -75,6 +93,49 @@ TEST_F(BadInput, NullAndOverlongNamesAndOptionsGetTheirCodes) {
   EXPECT_EQ(PVSIF_GetCommand(handle, "power", nullptr), PVSIF_OK);  // read, nowhere to copy
   EXPECT_EQ(sent(), Lines{"POWR????"});
   EXPECT_EQ(PVSIF_Close(handle), 1);
+}
+
+TEST_F(BadInput, ALineBreakInACommandOrOptionSendsNothingAndForgesNoLogLine) {
+  PVSIF_HANDLE line = PVSIF_Open("COM1", PVSIF_OPTION_SKIP_DRAIN);
+  const std::string forged = "2021/01/01 00:00:00: ERROR: [forged-1] ";
+  char out[PVSIF_RESULT_SIZE] = "untouched";
+  struct Case {
+    bool set;
+    std::string name;
+    std::string option;
+  };
+  const std::vector<Case> cases = {
+      {false, "command:VLMP????\r\nPOWR   0", ""},
+      {false, "mlcommand:VLMP????\n" + forged, ""},
+      {false, "getstring:VLMP\r????", ""},
+      {true, "command", "POWR   1\r\nPOWR   0"},
+      {true, "power", "on\n" + forged},
+      {true, "bright", "20\x7f"},
+      {true, "input", "5\x1b[2J"},
+  };
+  for (const Case& c : cases) {
+    const int code = c.set ? PVSIF_SetCommand(line, c.name.c_str(), c.option.c_str())
+                           : PVSIF_GetCommand(line, c.name.c_str(), out);
+    EXPECT_EQ(code, PVSIF_BAD_OPTION) << c.name << " " << c.option;
+  }
+  // An unknown name with a line break is logged on its one line too.
+  EXPECT_EQ(PVSIF_GetCommand(line, ("pip\r\n" + forged).c_str(), out), PVSIF_UNKNOWN_COMMAND);
+  PVSIF_Close(line);
+  PVSIF_HANDLE framed =
+      PVSIF_OpenIF("COM1", nullptr, nullptr, 1, 0, 0, 0, 0, PVSIF_OPTION_SKIP_DRAIN, nullptr);
+  EXPECT_EQ(PVSIF_CommunicateNP(framed, "POWR", "0\r+X,1,0,POWR,1", out, sizeof out, 0),
+            PVSIF_BAD_OPTION);
+  EXPECT_EQ(PVSIF_CommunicateNP(framed, "PO\nWR", "?", out, sizeof out, 0), PVSIF_BAD_OPTION);
+  EXPECT_TRUE(sent().empty()) << ::testing::PrintToString(sent());
+  PVSIF_Close(framed);
+  const std::string log = log_file();
+  EXPECT_EQ(log.find("\n" + forged), std::string::npos) << log;
+  EXPECT_TRUE(logged("[Get] Invalid Command(pip\\x0D\\x0A2021/01/01")) << log;
+  EXPECT_TRUE(logged("unknown command option - [command] POWR   1\\x0D\\x0APOWR   0")) << log;
+  // A TAB is no line break: it stays a delimiter of the options.
+  line = PVSIF_Open("COM1", PVSIF_OPTION_SKIP_DRAIN);
+  EXPECT_EQ(PVSIF_SetCommand(line, "pippos", "10,\t20"), PVSIF_OK);
+  PVSIF_Close(line);
 }
 
 TEST_F(BadInput, TheLongestResultFitsTheBufferAndNothingIsWrittenPastIt) {

@@ -207,4 +207,24 @@ TEST_F(IdLock, IsTakenByTheFirstCommandAndGivenBackAtClose) {
   EXPECT_EQ(PVSIF_Close(handle), 1);
 }
 
+TEST_F(NamedCommands, TheCancelFlagEndsOnlyAWaitForAReply) {
+  int cancel = 0;
+  PVSIF_HANDLE handle =
+      PVSIF_OpenEx("COM1", nullptr, nullptr, PVSIF_OPTION_SKIP_DRAIN, &cancel);
+  ASSERT_NE(handle, nullptr);
+  on_display([](sim::serial::Display& d) { d.numbers["POWR"] = 1; });
+  cancel = 1;
+  // Sent and answered at once: the set succeeds and the display goes off, flag or not.
+  EXPECT_EQ(PVSIF_SetCommand(handle, "power", "off"), PVSIF_OK);
+  on_display([](sim::serial::Display& d) { EXPECT_EQ(d.numbers["POWR"], 0); });
+  // A display that stays silent: the wait for its reply ends with the flag.
+  server_.with_simulator([](sim::serial::DisplaySimulator& s) {
+    std::string error;
+    s.add_fault(*sim::serial::parse_fault("POWR 1 silence", &error));
+  });
+  EXPECT_EQ(get(handle, "power"), PVSIF_CANCELLED);
+  cancel = 0;
+  EXPECT_EQ(PVSIF_Close(handle), 1);
+}
+
 }  // namespace

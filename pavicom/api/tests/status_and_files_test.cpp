@@ -27,7 +27,8 @@ TEST_F(StatusAndFiles, TheStatusFollowsTheFamilyTheLibraryGives) {
       {"projector", 1, PVSIF_OK, "PJ-WX4000,1,2"},
       {"standard:PV-0015", 1, PVSIF_OK, "PV-0015"},
       {"ascii", 1, PVSIF_OK, "VK-7500,1,1,NONE,NONE,NONE,OK"},
-      {"standard:PV-9999", 1, PVSIF_FAILED, "PV-9999"},  // not in the family table
+      // Not in the family table: family 0, whose status is read as a standard display's.
+      {"standard:PV-9999", 1, PVSIF_OK, "PV-9999,1,1,1920,1080,1920x1080,OK"},
   };
   PVSIF_HANDLE handle = PVSIF_Open("COM1", PVSIF_OPTION_SKIP_DRAIN);
   ASSERT_NE(handle, nullptr);
@@ -41,15 +42,13 @@ TEST_F(StatusAndFiles, TheStatusFollowsTheFamilyTheLibraryGives) {
     EXPECT_EQ(get(handle, "status"), c.code) << c.model;
     EXPECT_EQ(out_, c.status) << c.model;
   }
-  EXPECT_TRUE(
-      logged("Get Status: no model family for PV-9999 (the model is not in the family table)"))
-      << log_file();
+  EXPECT_FALSE(logged("no model family")) << log_file();
 
-  // Without the table the status fails the same way; the process goes on.
+  // Without the table every model is family 0; only a missing library fails the status.
   testsupport::write_file(host_.file("Kestrane.ini"), "");
   on_display([](sim::serial::Display& d) { d.texts["INF1"] = "PV-5501"; });
-  EXPECT_EQ(get(handle, "status"), PVSIF_FAILED);
-  EXPECT_EQ(out_, "PV-5501");
+  EXPECT_EQ(get(handle, "status"), PVSIF_OK);
+  EXPECT_EQ(out_, "PV-5501,1,1,1920,1080,1920x1080,OK");
   EXPECT_EQ(PVSIF_Close(handle), 1);
 }
 

@@ -104,12 +104,12 @@ class CommandsOverPty : public LinkOverPty {
       published_[std::string(key)] = std::string(value);
     };
     services.local_time = [this] { return now_; };
+    // As the library answers: a model missing from the table is family 0.
     services.model_family = [this](std::string_view model) {
       pavicom::ModelFamily answer;
       const auto found = families_.find(std::string(model));
-      answer.found = found != families_.end();
-      if (answer.found) answer.family = found->second;
-      if (!answer.found) answer.error = "not in the test's table";
+      answer.found = true;
+      if (found != families_.end()) answer.family = found->second;
       return answer;
     };
     return services;

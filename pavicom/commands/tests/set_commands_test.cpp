@@ -87,6 +87,8 @@ TEST_F(SetCommands, PowerAndTheCheckBeforeASet) {
       {0, "off", 1, {"POWR????"}, "Trace Already power OFF."},
       {0, "On", 1, {"POWR????", "POWR   1"}, "Trace Power ON."},
       {1, "on", 0, {"POWR   1"}, "Trace Power ON."},
+      // "next" logs its line before the read too, with the parsed value (0).
+      {1, "next", 0, {"POWR????", "POWR   0"}, "Trace Power OFF."},
   };
   for (const Case& c : cases) {
     pavicom::CommandOptions options;
@@ -110,6 +112,20 @@ TEST_F(SetCommands, PowerAndTheCheckBeforeASet) {
   EXPECT_NE(set("stdinput", "5"), 0);  // the write fails too: the display refuses IAVD now
   EXPECT_EQ(sent(),
             (Lines{"IAVD????", "IAVD????", "IAVD????", "IAVD0005", "IAVD0005", "IAVD0005"}));
+}
+
+TEST_F(SetCommands, PipPositionSaysYIsUnchangedOnlyWhenYIsNotSent) {
+  pavicom::CommandOptions options;
+  options.checkBeforeSet = 1;
+  open_line(options);
+  set_number("MHPS", 0);
+  set_number("MVPS", 50);
+  log_.clear();
+  forget_sent();
+  // y is sent (checked and found equal): no "not changed" line for it.
+  EXPECT_EQ(set("pippos", "50,50"), 0);
+  EXPECT_EQ(sent(), (Lines{"MHPS????", "MHPS  50", "MVPS????"}));
+  EXPECT_EQ(log_text().find("y pos is not changed."), std::string::npos) << log_text();
 }
 
 TEST_F(SetCommands, EachDisplayFamilyGetsItsOwnInputCommand) {

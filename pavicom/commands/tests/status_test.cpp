@@ -44,7 +44,8 @@ TEST_F(CompositeStatus, FollowsTheFamilyOfTheModel) {
       {"code:TV55M800X", 1, 0, 0, "TVPL1551,1,1,----,----", 9},  // family 8
       {"stdinput", 1, 0, 0, "SI-3200,1,1", 3},
       {"ascii", 1, 0, 0, "VK-7500,1,1,NONE,NONE,NONE,OK", 13},
-      {"standard:XX-1", 1, 0, 1, "XX-1", 1},         // a model of no known family
+      // A model missing from the family table is family 0, read as a standard display.
+      {"standard:XX-1", 1, 0, 0, "XX-1,1,1,1920,1080,1920x1080,OK", 5},
   };
   for (const Case& c : cases) {
     set_model(c.model);
@@ -57,8 +58,6 @@ TEST_F(CompositeStatus, FollowsTheFamilyOfTheModel) {
     const Lines lines = sent();
     EXPECT_EQ(lines.size(), c.sent) << c.model << ": " << ::testing::PrintToString(lines);
   }
-  EXPECT_TRUE(logged("ERROR Get Status: no model family for XX-1 (not in the test's table)"))
-      << log_text();
   EXPECT_EQ(published_.at("model"), "XX-1");
 }
 

@@ -2,6 +2,10 @@
 // clock for every one-second wait and ports whose reads time out at once.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <functional>
 #include <string>
@@ -9,10 +13,12 @@
 
 #include "link/new_protocol_link.h"
 #include "link/serial_link.h"
+#include "platform/com_port.h"
 #include "settings/log_writer.h"
 #include "scripted_port.h"
 #include "sim/serial/pty_server.h"
 #include "testsupport/forked_child.h"
+#include "testsupport/run_process.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -33,13 +39,16 @@ class PortTest : public testing::Test {
     return s;
   }
   // Devices whose ports are scripted: each open gives the next of `errors` (kNone: a port that
-  // hands out `incoming`).
+  // hands out `incoming`). Each port number has a device file of its own (in the test's
+  // folder) for its lock; COM9 has none.
   pavicom::LinkDevices devices(std::vector<SerialOpenError> errors = {SerialOpenError::kNone},
                                std::string incoming = {}) {
     pavicom::LinkDevices d;
     d.clock = &clock_;
-    d.resolve_port = [](std::string_view name) {
-      return name == "COM9" ? std::string() : "/dev/scripted-" + std::string(name);
+    d.resolve_port = [this](std::string_view name) {
+      const int number = platform::com_port_number(name);
+      if (number == 9) return std::string();
+      return devices_.write("scripted-COM" + std::to_string(number), "");
     };
     d.open_port = [this, errors, incoming](const std::string& device, int baud) {
       opened_.push_back(device + "@" + std::to_string(baud));
@@ -64,6 +73,7 @@ class PortTest : public testing::Test {
   }
 
   testsupport::TempDir locks_;
+  testsupport::TempDir devices_;
   testsupport::ScopedEnv lock_dir_;
   platform::ManualClock clock_;
   std::vector<std::string> log_;
@@ -91,6 +101,34 @@ TEST_F(PortTest, LockWaitsItsSecondsThenFailsAndEverySpellingOfAPortSharesIt) {
   pavicom::SerialLink next(sink(), settings(), devices());
   EXPECT_EQ(next.AcquirePortLock("com7"), 1);
   EXPECT_EQ(clock_.slept(), before);
+}
+
+TEST_F(PortTest, NoUserWithoutTheDeviceCanShutThePortsLockAway) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
+  // The device is writable by root and the group 1001 alone (as a line of the dialout group);
+  // the shared lock folder is open to all. User 65534 is outside the group, user 1001 in it.
+  const std::string device = devices().resolve_port("COM7");
+  ASSERT_EQ(::chmod(devices_.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chown(device.c_str(), 0, 1001), 0);
+  ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+  ASSERT_EQ(::chmod(locks_.path().c_str(), 01777), 0);
+  const int spoiled = testsupport::run_as_user(65534, 65534, [&] {
+    // A lock file of the kind other programs keep in the shared folder, made first and closed
+    // to others, and a try at the port's own lock.
+    const int fd = ::open(locks_.file("PVS_Com_Controller_Lock_COM7.lock").c_str(),
+                          O_CREAT | O_WRONLY, 0600);
+    if (fd >= 0) ::flock(fd, LOCK_EX);
+    platform::PortLock lock(device);
+    return lock.try_lock_for(clock_, 0ms) == platform::PortLock::Outcome::kLocked ? 1 : 0;
+  });
+  EXPECT_EQ(spoiled, 0);
+  // A user of the port takes its lock at once all the same.
+  const int taken = testsupport::run_as_user(1001, 1001, [&] {
+    pavicom::SerialLink link({}, settings(), devices());
+    const int result = link.AcquirePortLock("COM7");
+    return result == 1 && clock_.slept() == 0ms ? 0 : 1;
+  });
+  EXPECT_EQ(taken, 0);
 }
 
 TEST_F(PortTest, CancelStopsTheLockWait) {
@@ -160,7 +198,8 @@ TEST_F(PortTest, OpenTriesAMissingPortOnceAndABusyOneEverySecond) {
   pavicom::SerialLink link(sink(), settings(), devices());
   link.OpenPort("COM3", 0, 10, 0);
   link.OpenPort("COM3", 0, 10, 38400);
-  EXPECT_EQ(opened_, (std::vector<std::string>{"/dev/scripted-COM3@9600", "/dev/scripted-COM3@38400"}));
+  const std::string com3 = devices_.file("scripted-COM3");
+  EXPECT_EQ(opened_, (std::vector<std::string>{com3 + "@9600", com3 + "@38400"}));
 }
 
 TEST_F(PortTest, LinesReachTheHandlesLogFileAtTheirLevel) {

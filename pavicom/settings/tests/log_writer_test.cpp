@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +12,10 @@
 
 #include "log_fixture.h"
 #include "platform/clock.h"
-#include "platform/named_lock.h"
 #include "settings/folder_chain.h"
 #include "settings/log_writer.h"
 #include "testsupport/forked_child.h"
+#include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -160,6 +162,28 @@ TEST_F(LogWriterTest, LinksPlantedInTheSharedFolderAreNotFollowed) {
   EXPECT_EQ(log_lines(default_log()).size(), 1u);
 }
 
+TEST_F(LogWriterTest, AChainLaidByAnotherUserTakesNoLog) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  // The application-data folder open to all, as /var/tmp; the other user makes Norvale and
+  // links Norvale/Pavisto to a folder of root's before root's first run.
+  const std::string data = folders_.data.path();
+  ASSERT_EQ(::chmod(data.c_str(), 01777), 0);
+  const std::string roots = folders_.temp.file("roots");
+  ASSERT_EQ(::mkdir(roots.c_str(), 0755), 0);
+  ASSERT_EQ(testsupport::run_as_user(65534, 65534, [&] {
+              return ::mkdir((data + "/Norvale").c_str(), 0777) == 0 &&
+                             ::symlink(roots.c_str(), (data + "/Norvale/Pavisto").c_str()) == 0
+                         ? 0
+                         : 1;
+            }),
+            0);
+  LogWriter log(clock_);
+  log.write(0, "nowhere");
+  pavicom::log_once(1, "nowhere either");
+  EXPECT_TRUE(log.location().folder.empty());
+  EXPECT_TRUE(testsupport::list_dir(roots).empty());
+}
+
 TEST_F(LogWriterTest, TwoProcessesWritingAtOnceLeaveWholeLines) {
   constexpr int kLines = 300;
   const auto writer = [](char mark) {
@@ -193,18 +217,30 @@ TEST_F(LogWriterTest, TwoProcessesWritingAtOnceLeaveWholeLines) {
   }
 }
 
-TEST_F(LogWriterTest, HeldLockDelaysALineTenSecondsThenItIsWrittenAnyway) {
-  testsupport::ForkedChild holder([](const testsupport::ForkedChild::Ready& ready) {
-    platform::NamedLock lock(pavicom::kLogLockName);
-    if (!lock.try_lock_for(platform::system_clock(), 0ms)) return 1;
+TEST_F(LogWriterTest, ALogHeldByAnotherUserDelaysAHandleOnlyBriefly) {
+  LogWriter(clock_).write(0, "first");  // creates the log, open to every user
+  ASSERT_EQ(::chmod(folders_.data.path().c_str(), 0755), 0);
+  const std::string log_path = default_log();
+  testsupport::ForkedChild holder([&](const testsupport::ForkedChild::Ready& ready) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 2;
+    const int fd = ::open(log_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 1;
     ready();
     for (;;) ::pause();
   });
   ASSERT_TRUE(holder.wait_ready());
   LogWriter log(clock_);
-  log.write(0, "written without the lock");
-  EXPECT_EQ(clock_.slept(), 10000ms);
-  EXPECT_EQ(log_lines(default_log()).size(), 1u);
+  for (int k = 0; k < 5; ++k) log.write(0, "line " + std::to_string(k));
+  // One brief wait for the whole handle, and every line written all the same.
+  EXPECT_EQ(clock_.slept(), pavicom::kLogLockWait);
+  EXPECT_LE(pavicom::kLogLockWait, 100ms);
+  EXPECT_EQ(log_lines(log_path).size(), 6u);
+  holder.kill();
+  // Once the file is free again, a full log is rotated as before.
+  folders_.settings("[Log]\nMaxSize=0\n");
+  LogWriter(clock_).write(0, "after");
+  EXPECT_EQ(log_lines(log_path).size(), 1u);
+  EXPECT_EQ(log_lines(log_path + ".old").size(), 6u);
 }
 
 }  // namespace

@@ -25,9 +25,6 @@ std::string lock_file_name(std::string_view name);
 
 class NamedLock {
  public:
-  // How often a waiting try_lock_for looks again.
-  static constexpr Clock::Duration kPollInterval{5};
-
   // Opens (creating it when missing) the lock file of `name`; does not lock. The file is created
   // with mode 0666 whatever the umask, so that every user can open it later, and it is opened
   // with O_NOFOLLOW: a link planted in the shared folder is refused, never followed. When the
@@ -45,8 +42,8 @@ class NamedLock {
   const std::string& error() const { return error_; }
   const std::string& path() const { return path_; }
 
-  // Takes the lock, trying again every kPollInterval on `clock` until `timeout` has passed.
-  // A timeout of zero tries once. Another NamedLock of the same name excludes this one even in
+  // Takes the lock, trying again every kLockPollInterval (platform/file_lock.h) on `clock`
+  // until `timeout` has passed. A timeout of zero tries once. Another NamedLock of the same name excludes this one even in
   // the same process. False when the lock was not taken (or the file is not open); true at once
   // when this object holds it already.
   bool try_lock_for(Clock& clock, Clock::Duration timeout);

@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/clock.h"
+
 namespace platform {
 
 // The value of `key` in `section` of the profile text, or nothing when the key is missing.
@@ -61,10 +63,14 @@ int read_profile_int(const std::string& path, std::string_view section, std::str
 // Writes `key` of `section` in the file at `path`, creating the file when missing. The new file is
 // written beside the old one, flushed and renamed into place, so it is on disk when the call
 // returns and a failed write leaves the old file whole. A symbolic link at `path` is refused,
-// never followed or replaced, as is anything that is not a regular file. Writes from the threads
-// of one process are serialised (as the system's profile calls are); writes from two processes
-// are not, and the last rename wins. False with *error on any failure.
+// never followed or replaced, as is anything that is not a regular file. Writes are serialised,
+// from the threads of one process and across processes alike: each read-edit-rename holds an
+// exclusive flock on the file's folder (waited for at most kProfileLockWait on `clock`; a
+// folder held longer fails the write, which then changes nothing). False with *error on any
+// failure.
+inline constexpr Clock::Duration kProfileLockWait{5000};
 bool write_profile_string(const std::string& path, std::string_view section, std::string_view key,
-                          std::string_view value, std::string* error = nullptr);
+                          std::string_view value, std::string* error = nullptr,
+                          Clock& clock = system_clock());
 
 }  // namespace platform

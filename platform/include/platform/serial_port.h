@@ -34,6 +34,9 @@ class SerialPort {
   // Drops what was received and not read yet / what was written and has not left the port.
   virtual void purge_input() = 0;
   virtual void purge_output() = 0;
+  // True once a read or write found the line gone (hung up, the device removed): nothing will
+  // pass on it again.
+  virtual bool line_gone() const { return false; }
 };
 
 // Why an open failed. The caller retries a busy port; a missing one it does not.

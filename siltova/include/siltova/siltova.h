@@ -48,8 +48,10 @@ SILTOVA_API int32_t callI1PRO3_SetOption_l1PRO3_ADAPTIVE_MEASUREMENT_KEY(int32_t
 SILTOVA_API int32_t callI1PRO3_GetOption_1PRO3_TIME_UNTIL_CALIBRATION_EXPIRE_retEC(void);
 SILTOVA_API const char* callI1PRO3_GetOption_1PRO3_TIME_UNTIL_CALIBRATION_EXPIRE(void);
 
-// Measures as CIE xyY. 0 or 13 (measured, with a warning): x, y, Y are updated; any other
-// code: they keep their values.
+// Measures as CIE xyY: sets the colour space, triggers, reads the result. Returns 0, or 13
+// (measured, with a warning), only when x, y, Y now hold this measurement; otherwise the code
+// of the first call that failed (setting the colour space, the trigger or the read), and x, y,
+// Y keep their values.
 SILTOVA_API int32_t callTriggerMeasurement_retEC(void);
 SILTOVA_API float callTriggerMeasurement_retTristimulus_x(void);
 SILTOVA_API float callTriggerMeasurement_retTristimulus_y(void);

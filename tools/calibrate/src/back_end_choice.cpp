@@ -26,13 +26,14 @@ BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog
 }  // namespace
 
 BackEnds open_back_ends(const RunOptions& options, const Programs& programs, RunLog& log,
-                        const std::string& folder) {
+                        const std::string& folder, LiveLine* live) {
   if (options.display == DisplayKind::kVpanel) return direct_road(options, programs, log, folder);
 
   BackEnds back_ends;
   SerialDisplaySetup setup;
   setup.work_dir = folder + "/devices";
   setup.input = options.input;
+  setup.live = live;
   if (options.display == DisplayKind::kSimulator) {
     SimulationSettings settings;
     settings.unit = options.unit;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "back_ends.h"
+#include "live_line.h"
 #include "options.h"
 #include "steps.h"
 
@@ -34,9 +35,9 @@ struct BackEnds {
   std::string display_description, instrument_description;
 };
 
-// Opens the back ends of `options` for the working folder `folder`. Throws StepFailed when one
-// cannot be opened.
+// Opens the back ends of `options` for the working folder `folder`; the display's transfers show
+// how far they are on `live` when there is one. Throws StepFailed when one cannot be opened.
 BackEnds open_back_ends(const RunOptions& options, const Programs& programs, RunLog& log,
-                        const std::string& folder);
+                        const std::string& folder, LiveLine* live = nullptr);
 
 }  // namespace calibrate

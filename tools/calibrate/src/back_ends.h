@@ -25,6 +25,11 @@ struct WhiteBalanceOutcome {
   double backlight = 1.0;            // the level the table was found at
 };
 
+// What a display says it is over its control line: its model name and serial number.
+struct DisplayIdentity {
+  std::string model, serial;
+};
+
 // The LUT files the display takes: the text form ("3DLUT01.csv") or the image ("3DLUT01.bin").
 enum class LutForm { kText, kImage };
 
@@ -54,6 +59,9 @@ class Display {
 
   // What was sent to the display since the last call, one line each, oldest first.
   virtual std::vector<std::string> take_sent() { return {}; }
+
+  // What the display said it is when it was made ready; empty for one that cannot say.
+  virtual DisplayIdentity identity() const { return {}; }
 };
 
 class Instrument {

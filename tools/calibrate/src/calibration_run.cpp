@@ -1,12 +1,17 @@
 #include "calibration_run.h"
 
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
 #include "back_end_choice.h"
+#include "build_info.h"
+#include "html_report.h"
+#include "live_line.h"
 #include "platform/file_copy.h"
+#include "platform/local_time.h"
 #include "sim/backlight.h"
 #include "sim/measurement.h"
 #include "step_files.h"
@@ -35,24 +40,104 @@ std::string prepare_working_folder(const std::string& folder) {
   return path.lexically_normal().string();
 }
 
+// The local date and time now, "YYYY-MM-DD hh:mm:ss".
+std::string run_start_time() {
+  const std::tm now = platform::local_time_now();
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &now);
+  return text;
+}
+
+std::string shown(const std::string& reported) { return reported.empty() ? "(not reported)" : reported; }
+
+// The instrument as the white balance reaches it: every reading shown on the live line as it
+// comes, with how many so far.
+class ReadingsShown : public Instrument {
+ public:
+  ReadingsShown(Instrument& instrument, LiveLine& live, std::string prefix)
+      : instrument_(instrument), live_(live), prefix_(std::move(prefix)) {}
+
+  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
+                                const std::vector<sim::CodeTriple>& patches) override {
+    std::vector<sim::Xyz> colours = instrument_.measure(step, display, patches);
+    readings_ += colours.size();
+    if (!colours.empty()) {
+      const sim::Xyz& c = colours.back();
+      const sim::Chromaticity ch = sim::chromaticity_of(c);
+      live_.show(prefix_ + "reading " + std::to_string(readings_) + ": Y " + fixed(c.Y, 2) + " cd/m2 at x " +
+                 fixed(ch.x, 4) + ", y " + fixed(ch.y, 4));
+    }
+    return colours;
+  }
+
+ private:
+  Instrument& instrument_;
+  LiveLine& live_;
+  std::string prefix_;
+  size_t readings_ = 0;
+};
+
 class Run {
  public:
-  Run(const RunOptions& options, const Programs& programs, std::ostream& progress)
-      : programs_(programs), progress_(progress) {
+  Run(const RunOptions& options, const Programs& programs, std::ostream& progress, ConsoleShape shape)
+      : programs_(programs), progress_(progress), live_(progress, shape, platform::system_clock()) {
     record_.options = options;
+    record_.started = run_start_time();
+    record_.version = build_description();
     record_.folder = prepare_working_folder(options.folder);
     log_.emplace(file(kLogFile));
     if (!log_->is_open()) throw StepFailed(kWorkingFolderStep, "cannot write " + file(kLogFile));
-    activity_.begin("start");
-    back_ends_ = open_back_ends(options, programs_, *log_, record_.folder);
-    display_.emplace(*back_ends_.display, activity_);
-    instrument_.emplace(*back_ends_.instrument, activity_);
-    record_.display_description = back_ends_.display_description;
-    record_.instrument_description = back_ends_.instrument_description;
+    progress_ << "working folder: " << record_.folder << " (the report will be " << file(kReportFile) << ")"
+              << std::endl;
+    const std::string when = "run started " + record_.started + " by calibrate " + record_.version;
+    progress_ << when << std::endl;
+    log_->note(when);
+    logged([&] {
+      activity_.begin("start");
+      back_ends_ = open_back_ends(options, programs_, *log_, record_.folder, &live_);
+      display_.emplace(*back_ends_.display, activity_);
+      instrument_.emplace(*back_ends_.instrument, activity_);
+      record_.display_description = back_ends_.display_description;
+      record_.instrument_description = back_ends_.instrument_description;
+    });
   }
 
   RunRecord take() {
+    logged([&] { take_steps(); });
+    return std::move(record_);
+  }
+
+ private:
+  // Runs `body`; a step that fails is written to the log before the run stops, so that the log
+  // the failure message points to holds it, and the live line is erased for the message.
+  template <typename Body>
+  void logged(Body&& body) {
+    try {
+      body();
+    } catch (const StepFailed& failure) {
+      live_.clear();
+      log_->note("step failed: " + failure.step() + ": " + failure.detail());
+      throw;
+    } catch (const std::exception& failure) {
+      live_.clear();
+      log_->note(std::string("stopped: ") + failure.what());
+      throw;
+    }
+  }
+
+  void take_steps() {
+    if (record_.device_road()) {
+      say("display", "making " + record_.display_description +
+                         " ready: power on, input " + std::to_string(record_.options.input) +
+                         ", no white balance, full backlight");
+    }
     display().prepare(kDisplayStep);
+    record_.display_identity = display().identity();
+    if (!record_.display_identity.model.empty() || !record_.display_identity.serial.empty()) {
+      say("display", "model " + shown(record_.display_identity.model) + ", serial " +
+                         shown(record_.display_identity.serial) + " (as the display reports them)");
+    }
+    if (record_.device_road()) say("instrument", record_.instrument_description);
     show_lut(kDisplayStep, "");  // the panel as it comes
     activity_.begin("target");
     write_target_request();
@@ -69,10 +154,8 @@ class Run {
     activity_.begin("judge");
     judge();
     record_.activity = activity_.stages();
-    return std::move(record_);
   }
 
- private:
   std::string file(const std::string& name) const { return record_.folder + "/" + name; }
   // The back ends as the run reaches them: every call recorded in the activity log.
   Display& display() { return *display_; }
@@ -89,6 +172,7 @@ class Run {
   // Progress on the console, and the same line in the log between the commands.
   void say(const std::string& stage, const std::string& text) {
     const std::string line = "[" + stage + "] " + text;
+    live_.clear();
     progress_ << line << std::endl;
     log_->note(line);
   }
@@ -115,8 +199,9 @@ class Run {
 
   void balance_white() {
     say("white balance", "balancing the grey ramp of Target3D.txt (" + back_ends_.balance_method + ")");
+    ReadingsShown readings(instrument(), live_, "[white balance] ");
     const WhiteBalanceOutcome outcome =
-        back_ends_.balance_white("white balance", display(), instrument(), record_.folder);
+        back_ends_.balance_white("white balance", display(), readings, record_.folder);
     record_.white_balance = outcome.account;
     for (const std::string& line : record_.white_balance) say("white balance", line);
     record_.backlight = outcome.backlight;
@@ -202,6 +287,7 @@ class Run {
 
   const Programs& programs_;
   std::ostream& progress_;
+  LiveLine live_;
   RunRecord record_;
   std::optional<RunLog> log_;
   ActivityLog activity_{platform::system_clock()};
@@ -226,9 +312,16 @@ const Evaluation* RunRecord::white_balanced() const {
   return nullptr;
 }
 
-RunRecord run_calibration(const RunOptions& options, const Programs& programs,
-                          std::ostream& progress) {
-  return Run(options, programs, progress).take();
+std::string display_name(const RunRecord& record) {
+  if (record.options.display != DisplayKind::kComPort) return "unit " + std::to_string(record.options.unit);
+  const DisplayIdentity& id = record.display_identity;
+  if (id.model.empty() && id.serial.empty()) return "the display on " + record.options.port;
+  return shown(id.model) + " serial " + shown(id.serial);
+}
+
+RunRecord run_calibration(const RunOptions& options, const Programs& programs, std::ostream& progress,
+                          ConsoleShape shape) {
+  return Run(options, programs, progress, shape).take();
 }
 
 }  // namespace calibrate

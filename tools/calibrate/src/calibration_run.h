@@ -23,6 +23,7 @@
 
 #include "colour_stats.h"
 #include "device_activity.h"
+#include "live_line.h"
 #include "options.h"
 #include "steps.h"
 #include "work_files.h"
@@ -40,7 +41,9 @@ struct Evaluation {
 
 struct RunRecord {
   RunOptions options;
-  std::string folder;  // absolute path of the working folder
+  std::string folder;   // absolute path of the working folder
+  std::string started;  // the local date and time the run started, "YYYY-MM-DD hh:mm:ss"
+  std::string version;  // what calibrate was built from: the version, and the commit
   EvalSet targets{};   // "TargetEva.txt"
   bool has_tolerances = false;
   EvalValues tolerances{};
@@ -54,6 +57,7 @@ struct RunRecord {
   EvalValues judge_delta_e{};          // its ΔE*ab
   // The devices of the device road, described; empty on the direct road (vpanel).
   std::string display_description, instrument_description;
+  DisplayIdentity display_identity;  // the model and serial the display reported
   std::vector<StageActivity> activity;  // what each stage sent and how long its steps took
 
   bool device_road() const { return !display_description.empty(); }
@@ -74,9 +78,14 @@ inline constexpr char kWorkingFolderStep[] = "working folder";
 // follow (the library's custom targets always follow 2.2).
 bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& targets);
 
-// Runs every step in order, reporting progress as it goes. A failing step throws StepFailed
-// and leaves the working folder as it is.
-RunRecord run_calibration(const RunOptions& options, const Programs& programs,
-                          std::ostream& progress);
+// How a run names the display it calibrates: on a COM port by the model and serial number it
+// reported ("the display on COM3" until it has reported them), otherwise the simulated unit.
+std::string display_name(const RunRecord& record);
+
+// Runs every step in order, reporting progress to `progress` as it goes (on a terminal the live
+// line is redrawn in place; else its states are whole lines). A failing step is written to the
+// log, throws StepFailed and leaves the working folder as it is.
+RunRecord run_calibration(const RunOptions& options, const Programs& programs, std::ostream& progress,
+                          ConsoleShape shape = {});
 
 }  // namespace calibrate

@@ -25,8 +25,8 @@ std::string within_text(const RunRecord& record, const Evaluation& e) {
 }  // namespace
 
 void print_pass_table(const RunRecord& record, std::ostream& out) {
-  out << "\nColour differences at the 69 evaluation colours (black left out), unit "
-      << record.options.unit << ", target " << record.options.target.name << ":\n"
+  out << "\nColour differences at the 69 evaluation colours (black left out), " << display_name(record)
+      << ", target " << record.options.target.name << ":\n"
       << "                         dE*ab                 CIEDE2000        within\n"
       << "                 mean    p95    max     mean    p95    max   tolerance\n";
   for (const Evaluation& e : record.evaluations) {

@@ -66,6 +66,7 @@ class RecordingDisplay : public Display {
   void set_backlight(const std::string& step, double level) override;
   void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
   LutForm lut_form() const override { return display_.lut_form(); }
+  DisplayIdentity identity() const override { return display_.identity(); }
   void show_lut(const std::string& step, const std::string& path) override;
   // Part of a measurement: timed with it.
   void show_patch(const std::string& step, const sim::CodeTriple& codes) override {

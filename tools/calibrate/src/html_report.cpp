@@ -35,6 +35,8 @@ std::string tone_text(const RunOptions& o) {
   return "gamma " + fixed(o.gamma, 2);
 }
 
+std::string reported(const std::string& text) { return text.empty() ? "not reported" : text; }
+
 std::string run_facts(const RunRecord& r) {
   const RunOptions& o = r.options;
   const TargetSpace& t = o.target;
@@ -42,6 +44,8 @@ std::string run_facts(const RunRecord& r) {
   const auto row = [&rows](const std::string& name, const std::string& value) {
     rows += "<tr><th class=\"l\">" + name + "</th><td class=\"l\">" + value + "</td></tr>\n";
   };
+  row("run started", escape_xml(r.started));
+  row("calibrate", escape_xml(r.version));
   row("target", escape_xml(t.title) + " (<code>" + escape_xml(t.name) + "</code>), colour-space code " +
                     std::to_string(t.space_code));
   row("primaries asked (x, y)", "R " + fixed(t.red.x, 4) + ", " + fixed(t.red.y, 4) + "; G " +
@@ -52,6 +56,9 @@ std::string run_facts(const RunRecord& r) {
   row("tone curve asked", tone_text(o));
   if (r.device_road()) {
     row("display", escape_xml(r.display_description));
+    row("display model and serial", escape_xml(reported(r.display_identity.model)) + ", serial " +
+                                        escape_xml(reported(r.display_identity.serial)) +
+                                        " (as the display reports them)");
     row("instrument", escape_xml(r.instrument_description));
   } else {
     row("display", "virtual panel, unit " + std::to_string(o.unit) +
@@ -173,7 +180,7 @@ std::string colour_table(const RunRecord& r) {
 
 std::string html_report(const RunRecord& r) {
   std::string html = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>Calibration report: " +
-                     escape_xml(r.options.target.name) + ", unit " + std::to_string(r.options.unit) +
+                     escape_xml(r.options.target.name) + ", " + escape_xml(display_name(r)) +
                      "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   html += "<h1>Calibration report</h1>\n<p><code>" + escape_xml(summary_line(r)) + "</code></p>\n";
   html += run_facts(r) + notes(r);

@@ -34,8 +34,11 @@ std::string run_description(const calibrate::RunOptions& o) {
                                                                                   : " and the instrument attached") +
                (o.line_faults ? ", line faults" : "");
   }
+  // A display on a port is named by what it reports once the run has asked it; a unit number
+  // belongs to the simulated displays only.
+  const std::string unit = o.display == calibrate::DisplayKind::kComPort ? "" : ", unit " + std::to_string(o.unit);
   return o.target.name + " (" + o.target.title + ") at " + std::to_string(o.luminance) +
-         " cd/m2, " + tone + ", unit " + std::to_string(o.unit) + ", " +
+         " cd/m2, " + tone + unit + ", " +
          std::to_string(o.retries) + " retry passes, noise " + (o.noise ? "on" : "off") + devices;
 }
 
@@ -56,8 +59,8 @@ int main(int argc, char** argv) {
   const calibrate::RunOptions& options = parsed.run;
   std::cout << "calibrate: " << run_description(options) << std::endl;
   try {
-    const calibrate::RunRecord record =
-        calibrate::run_calibration(options, calibrate::programs_beside_this_program(), std::cout);
+    const calibrate::RunRecord record = calibrate::run_calibration(
+        options, calibrate::programs_beside_this_program(), std::cout, calibrate::standard_output_shape());
     calibrate::print_pass_table(record, std::cout);
     const std::string report = record.folder + "/" + calibrate::kReportFile;
     calibrate::write_file_or_fail("report", report, calibrate::html_report(record));
@@ -68,8 +71,8 @@ int main(int argc, char** argv) {
     std::cerr << "calibrate: step failed: " << failure.step() << "\n  " << failure.detail() << "\n";
     if (failure.step() != calibrate::kWorkingFolderStep) {  // else nothing was written there
       std::cerr << "  the working folder " << options.folder
-                << " is left as it was for inspection (every command's output is in "
-                << calibrate::kLogFile << ")\n";
+                << " is left as it was for inspection (every command's output, and this failure, is in "
+                << options.folder << "/" << calibrate::kLogFile << ")\n";
     }
   } catch (const std::exception& e) {
     std::cout.flush();

@@ -20,6 +20,11 @@ constexpr char kBalancedColour[] = "#8e44ad";
 constexpr char kOverColour[] = "#c62828";
 constexpr char kWithinColour[] = "#2e7d32";
 
+// Pixels between a point of the locus and its label, and the width of a label of the locus
+// (9 px digits, at most 6 px wide each).
+constexpr double kLocusLabelGap = 6.0;
+double label_width(const std::string& text) { return 6.0 * static_cast<double>(text.size()); }
+
 int eval_position_of(int r, int g, int b) { return lutcore::eval_position(lutcore::node_index(r, g, b)); }
 
 struct Corners {
@@ -70,8 +75,12 @@ std::string chromaticity_chart(const RunRecord& record) {
   plot.axes(0.1, 0.1, "x", "y");
   for (const int nm : {460, 480, 500, 520, 540, 560, 580, 600, 620}) {
     const Point p = xy(spectral_chromaticity(nm));
-    plot.label(p, std::to_string(nm), nm < 510 ? -6.0 : 6.0, nm < 510 ? 0.0 : -2.0,
-               nm < 510 ? "end" : "start", "fill:#777;font-size:9px");
+    const std::string text = std::to_string(nm);
+    // The short wavelengths are labelled left of the locus, outside it, unless the label would
+    // run past the frame beside the y axis: then it goes inside.
+    const bool left = nm < 510 && plot.px(p.x) - kLocusLabelGap - label_width(text) >= plot.px(0.0);
+    plot.label(p, text, left ? -kLocusLabelGap : kLocusLabelGap, nm < 510 ? 0.0 : -2.0, left ? "end" : "start",
+               "fill:#777;font-size:9px");
   }
 
   const TargetSpace& t = record.options.target;
@@ -172,10 +181,12 @@ std::string grey_ramp_chart(const RunRecord& record) {
     if (before.measured[k].Y <= top) {
       plot.cross({s, before.measured[k].Y}, 3.0, std::string("stroke:") + kBeforeColour + ";stroke-width:1.5");
     }
-    if (balanced != nullptr && balanced->measured[k].Y <= top) {
-      plot.cross({s, balanced->measured[k].Y}, 3.0, std::string("stroke:") + kBalancedColour + ";stroke-width:1.5");
-    }
     plot.circle({s, after.measured[k].Y}, 2.5, std::string("fill:") + kAfterColour);
+    // Drawn over the final dot and reaching past the target ring, as the white balance alone
+    // lands on the same spots.
+    if (balanced != nullptr && balanced->measured[k].Y <= top) {
+      plot.cross({s, balanced->measured[k].Y}, 7.0, std::string("stroke:") + kBalancedColour + ";stroke-width:1.2");
+    }
   }
   char gamma_text[96];
   std::snprintf(gamma_text, sizeof gamma_text, "target tone curve, gamma %.2f%s", gamma,

@@ -5,9 +5,12 @@
 // display's screen, a measurement is triggered and its CIE x, y, Y read, which become the
 // X, Y, Z (cd/m2) of the measurement files. The instrument is closed with the object.
 //
-// A trigger that fails is tried again, up to kTriggerAttempts times per patch (an instrument
-// now and then misses a reading); one that measured with a warning (code 13) counts as
-// measured. A patch still failing stops the step with the code and the SDK's own text for it.
+// A reading is taken only when the adapter's measurement returns 0, or 13 (measured with a
+// warning): then x, y, Y are that trigger's own. Any other code, whichever call of the
+// measurement failed (the colour space, the trigger or the read of its result), means the
+// adapter still holds the last patch's values: the patch is measured again, up to
+// kTriggerAttempts times (an instrument now and then misses a reading), and a patch still
+// failing stops the step with the code and the SDK's own text for it, never taking those values.
 #include <memory>
 #include <string>
 #include <vector>

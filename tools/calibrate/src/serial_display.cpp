@@ -9,9 +9,11 @@
 #include "platform/com_port.h"
 #include "platform/file_read.h"
 #include "platform/serial_port.h"
+#include "port_diagnosis.h"
 #include "sim/display_state.h"
 #include "sim/lut_files.h"
 #include "step_files.h"
+#include "transfer_watch.h"
 
 namespace calibrate {
 namespace {
@@ -83,15 +85,18 @@ SerialDisplay::~SerialDisplay() {
 }
 
 std::string SerialDisplay::failure(const std::string& what, int code) const {
+  // The library says only that it cannot open the port: the device and the system's reason
+  // come from trying the device here.
+  const std::string why = code == PVSIF_CANNOT_OPEN ? "; " + port_open_problem(setup_.port) : "";
   return "display " + setup_.port + ": " + what + ": code " + std::to_string(code) + " (" +
-         display_control_code_meaning(code) + ")";
+         display_control_code_meaning(code) + why + ")";
 }
 
 std::unique_ptr<DisplayControl::Handle> SerialDisplay::open(const std::string& step, uint32_t options) {
   std::unique_ptr<DisplayControl::Handle> handle = control_.open(setup_.port, options);
   if (!handle) {
-    throw StepFailed(step, "display " + setup_.port + ": the display-control library cannot open the port "
-                           "(its lock is held by another program, or the name is no COM port)");
+    throw StepFailed(step, "display " + setup_.port + ": the display-control library cannot open the port: " +
+                               port_open_problem(setup_.port));
   }
   return handle;
 }
@@ -135,7 +140,15 @@ void SerialDisplay::prepare(const std::string& step) {
     command(step, *handle, "whitebalance15", "thru", "whitebalance15", "0");
     command(step, *handle, "led_brightness", std::to_string(kBrightnessSteps), "bright",
             std::to_string(kBrightnessSteps));
+    identity_ = {query(*handle, "model"), query(*handle, "serial")};
   }
+}
+
+std::string SerialDisplay::query(DisplayControl::Handle& handle, const std::string& name) {
+  std::string text;
+  const int code = handle.get(name, &text);
+  log_.note("display " + setup_.port + ": " + name + " reads \"" + text + "\": " + std::to_string(code));
+  return code == 0 ? text : std::string();
 }
 
 void SerialDisplay::show_identity(const std::string& step) {
@@ -181,8 +194,11 @@ void SerialDisplay::upload(const std::string& step, const std::string& path, con
   int code = 0;
   std::string why;
   for (int attempt = 1; attempt <= kTransferAttempts; ++attempt) {
-    code = run_transfer(programs_, log_, step, {port_number_, path, set_type, selector});
-    if (code == 0) code = run_transfer(programs_, log_, step, {port_number_, readback, get_type, selector});
+    const std::string memory = "memory " + std::to_string(selector);
+    code = transfer(step, {port_number_, path, set_type, selector}, "sending " + name + " to " + memory);
+    if (code == 0) {
+      code = transfer(step, {port_number_, readback, get_type, selector}, "reading " + name + " back from " + memory);
+    }
     if (code == 0) {
       const std::string held = read_whole(step, readback);
       if (held == image) {
@@ -203,6 +219,12 @@ void SerialDisplay::upload(const std::string& step, const std::string& path, con
                              ", memory " + std::to_string(selector) + ") failed " +
                              std::to_string(kTransferAttempts) + " times; the last: " + why +
                              " (the transfer's details are in Binary.txt)");
+}
+
+int SerialDisplay::transfer(const std::string& step, const Transfer& transfer, const std::string& what) {
+  if (setup_.live == nullptr) return run_transfer(programs_, log_, step, transfer);
+  TransferWatch watch(*setup_.live, "[" + step + "] " + what, platform::system_clock());
+  return run_transfer(programs_, log_, step, transfer, &watch);
 }
 
 void SerialDisplay::ensure_line_mode(const std::string& step) {

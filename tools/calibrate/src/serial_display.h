@@ -24,6 +24,7 @@
 
 #include "back_ends.h"
 #include "display_control.h"
+#include "live_line.h"
 #include "steps.h"
 #include "transfer_program.h"
 
@@ -40,6 +41,7 @@ struct SerialDisplaySetup {
   std::string work_dir;     // where the images sent and read back are kept
   int input = 1;            // the input the patches come through
   bool fresh = false;       // a display just started: its LUT memories hold the identity
+  LiveLine* live = nullptr; // where transfers show how far they are; none: nowhere
 };
 
 class SerialDisplay : public Display {
@@ -63,6 +65,7 @@ class SerialDisplay : public Display {
   void show_lut(const std::string& step, const std::string& path) override;
   void show_patch(const std::string& step, const sim::CodeTriple& codes) override;
   std::vector<std::string> take_sent() override { return std::move(sent_); }
+  DisplayIdentity identity() const override { return identity_; }
 
   // Makes sure the display speaks its line protocol (see above); the power query's result.
   void ensure_line_mode(const std::string& step);
@@ -73,12 +76,17 @@ class SerialDisplay : public Display {
   void show_identity(const std::string& step);
   // Opens a handle for the commands of one step (options: the library's option word).
   std::unique_ptr<DisplayControl::Handle> open(const std::string& step, uint32_t options = 0);
+  // The text of the get `name`, for the record; empty (and noted in the log) when the display
+  // does not give it.
+  std::string query(DisplayControl::Handle& handle, const std::string& name);
   // A set, then (when `check` names a get) the value read back must be `expected`.
   void command(const std::string& step, DisplayControl::Handle& handle, const std::string& name,
                const std::string& option, const std::string& check = "", const std::string& expected = "");
   // Sends an image and reads it back: `set_type` and `get_type` with the memory `selector`.
   void upload(const std::string& step, const std::string& path, const std::string& image, int set_type,
               int get_type, int selector);
+  // One transfer of drisklet, shown on the live line as "[<step>] <what>" when there is one.
+  int transfer(const std::string& step, const Transfer& transfer, const std::string& what);
   std::string failure(const std::string& what, int code) const;
 
   const Programs& programs_;
@@ -87,6 +95,7 @@ class SerialDisplay : public Display {
   DisplayControl control_;
   int port_number_;
   std::vector<std::string> sent_;
+  DisplayIdentity identity_;
 };
 
 // Sends the leave-binary frame straight to the device of `port` and waits for its

@@ -9,10 +9,12 @@ constexpr int kDone = 0, kNoLibraryPort = -1, kNoBinaryPort = 21, kLeaveFailed =
 
 }  // namespace
 
-int run_transfer(const Programs& programs, RunLog& log, const std::string& step, const Transfer& t) {
+int run_transfer(const Programs& programs, RunLog& log, const std::string& step, const Transfer& t,
+                 ChildWatcher* watcher) {
   const std::vector<std::string> args{"BIN", std::to_string(t.port), t.file, std::to_string(t.type),
                                       std::to_string(t.selector)};
-  const ChildResult r = run_child(programs.drisklet, args);
+  const ChildProgress progress{kTransferProgressVariable, watcher};
+  const ChildResult r = run_child(programs.drisklet, args, watcher != nullptr ? &progress : nullptr);
   log.record(command_text("drisklet", args), r);
   if (!r.started) throw StepFailed(step, r.err);
   if (r.signal != 0) throw StepFailed(step, "drisklet ended by signal " + std::to_string(r.signal));

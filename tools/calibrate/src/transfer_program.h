@@ -18,10 +18,16 @@ struct Transfer {
   int selector = 0;  // the memory of the display
 };
 
+// The environment variable through which the transfer program is given a descriptor for its
+// progress lines ("frame <k> of <n>"); unset, it writes none.
+inline constexpr char kTransferProgressVariable[] = "PVS_TRANSFER_PROGRESS_FD";
+
 // Runs `drisklet BIN <port> <file> <type> <selector>` and returns the result it printed (0:
-// done, and the display has left binary mode). Throws StepFailed(step) when the program cannot
-// be started, ends abnormally or prints no result.
-int run_transfer(const Programs& programs, RunLog& log, const std::string& step, const Transfer& transfer);
+// done, and the display has left binary mode); with `watcher`, the program's progress lines go
+// to it as they come. Throws StepFailed(step) when the program cannot be started, ends
+// abnormally or prints no result.
+int run_transfer(const Programs& programs, RunLog& log, const std::string& step, const Transfer& transfer,
+                 ChildWatcher* watcher = nullptr);
 
 // The result line a transfer printed: the whole first line one decimal number.
 std::optional<int> parse_transfer_result(const std::string& out);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/named_lock.h"
+#include "simulated_devices.h"
 #include "summary_line.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -85,6 +86,29 @@ TEST(CalibrateDeviceRun, WithLineFaultsTheRunPassesOrStopsSayingWhy) {
   const std::string log = testsupport::read_file(folder + "/calibrate.log");
   EXPECT_NE(log.find("# sensor: patch "), std::string::npos);  // the measurement that failed once
   expect_devices_left_in_order(folder);
+}
+
+// The sensor road against a display on a COM port: the simulator started by the test, its
+// instrument set up to warn at every trigger and then fail every read of the result. The run
+// must not take the last patch's reading (or none) for the patch: it stops at the first patch
+// with the read's code.
+TEST(CalibrateDeviceRun, AReadingTheSensorCannotDeliverStopsTheRunInsteadOfReusingTheLastOne) {
+  TempDir dir;
+  calibrate::RunLog devices_log(dir.file("devices.log"));
+  calibrate::SimulationSettings settings;
+  settings.set_up_instrument = false;
+  calibrate::SimulatedDevices devices("display", std::string(PVS_BIN_DIR) + "/dispsim", dir.path(), settings,
+                                      devices_log);
+  dir.write("devices/state/Instrument.txt", "Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\n");
+
+  const std::string folder = dir.file("run");
+  const calibrate::ChildResult r = run_calibrate({"--display", devices.port(), "--retries", "0", "--folder", folder});
+  EXPECT_EQ(r.exit_status, 3) << r.err << r.out;
+  EXPECT_EQ(r.out.find("verdict PASS"), std::string::npos) << r.out;
+  EXPECT_NE(r.err.find("calibrate: step failed: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("(3 triggers) failed with code 10 (I1PRO3_GetTriStimulus"), std::string::npos) << r.err;
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  EXPECT_EQ(count(log, ": the trigger failed with code 10 "), 2u) << log;  // tried again, then stopped
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // panel beside it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "summary_line.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -72,8 +75,73 @@ TEST(CalibrateRun, AFailingStepStopsTheRunAndSaysWhy) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(r.out.find("calibration:"), std::string::npos);
-  // Left as it was: the request and the log, nothing after the failing step.
+  // Left as it was: the request and the log, nothing after the failing step; the log the
+  // message points to holds the failure.
   EXPECT_EQ(list_dir(folder), (std::vector<std::string>{"TargetInfomation.txt", "calibrate.log"}));
+  EXPECT_NE(testsupport::read_file(folder + "/calibrate.log").find("# step failed: target generation: "),
+            std::string::npos);
+  EXPECT_NE(r.err.find("is in " + folder + "/calibrate.log"), std::string::npos) << r.err;
+}
+
+// A display on a port that cannot be opened: the failure names the device and the system's
+// reason, and the log says so before the run stops.
+TEST(CalibrateRun, APortThatCannotBeOpenedIsNamedAndLogged) {
+  TempDir dir;
+  const std::string folder = dir.file("run"), device = dir.file("ttyS8");
+  const testsupport::ScopedEnv screen("PVS_SIM_DIR", dir.path());
+  const testsupport::ScopedEnv host("PVS_HOST_DIR", dir.path());
+  const testsupport::ScopedEnv locks("PVS_LOCK_DIR", dir.path());
+  const testsupport::ScopedEnv logs("PVS_PROGRAMDATA", dir.path());
+  const testsupport::ScopedEnv port("PVS_COM9", device);
+  const calibrate::ChildResult r = run_calibrate({"--display", "COM9", "--folder", folder});
+  EXPECT_EQ(r.exit_status, 3);
+  const std::string reason = device + ": No such file or directory";
+  EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+  const std::string log = testsupport::read_file(folder + "/calibrate.log");
+  EXPECT_NE(log.find("# step failed: display: display COM9: "), std::string::npos) << log;
+  EXPECT_NE(log.find(reason), std::string::npos) << log;
+  EXPECT_EQ(r.out.find("unit"), std::string::npos) << r.out;  // a display on a port is no simulated unit
+}
+
+// make run's job: a folder of its own per run, never one of an earlier run, and a link to the
+// latest; a refused command line prints only the error and leaves nothing behind.
+TEST(RunMain, EveryRunKeepsAFolderOfItsOwn) {
+  TempDir build;
+  ASSERT_EQ(::symlink(PVS_BIN_DIR, build.file("bin").c_str()), 0);
+  const std::string script = std::string(PVS_SOURCE_DIR) + "/tools/run-main.sh";
+  const std::vector<std::string> quick = {"--display", "vpanel", "--retries", "0"};
+  const auto run_main = [&](std::vector<std::string> options) {
+    options.insert(options.begin(), {script, build.path()});
+    return calibrate::run_child("/bin/bash", options);
+  };
+  const calibrate::ChildResult first = run_main(quick);
+  const calibrate::ChildResult second = run_main(quick);
+  EXPECT_EQ(first.exit_status, 0) << first.err;
+  EXPECT_EQ(second.exit_status, 0) << second.err;
+  const std::vector<std::string> runs = list_dir(build.file("run"));
+  ASSERT_EQ(runs.size(), 3u);  // two runs, however close in time, and the link
+  EXPECT_EQ(runs[2], "latest");
+  for (size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(runs[k].rfind("calibrate-", 0), 0u) << runs[k];
+    EXPECT_TRUE(file_exists(build.file("run/" + runs[k] + "/CalibrationReport.html"))) << runs[k];
+  }
+  const std::string latest = build.file("run/latest");
+  char target[256] = {};
+  ASSERT_GT(::readlink(latest.c_str(), target, sizeof target - 1), 0);
+  EXPECT_NE(second.out.find("working folder: " + build.file(std::string("run/") + target) + " "), std::string::npos) << second.out;
+  EXPECT_EQ(first.out.find(target), std::string::npos);
+
+  const calibrate::ChildResult bad = run_main({"--retries", "many"});
+  EXPECT_NE(bad.exit_status, 0);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("--retries needs"), std::string::npos) << bad.err;
+  const calibrate::ChildResult elsewhere = run_main({"--folder", build.file("mine")});  // the run's own only
+  EXPECT_EQ(elsewhere.exit_status, 2);
+  EXPECT_FALSE(file_exists(build.file("mine")));
+  EXPECT_EQ(list_dir(build.file("run")), runs);
+  char after[256] = {};
+  ASSERT_GT(::readlink(latest.c_str(), after, sizeof after - 1), 0);
+  EXPECT_STREQ(after, target);
 }
 
 TEST(CalibrateRun, RefusesAFolderInUseAndABadCommandLine) {

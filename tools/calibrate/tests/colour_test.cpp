@@ -6,12 +6,13 @@
 #include "ciede2000.h"
 #include "colour_stats.h"
 #include "lutcore/ciede2000.h"
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "spectral_locus.h"
 
 namespace {
 
-using sim::Lab;
+using lutcore::Lab;
 
 // The tool's copy of CIEDE2000 gives lutcore's values to the bit (lutcore's tests hold the
 // published reference pairs), over lightness, chroma and every hue quadrant, neutrals included.
@@ -41,8 +42,8 @@ TEST(ColourStats, DifferencesAreTakenAgainstTheTargetWhite) {
   calibrate::EvalSet measured = targets;
   measured[0] = {60.0, 60.0, 60.0};  // 20 % brighter than its target, same chromaticity
   const calibrate::ColourDifferences d = calibrate::colour_differences(measured, targets);
-  const Lab t = sim::lab_from_xyz(targets[0], targets[lutcore::kEvalWhitePosition]);
-  const Lab m = sim::lab_from_xyz(measured[0], targets[lutcore::kEvalWhitePosition]);
+  const Lab t = lutcore::lab_from_xyz(targets[0], targets[lutcore::kEvalWhitePosition]);
+  const Lab m = lutcore::lab_from_xyz(measured[0], targets[lutcore::kEvalWhitePosition]);
   EXPECT_NEAR(d.ab[0], std::hypot(m.L - t.L, std::hypot(m.a - t.a, m.b - t.b)), 1e-12);
   EXPECT_GT(d.ab[0], 5.0);
   EXPECT_NEAR(d.de2000[0], calibrate::ciede2000(t, m), 1e-12);
@@ -82,11 +83,11 @@ TEST(SpectralLocus, FollowsTheTabulatedLocus) {
       {550, 0.3016, 0.6923}, {580, 0.5125, 0.4866}, {620, 0.6915, 0.3083}, {650, 0.7260, 0.2740},
   };
   for (const auto& p : points) {
-    const sim::Chromaticity c = calibrate::spectral_chromaticity(p.nm);
+    const lutcore::Chromaticity c = calibrate::spectral_chromaticity(p.nm);
     EXPECT_NEAR(c.x, p.x, 0.015) << p.nm;
     EXPECT_NEAR(c.y, p.y, 0.015) << p.nm;
   }
-  const std::vector<sim::Chromaticity> locus = calibrate::spectral_locus(1.0);
+  const std::vector<lutcore::Chromaticity> locus = calibrate::spectral_locus(1.0);
   ASSERT_EQ(locus.size(), 231u);  // 420..650 nm
   EXPECT_NEAR(locus.front().x, 0.1714, 0.015);  // deep violet end
   EXPECT_NEAR(locus.back().x, 0.7260, 0.015);   // red end

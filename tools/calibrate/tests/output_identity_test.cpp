@@ -2,7 +2,8 @@
 // direct road and the device road on units 1 and 3, as real processes, compared by SHA-256
 // with output_identity_digests.txt. Moving code between the libraries must leave them as
 // they are. The report and the log are compared with what differs from run to run masked: the
-// folder's path, the pseudo-terminal, the simulator's process id and the durations.
+// folder's path, the start time and build of the run, the pseudo-terminal, the simulator's
+// process id and the durations.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -69,8 +70,9 @@ std::string masked(const std::string& text, const std::string& folder) {
 
 // Every file of the working folder; on the device road also the images sent and read back and
 // the display's state (the logs of the display-control library carry time stamps).
-std::string digests_of_run(const RunCase& run, const std::string& folder) {
+std::string digests_of_run(const RunCase& run, const std::string& folder, const std::string& console) {
   testsupport::DigestListing digests;
+  EXPECT_TRUE(testsupport::stand_in_calibrate_run_stamp(digests, console)) << console;
   const std::string label = run.label;
   for (const std::string& name : testsupport::list_dir(folder)) {
     const std::string bytes = testsupport::read_file(folder + "/" + name);
@@ -104,7 +106,7 @@ TEST_P(OutputIdentity, WorkingFolderKeepsEveryByte) {
   const testsupport::ProcessResult r = testsupport::run_process(PVS_BIN_DIR "/calibrate", args);
   ASSERT_EQ(r.exit_status, 0) << r.err << r.out;
   const std::string diff = testsupport::digest_differences(
-      digests_of_run(run, folder), testsupport::fixture_lines(kFixture, std::string(run.label) + " "));
+      digests_of_run(run, folder, r.out), testsupport::fixture_lines(kFixture, std::string(run.label) + " "));
   EXPECT_TRUE(diff.empty()) << diff;
 }
 

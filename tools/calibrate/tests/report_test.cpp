@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -180,6 +181,63 @@ TEST(Report, DeviceStepsAreShownOnTheDeviceRoadOnly) {
                       "<td>12.50 s</td><td>194</td><td>0.25 s</td><td>0.75 s</td>"),
             std::string::npos);
   EXPECT_NE(html.find("<th class=\"l\">instrument</th><td class=\"l\">i1Pro3 (simulated)"), std::string::npos);
+}
+
+// What was calibrated, when and with what; a display on a port is named by what it reported,
+// never by a simulated unit number.
+TEST(Report, SaysWhenWithWhatAndNamesADisplayOnAPortByItsModelAndSerial) {
+  RunRecord r = made_up_run();
+  r.started = "2026-12-18 07:01:02";
+  r.version = "1.0.0 (commit 565df5e0c78d)";
+  r.display_description = "the display on COM3, patches on the screen of /tmp/state";
+  r.instrument_description = "i1Pro3 (simulated), serial 1000001 through the sensor adapter";
+  r.options.display = calibrate::DisplayKind::kComPort;
+  r.options.port = "COM3";
+  EXPECT_EQ(calibrate::display_name(r), "the display on COM3");  // before it has reported
+  r.display_identity = {"PV-5501", "550100007"};
+  EXPECT_EQ(calibrate::display_name(r), "PV-5501 serial 550100007");
+
+  const std::string html = calibrate::html_report(r);
+  std::ostringstream console;
+  calibrate::print_pass_table(r, console);
+  for (const std::string& text : {html, console.str()}) EXPECT_EQ(text.find("unit"), std::string::npos) << text;
+  EXPECT_NE(html.find("<title>Calibration report: srgb, PV-5501 serial 550100007</title>"), std::string::npos);
+  EXPECT_NE(console.str().find("(black left out), PV-5501 serial 550100007, target srgb:"), std::string::npos);
+  for (const char* row : {"<th class=\"l\">run started</th><td class=\"l\">2026-12-18 07:01:02</td>",
+                          "<th class=\"l\">calibrate</th><td class=\"l\">1.0.0 (commit 565df5e0c78d)</td>",
+                          "<td class=\"l\">PV-5501, serial 550100007 (as the display reports them)</td>",
+                          "<td class=\"l\">i1Pro3 (simulated), serial 1000001 through the sensor adapter</td>"}) {
+    EXPECT_NE(html.find(row), std::string::npos) << row;
+  }
+
+  r.options.display = calibrate::DisplayKind::kSimulator;  // a simulated display is its unit
+  EXPECT_EQ(calibrate::display_name(r), "unit 1");
+}
+
+// Every wavelength label of the locus lies inside the plot frame, extent included (at most 6 px
+// a digit); the white balance's grey markers are drawn over the final ones, not under them.
+TEST(Report, LocusLabelsStayInTheFrameAndWhiteBalanceMarkersOnTop) {
+  const RunRecord r = made_up_run();
+  const std::string chart = calibrate::chromaticity_chart(r);
+  double frame_left = 0.0;
+  ASSERT_EQ(std::sscanf(chart.c_str() + chart.find("<rect x=\""), "<rect x=\"%lf\"", &frame_left), 1);
+  int labels = 0;
+  for (size_t at = chart.find("font-size:9px\">"); at != std::string::npos; at = chart.find("font-size:9px\">", at + 1)) {
+    const size_t tag = chart.rfind("<text x=\"", at);
+    double x = 0.0;
+    ASSERT_EQ(std::sscanf(chart.c_str() + tag, "<text x=\"%lf\"", &x), 1);
+    const bool ends_there = chart.compare(chart.find("text-anchor=\"", tag) + 13, 3, "end") == 0;
+    EXPECT_GE(ends_there ? x - 18.0 : x, frame_left) << chart.substr(tag, at - tag + 20);
+    ++labels;
+  }
+  EXPECT_EQ(labels, 9);
+
+  const std::string ramp = calibrate::grey_ramp_chart(r);
+  const size_t last_final = ramp.rfind("r=\"2.50\" style=\"fill:#1f6fd1\"/>");  // the final dots
+  const size_t last_balanced = ramp.rfind("stroke:#8e44ad;");  // the white balance's crosses
+  ASSERT_NE(last_final, std::string::npos);
+  ASSERT_NE(last_balanced, std::string::npos);
+  EXPECT_GT(last_balanced, last_final);
 }
 
 }  // namespace

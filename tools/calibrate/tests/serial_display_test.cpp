@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "port_diagnosis.h"
 #include "serial_display.h"
 #include "simulated_devices.h"
 #include "step_failure.h"
+#include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -52,6 +54,11 @@ TEST_F(SerialDisplayTest, PreparesTheDisplayAndSetsItsBrightnessInItsSteps) {
             (std::vector<std::string>{"power on (power reads 1)", "input 1 (input reads 1)",
                                       "whitebalance15 thru (whitebalance15 reads 0)",
                                       "led_brightness 100 (bright reads 100)"}));
+  // What the display reports itself to be, asked over the line.
+  EXPECT_EQ(display.identity().model, "PV-5501");
+  EXPECT_FALSE(display.identity().serial.empty());
+  EXPECT_NE(testsupport::read_file(work.file("calibrate.log")).find("serial reads \"" + display.identity().serial + "\": 0"),
+            std::string::npos);
   display.set_backlight("white balance", 0.17);
   EXPECT_EQ(display.take_sent(), std::vector<std::string>{"led_brightness 17 (bright reads 17)"});
   display.show_patch("pass 1", {4095, 256, 0});
@@ -104,6 +111,34 @@ TEST_F(RefusingSerialDisplayTest, ATransferRefusedEveryTimeStopsTheStepWithItsRe
             "white balance: display COM1: sending PanelWB.bin (BIN type 91, memory 16) failed 3 times; the last: "
             "drisklet result 24 (the set failed) (the transfer's details are in Binary.txt)");
   display.ensure_line_mode("end");  // the display speaks its line protocol all the same
+}
+
+// A port the library cannot open: the failure names the device it is mapped to and why the
+// system refuses it, which the library's code alone does not say.
+TEST(SerialDisplayPort, APortThatCannotBeOpenedIsNamedWithTheSystemsReason) {
+  testsupport::TempDir work;
+  const std::string missing = work.file("ttyMissing");
+  const std::string plain = work.file("plain");
+  testsupport::write_file(plain, "not a terminal");
+  const testsupport::ScopedEnv host("PVS_HOST_DIR", work.path());
+  const testsupport::ScopedEnv locks("PVS_LOCK_DIR", work.path());
+  const testsupport::ScopedEnv logs("PVS_PROGRAMDATA", work.path());
+  struct Case {
+    std::string device;
+    std::string reason;
+  };
+  for (const Case& c : {Case{missing, missing + ": No such file or directory"},
+                        Case{plain, plain + ": opens, but is not a serial device"}}) {
+    const testsupport::ScopedEnv port("PVS_COM9", c.device);
+    EXPECT_EQ(calibrate::port_open_problem("COM9"), c.reason);
+    calibrate::RunLog log(work.file("calibrate.log"));
+    calibrate::SerialDisplaySetup setup;
+    setup.port = "COM9";
+    setup.work_dir = work.path();
+    calibrate::SerialDisplay display("display", calibrate::programs_beside_this_program(), setup, log);
+    const std::string failure = calibrate_test::failure_of([&] { display.prepare("display"); });
+    EXPECT_NE(failure.find("code 7 (the COM port cannot be opened; " + c.reason + ")"), std::string::npos) << failure;
+  }
 }
 
 }  // namespace

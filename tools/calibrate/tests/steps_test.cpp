@@ -5,6 +5,7 @@
 #include <functional>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "child_process.h"
 #include "result_codes.h"
@@ -35,6 +36,28 @@ TEST(ChildProcess, ReportsASignalAndAProgramThatCannotStart) {
   const calibrate::ChildResult missing = calibrate::run_child("/nonexistent/zentrup", {});
   EXPECT_FALSE(missing.started);
   EXPECT_NE(missing.err.find("cannot start /nonexistent/zentrup"), std::string::npos) << missing.err;
+}
+
+TEST(ChildProcess, HandsTheProgressLinesToTheWatcherAndTellsTheChildOnlyWhenAsked) {
+  struct Lines : calibrate::ChildWatcher {
+    std::vector<std::string> lines;
+    int ticks = 0;
+    void line(const std::string& text) override { lines.push_back(text); }
+    void tick() override { ++ticks; }
+  } watcher;
+  const calibrate::ChildProgress progress{"CALIBRATE_TEST_PROGRESS_FD", &watcher};
+  const calibrate::ChildResult r = calibrate::run_child(
+      "/bin/sh",
+      {"-c", "printf 'frame 1 of 2\\nframe 2' >&$CALIBRATE_TEST_PROGRESS_FD; echo out; printf ' of 2\\n' >&3"},
+      &progress);
+  EXPECT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(r.out, "out\n");
+  EXPECT_EQ(watcher.lines, (std::vector<std::string>{"frame 1 of 2", "frame 2 of 2"}));
+  EXPECT_GT(watcher.ticks, 0);
+
+  const calibrate::ChildResult unasked =
+      calibrate::run_child("/bin/sh", {"-c", "echo ${CALIBRATE_TEST_PROGRESS_FD-unset}"});
+  EXPECT_EQ(unasked.out, "unset\n");
 }
 
 TEST(ResultBlock, TheCodeIsTheLineAfterResultCode) {

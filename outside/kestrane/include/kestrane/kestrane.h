@@ -2,7 +2,8 @@
 /* Kestrane: the model-family library the display-control library loads when a status query
  * first needs it. It maps a display's model name to its 32-bit model code, whose high 16 bits
  * are the display's family number. This stand-in reads the codes from "Kestrane.ini" in the
- * host program's folder (README.md). Plain C. */
+ * host program's folder, or without that file from a built-in table of the serial display
+ * simulator's model names (README.md). Plain C. */
 
 #ifdef __cplusplus
 #define KESTRANE_API extern "C" __attribute__((visibility("default")))

@@ -47,13 +47,17 @@ typedef void* PVSIF_HANDLE;
  * COM port or the lock is not had. */
 PAVICOM_API PVSIF_HANDLE PVSIF_Open(const char* port, uint32_t options);
 /* The same with two texts that are kept and not used, and the caller's cancel flag (may be
- * null): while it is non-zero, waiting for the lock, opening and every exchange give up. */
+ * null, read and never written). The flag is looked at only while the library waits: for the
+ * port's lock, and for a reply after each read that brought nothing, where a non-zero flag
+ * ends the wait with PVSIF_CANCELLED. It stops nothing else: with the flag set a command is
+ * still sent, and one the display answers at once succeeds (a set takes effect). */
 PAVICOM_API PVSIF_HANDLE PVSIF_OpenEx(const char* port, const char* text1, const char* text2,
                                       uint32_t options, int* cancelFlag);
 /* The same with the settings as arguments: the framed protocol when newProtocol is non-zero,
  * displayId 0..255, timeoutSeconds and retryCount 0 for the settings, baudRate 0 for the
- * setting; of `options` only the skip-drain, no-ID and no-check bits count. Null also for an
- * argument out of range (a negative number, an ID above 255). */
+ * setting; of `options` only the skip-drain, no-ID and no-check bits count. An argument out of
+ * range (a negative number, an ID above 255) is kept as given: the handle is made, and its
+ * commands fail with their codes (no reply, the port cannot be opened, failed). */
 PAVICOM_API PVSIF_HANDLE PVSIF_OpenIF(const char* port, const char* text1, const char* text2,
                                       int newProtocol, int displayId, int timeoutSeconds,
                                       int retryCount, int baudRate, uint32_t options,
