@@ -18,9 +18,9 @@
 
 namespace {
 
-std::vector<double> rows_of(const std::vector<sim::Xyz>& colours) {
+std::vector<double> rows_of(const std::vector<lutcore::Xyz>& colours) {
   std::vector<double> rows;
-  for (const sim::Xyz& c : colours) rows.insert(rows.end(), {c.X, c.Y, c.Z});
+  for (const lutcore::Xyz& c : colours) rows.insert(rows.end(), {c.X, c.Y, c.Z});
   return rows;
 }
 

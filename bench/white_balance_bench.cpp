@@ -10,7 +10,7 @@ namespace {
 sim::GreyRamp d65_ramp(double luminance) {
   sim::GreyRamp ramp;
   for (int k = 0; k < sim::kGreyLevels; ++k) {
-    ramp[k] = std::pow(k / 16.0, 2.2) * sim::xyz_from_chromaticity({0.3127, 0.3290}, luminance);
+    ramp[k] = std::pow(k / 16.0, 2.2) * lutcore::xyz_from_chromaticity({0.3127, 0.3290}, luminance);
   }
   return ramp;
 }

@@ -4,15 +4,18 @@
 #include <cstdio>
 
 #include "display_states.h"
+#include "lutcore/colour_spaces.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "panel_inverse.h"
 #include "sim/measurement.h"
-#include "standard_spaces.h"
 #include "targets.h"
 #include "tolerances.h"
 
 namespace datagen {
+
+using lutcore::Xyz;
+
 namespace {
 
 const char kBase3DFile[] = "Base3D.csv";
@@ -21,11 +24,11 @@ const char kCommonParamFile[] = "Param_Common.txt";
 const char kDiffTableFile[] = "RefDiff_BT2020_600.csv";
 constexpr int kReferenceSpace = 7;  // the difference table converts to BT.2020 at 600 cd/m2
 
-std::string target_file(const StandardSpace& s) { return "Target_" + s.file_tag + ".csv"; }
-std::string eval_file(const StandardSpace& s) { return "Eval_" + s.file_tag + ".csv"; }
-std::string param_file(const StandardSpace& s) { return "Param_" + s.file_tag + ".txt"; }
+std::string target_file(const lutcore::StandardSpace& s) { return "Target_" + s.file_tag + ".csv"; }
+std::string eval_file(const lutcore::StandardSpace& s) { return "Eval_" + s.file_tag + ".csv"; }
+std::string param_file(const lutcore::StandardSpace& s) { return "Param_" + s.file_tag + ".txt"; }
 
-const StandardSpace& space(int number) { return standard_spaces()[number - 1]; }
+const lutcore::StandardSpace& space(int number) { return lutcore::standard_spaces()[number - 1]; }
 
 template <typename... Args>
 void append(std::string* text, const char* format, Args... args) {
@@ -38,7 +41,7 @@ void append(std::string* text, const char* format, Args... args) {
 // its brightest D65 white, identity LUTs): the reference model of the panel type.
 std::string base3d_content() {
   const sim::VirtualPanel panel = factory_display(sim::nominal_panel());
-  std::vector<sim::Xyz> colours;
+  std::vector<Xyz> colours;
   for (int n = 0; n < lutcore::kNodes; ++n) {
     const lutcore::Levels l = lutcore::node_levels(n);
     colours.push_back(sim::measure(panel, {static_cast<double>(lutcore::level_code(l.r)),
@@ -51,13 +54,13 @@ std::string base3d_content() {
 // Lines of tolerance, X, Y, Z at the evaluation positions. What cannot be reached is judged on
 // the nominal panel white-balanced to the space's own grey ramp, as a calibration to the space
 // leaves it: the table and the backlight narrow what the native panel shows.
-std::string eval_content(const StandardSpace& s, const std::vector<sim::Xyz>& targets) {
+std::string eval_content(const lutcore::StandardSpace& s, const std::vector<Xyz>& targets) {
   const sim::PanelParams panel = sim::nominal_panel();
   const DriveRange range = drive_range(balanced_display(panel, targets));
-  const sim::Xyz white = space_white(s);
+  const Xyz white = space_white(s);
   std::string text;
   for (int k = 0; k < lutcore::kEvalColours; ++k) {
-    const sim::Xyz& t = targets[lutcore::kEvalGridList[k]];
+    const Xyz& t = targets[lutcore::kEvalGridList[k]];
     const double tolerance = evaluation_tolerance(k, invert_panel(panel, t, white, range).delta_e);
     append(&text, "%f,%f,%f,%f\n", tolerance, t.X, t.Y, t.Z);
   }
@@ -90,11 +93,11 @@ std::string param_content(const std::string& what) {
 // white-balance table reaches, then the table's input codes for those drives) minus the
 // identity codes: added to an identity LUT it gives that LUT.
 std::string diff_table_content() {
-  const StandardSpace& s = space(kReferenceSpace);
-  const std::vector<sim::Xyz> targets = target_table(s);
+  const lutcore::StandardSpace& s = space(kReferenceSpace);
+  const std::vector<Xyz> targets = target_table(s);
   const sim::VirtualPanel factory = factory_display(sim::nominal_panel());
   const DriveRange range = drive_range(factory);
-  const sim::Xyz white = space_white(s);
+  const Xyz white = space_white(s);
   std::string text;
   for (int n = 0; n < lutcore::kNodes; ++n) {
     const PanelInversion inv = invert_panel(factory.params, targets[n], white, range);
@@ -135,8 +138,8 @@ std::vector<DataFile> build_data_folder() {
   for (const std::string& line : settings_lines()) ini += line + "\n";
   files.push_back({"calib.ini", ini});
   files.push_back({kBase3DFile, base3d_content()});
-  for (const StandardSpace& s : standard_spaces()) {
-    const std::vector<sim::Xyz> targets = target_table(s);
+  for (const lutcore::StandardSpace& s : lutcore::standard_spaces()) {
+    const std::vector<Xyz> targets = target_table(s);
     files.push_back({target_file(s), sim::format_xyz_lines(targets)});
     files.push_back({eval_file(s), eval_content(s, targets)});
     if (s.number <= 6) files.push_back({param_file(s), param_content("targets " + s.name)});

@@ -6,10 +6,14 @@
 #include "sim/white_balance.h"
 
 namespace datagen {
+
+using lutcore::Chromaticity;
+using lutcore::Xyz;
+
 namespace {
 
 constexpr double kMaxCode = lutcore::kMaxCode;
-constexpr sim::Chromaticity kD65{0.3127, 0.3290};
+constexpr Chromaticity kD65{0.3127, 0.3290};
 constexpr double kFactoryGamma = 2.2;
 constexpr int kBisections = 50;  // far below a thousandth of a code
 
@@ -31,7 +35,7 @@ sim::VirtualPanel factory_display(const sim::PanelParams& unit) {
   sim::VirtualPanel bare;
   bare.params = unit;
   const double full = sim::measure(bare, {kMaxCode, kMaxCode, kMaxCode}).Y;
-  const sim::Xyz white = sim::xyz_from_chromaticity(kD65, 2.0 * full);
+  const Xyz white = lutcore::xyz_from_chromaticity(kD65, 2.0 * full);
   sim::GreyRamp ramp;
   for (int k = 0; k < sim::kGreyLevels; ++k) {
     ramp[k] = std::pow(k / (sim::kGreyLevels - 1.0), kFactoryGamma) * white;
@@ -39,7 +43,7 @@ sim::VirtualPanel factory_display(const sim::PanelParams& unit) {
   return balanced_to(unit, ramp);
 }
 
-sim::VirtualPanel balanced_display(const sim::PanelParams& unit, const std::vector<sim::Xyz>& target_table) {
+sim::VirtualPanel balanced_display(const sim::PanelParams& unit, const std::vector<Xyz>& target_table) {
   return balanced_to(unit, sim::grey_ramp_of(target_table));
 }
 

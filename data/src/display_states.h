@@ -15,7 +15,7 @@ namespace datagen {
 sim::VirtualPanel factory_display(const sim::PanelParams& unit);
 
 // `target_table`: 4913 target colours in 17-grid order.
-sim::VirtualPanel balanced_display(const sim::PanelParams& unit, const std::vector<sim::Xyz>& target_table);
+sim::VirtualPanel balanced_display(const sim::PanelParams& unit, const std::vector<lutcore::Xyz>& target_table);
 
 // What the display lets its panel show: its backlight and the largest drive of each channel's
 // white-balance table (the table rises from drive 0 at input 0).

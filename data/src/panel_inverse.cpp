@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lutcore/cielab.h"
+
 namespace datagen {
+
+using lutcore::Lab;
+using lutcore::Mat3;
+using lutcore::Xyz;
+
 namespace {
 
 constexpr int kMaxIterations = 200;
@@ -14,13 +21,13 @@ struct Residual {
   double cost() const { return r[0] * r[0] + r[1] * r[1] + r[2] * r[2]; }
 };
 
-sim::Xyz shown(const sim::PanelParams& panel, const DriveRange& range, const double v[3]) {
+Xyz shown(const sim::PanelParams& panel, const DriveRange& range, const double v[3]) {
   return range.backlight * sim::panel_emission(panel, v);
 }
 
 Residual residual(const sim::PanelParams& panel, const DriveRange& range, const double v[3],
-                  const sim::Lab& wanted, const sim::Xyz& white) {
-  const sim::Lab lab = sim::lab_from_xyz(shown(panel, range, v), white);
+                  const Lab& wanted, const Xyz& white) {
+  const Lab lab = lutcore::lab_from_xyz(shown(panel, range, v), white);
   return {{lab.L - wanted.L, lab.a - wanted.a, lab.b - wanted.b}};
 }
 
@@ -35,22 +42,22 @@ double inverse_tone(const sim::ToneResponse& tone, double t) {
 }
 
 // Start: solve the additive model (no crosstalk) for the wanted colour, drives within the range.
-void initial_drive(const sim::PanelParams& panel, const DriveRange& range, const sim::Xyz& wanted,
+void initial_drive(const sim::PanelParams& panel, const DriveRange& range, const Xyz& wanted,
                    double v[3]) {
-  sim::Mat3 m;
+  Mat3 m;
   for (int c = 0; c < 3; ++c) {
     m.m[0][c] = panel.primary[c].X;
     m.m[1][c] = panel.primary[c].Y;
     m.m[2][c] = panel.primary[c].Z;
   }
-  sim::Mat3 inv;
-  const sim::Xyz above_black = (1.0 / range.backlight) * wanted - panel.black;
+  Mat3 inv;
+  const Xyz above_black = (1.0 / range.backlight) * wanted - panel.black;
   const double target[3] = {above_black.X, above_black.Y, above_black.Z};
-  if (!sim::invert(m, &inv)) {
+  if (!lutcore::invert(m, &inv)) {
     for (int c = 0; c < 3; ++c) v[c] = 0.5 * range.max_drive[c];
     return;
   }
-  const sim::Xyz t = sim::multiply(inv, target);
+  const Xyz t = lutcore::multiply(inv, target);
   const double tone[3] = {t.X, t.Y, t.Z};
   for (int c = 0; c < 3; ++c) {
     v[c] = std::min(inverse_tone(panel.tone[c], std::clamp(tone[c], 0.0, 1.0)), range.max_drive[c]);
@@ -59,13 +66,13 @@ void initial_drive(const sim::PanelParams& panel, const DriveRange& range, const
 
 // Solves (A + lambda * diag(A)) x = b for a symmetric 3x3 A; false when singular.
 bool solve_damped(const double a[3][3], const double b[3], double lambda, double x[3]) {
-  sim::Mat3 m;
+  Mat3 m;
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) m.m[i][j] = a[i][j] + (i == j ? lambda * (a[i][i] + 1e-12) : 0.0);
   }
-  sim::Mat3 inv;
-  if (!sim::invert(m, &inv)) return false;
-  const sim::Xyz s = sim::multiply(inv, b);
+  Mat3 inv;
+  if (!lutcore::invert(m, &inv)) return false;
+  const Xyz s = lutcore::multiply(inv, b);
   x[0] = s.X;
   x[1] = s.Y;
   x[2] = s.Z;
@@ -75,10 +82,10 @@ bool solve_damped(const double a[3][3], const double b[3], double lambda, double
 }  // namespace
 
 // Levenberg-Marquardt on the CIELAB difference, each step limited to the range's drive box.
-PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wanted,
-                            const sim::Xyz& white, const DriveRange& range) {
+PanelInversion invert_panel(const sim::PanelParams& panel, const Xyz& wanted,
+                            const Xyz& white, const DriveRange& range) {
   const double* top = range.max_drive;
-  const sim::Lab wanted_lab = sim::lab_from_xyz(wanted, white);
+  const Lab wanted_lab = lutcore::lab_from_xyz(wanted, white);
   double v[3];
   initial_drive(panel, range, wanted, v);
   Residual res = residual(panel, range, v, wanted_lab, white);

@@ -5,7 +5,7 @@
 // can show (minimum-difference clipping). A display in front of the panel narrows what it can
 // show: its backlight scales every colour and its white-balance table reaches a largest drive
 // per channel (input 0 drives 0), so the drives searched are limited to that range.
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 #include "sim/panel_model.h"
 
 namespace datagen {
@@ -17,11 +17,11 @@ struct DriveRange {
 
 struct PanelInversion {
   double drive[3];
-  sim::Xyz shown;       // the panel's colour at those drives, at the range's backlight
+  lutcore::Xyz shown;       // the panel's colour at those drives, at the range's backlight
   double delta_e = 0.0;  // between `shown` and the wanted colour
 };
 
-PanelInversion invert_panel(const sim::PanelParams& panel, const sim::Xyz& wanted,
-                            const sim::Xyz& white, const DriveRange& range = {});
+PanelInversion invert_panel(const sim::PanelParams& panel, const lutcore::Xyz& wanted,
+                            const lutcore::Xyz& white, const DriveRange& range = {});
 
 }  // namespace datagen

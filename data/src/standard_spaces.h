@@ -1,23 +1,12 @@
 #pragma once
-// The standard colour spaces of the data folder, numbered as the colour-space code's units
-// digit: primaries, white, tone curve and the luminance of the reference white.
-#include <string>
-#include <vector>
-
-#include "sim/colour.h"
+// The standard colour spaces are lutcore's (lutcore/colour_spaces.h). These names remain only
+// for the calibrate tool, which still reaches the catalogue here; they go when the front end
+// moves out of tools/calibrate.
+#include "lutcore/colour_spaces.h"
 
 namespace datagen {
 
-struct StandardSpace {
-  int number;            // 1..7
-  std::string name;      // for people: "BT.2020", "sRGB", ...
-  std::string file_tag;  // part of the data file names: "BT2020", "sRGB", ...
-  sim::Chromaticity red, green, blue, white;
-  double gamma;            // signal s shows as s^gamma of the white's luminance
-  double white_luminance;  // cd/m2
-};
-
-// Spaces 1 to 7 in order. Space 8, the reference-conversion set, has no targets of its own.
-const std::vector<StandardSpace>& standard_spaces();
+using lutcore::StandardSpace;
+using lutcore::standard_spaces;
 
 }  // namespace datagen

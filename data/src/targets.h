@@ -3,15 +3,15 @@
 // channel, decoded with the space's tone curve and mixed from its primaries.
 #include <vector>
 
-#include "sim/colour.h"
-#include "standard_spaces.h"
+#include "lutcore/colour.h"
+#include "lutcore/colour_spaces.h"
 
 namespace datagen {
 
 // All 4913 targets in 17-grid order.
-std::vector<sim::Xyz> target_table(const StandardSpace& space);
+std::vector<lutcore::Xyz> target_table(const lutcore::StandardSpace& space);
 
 // The space's white at its reference luminance (node (16, 16, 16)).
-sim::Xyz space_white(const StandardSpace& space);
+lutcore::Xyz space_white(const lutcore::StandardSpace& space);
 
 }  // namespace datagen

@@ -9,13 +9,13 @@
 #include <sstream>
 
 #include "data_folder.h"
+#include "lutcore/colour_spaces.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
-#include "standard_spaces.h"
+#include "targets.h"
 #include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
-#include "targets.h"
 #include "tolerances.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST(DataFolder, SettingsFileNamesEveryFileAndOnlyThose) {
 
 TEST(DataFolder, TargetsAndEvaluationFilesAgree) {
   const auto lines = datagen::settings_lines();
-  for (const datagen::StandardSpace& space : datagen::standard_spaces()) {
+  for (const lutcore::StandardSpace& space : lutcore::standard_spaces()) {
     const int target_line = space.number == 7 ? 23 : space.number + 1;
     const int eval_line = space.number == 7 ? 26 : space.number + 15;
     const auto targets = testsupport::number_rows(read_file(kBuildDataFolder + "/" + lines[target_line]));
@@ -82,7 +82,7 @@ TEST(DataFolder, TargetsAndEvaluationFilesAgree) {
     ASSERT_EQ(targets.size(), 4913u) << space.name;
     ASSERT_EQ(evals.size(), 69u) << space.name;
 
-    const sim::Xyz white = datagen::space_white(space);
+    const lutcore::Xyz white = datagen::space_white(space);
     EXPECT_NEAR(targets[4912][1], 600.0, 1e-6) << space.name;
     EXPECT_NEAR(targets[4912][0], white.X, 1e-6) << space.name;
     EXPECT_NEAR(targets[4912][2], white.Z, 1e-6) << space.name;

@@ -6,6 +6,7 @@
 
 #include "data_folder.h"
 #include "display_states.h"
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "sim/measurement.h"
@@ -16,6 +17,8 @@
 
 namespace {
 
+using lutcore::Xyz;
+
 const std::string kFolder = std::string(PVS_BIN_DIR) + "/dat/";
 
 // Rows of comma-separated numbers of a data folder file.
@@ -23,11 +26,11 @@ std::vector<std::vector<double>> read_rows(const std::string& name) {
   return testsupport::number_rows(testsupport::read_file(kFolder + name));
 }
 
-sim::Xyz xyz_of(const std::vector<double>& row, size_t first) { return {row[first], row[first + 1], row[first + 2]}; }
+Xyz xyz_of(const std::vector<double>& row, size_t first) { return {row[first], row[first + 1], row[first + 2]}; }
 
 struct Evaluation {
   std::vector<double> tolerance;
-  std::vector<sim::Xyz> target;
+  std::vector<Xyz> target;
 };
 
 Evaluation read_evaluation(int settings_line) {
@@ -42,10 +45,10 @@ Evaluation read_evaluation(int settings_line) {
 // Colour differences at the 69 evaluation colours, against the white at position 69.
 std::vector<double> judge(const sim::VirtualPanel& panel, const Evaluation& eval) {
   sim::MeasurementNoise no_noise;
-  const std::vector<sim::Xyz> measured = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  const std::vector<Xyz> measured = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   std::vector<double> delta_e;
   for (int k = 0; k < lutcore::kEvalColours; ++k) {
-    delta_e.push_back(sim::delta_e_ab(measured[k], eval.target[k], eval.target[lutcore::kEvalWhitePosition]));
+    delta_e.push_back(lutcore::delta_e_ab(measured[k], eval.target[k], eval.target[lutcore::kEvalWhitePosition]));
   }
   return delta_e;
 }
@@ -71,15 +74,15 @@ TEST(PanelAgainstData, UnitsMissTheBase3DModelBySmallAmounts) {
   // units 1 to 10.
   const auto base3d = read_rows(datagen::settings_lines()[1]);
   ASSERT_EQ(base3d.size(), 4913u);
-  const sim::Xyz white = xyz_of(base3d[4912], 0);
+  const Xyz white = xyz_of(base3d[4912], 0);
   for (uint32_t unit = 0; unit <= 20; ++unit) {
     const sim::VirtualPanel panel = datagen::factory_display(sim::unit_panel(unit));
     std::vector<double> delta_e;
     for (int n = 0; n < lutcore::kNodes; ++n) {
       const lutcore::Levels l = lutcore::node_levels(n);
-      const sim::Xyz shown = sim::measure(panel, {double(lutcore::level_code(l.r)), double(lutcore::level_code(l.g)),
+      const Xyz shown = sim::measure(panel, {double(lutcore::level_code(l.r)), double(lutcore::level_code(l.g)),
                                                   double(lutcore::level_code(l.b))});
-      delta_e.push_back(sim::delta_e_ab(shown, xyz_of(base3d[n], 0), white));
+      delta_e.push_back(lutcore::delta_e_ab(shown, xyz_of(base3d[n], 0), white));
     }
     const double largest = *std::max_element(delta_e.begin(), delta_e.end());
     if (unit == 0) {

@@ -3,17 +3,20 @@
 #include <algorithm>
 
 #include "display_states.h"
+#include "lutcore/cielab.h"
+#include "lutcore/colour_spaces.h"
 #include "panel_inverse.h"
-#include "standard_spaces.h"
 #include "targets.h"
 
 namespace {
 
-const datagen::StandardSpace& space(int number) { return datagen::standard_spaces()[number - 1]; }
+using lutcore::Xyz;
+
+const lutcore::StandardSpace& space(int number) { return lutcore::standard_spaces()[number - 1]; }
 
 TEST(PanelInverse, MeetsColoursThePanelCanShow) {
   const sim::PanelParams panel = sim::unit_panel(3);
-  const sim::Xyz white = datagen::space_white(space(4));
+  const Xyz white = datagen::space_white(space(4));
   for (const double drive : {0.05, 0.3, 0.77}) {
     const double v[3] = {drive, 0.6 * drive, 1.0 - drive};
     const datagen::PanelInversion inv = datagen::invert_panel(panel, sim::panel_emission(panel, v), white);
@@ -26,9 +29,9 @@ TEST(PanelInverse, ClipsColoursOutsideThePanelToItsNearest) {
   // Full BT.2020 green lies far outside the panel's gamut; the answer stays in the drive box,
   // keeps green at full drive and is no worse than the panel's own green.
   const sim::PanelParams panel = sim::nominal_panel();
-  const datagen::StandardSpace& bt2020 = space(1);
-  const sim::Xyz target = datagen::target_table(bt2020)[272];  // node (0, 16, 0)
-  const sim::Xyz white = datagen::space_white(bt2020);
+  const lutcore::StandardSpace& bt2020 = space(1);
+  const Xyz target = datagen::target_table(bt2020)[272];  // node (0, 16, 0)
+  const Xyz white = datagen::space_white(bt2020);
   const datagen::PanelInversion inv = datagen::invert_panel(panel, target, white);
   EXPECT_GT(inv.delta_e, 5.0);
   for (const double d : inv.drive) {
@@ -37,8 +40,8 @@ TEST(PanelInverse, ClipsColoursOutsideThePanelToItsNearest) {
   }
   EXPECT_EQ(inv.drive[1], 1.0);
   const double green_only[3] = {0, 1, 0};
-  EXPECT_LE(inv.delta_e, sim::delta_e_ab(sim::panel_emission(panel, green_only), target, white));
-  EXPECT_NEAR(inv.delta_e, sim::delta_e_ab(inv.shown, target, white), 1e-9);
+  EXPECT_LE(inv.delta_e, lutcore::delta_e_ab(sim::panel_emission(panel, green_only), target, white));
+  EXPECT_NEAR(inv.delta_e, lutcore::delta_e_ab(inv.shown, target, white), 1e-9);
 }
 
 TEST(PanelInverse, EveryUnitReachesEveryStandardWhiteWithRoomToSpare) {
@@ -46,8 +49,8 @@ TEST(PanelInverse, EveryUnitReachesEveryStandardWhiteWithRoomToSpare) {
   // driving any channel beyond 95 %: the margin that white balancing needs.
   for (uint32_t unit = 0; unit <= 30; ++unit) {
     const sim::PanelParams panel = sim::unit_panel(unit);
-    for (const datagen::StandardSpace& s : datagen::standard_spaces()) {
-      const sim::Xyz white = datagen::space_white(s);
+    for (const lutcore::StandardSpace& s : lutcore::standard_spaces()) {
+      const Xyz white = datagen::space_white(s);
       const datagen::PanelInversion inv = datagen::invert_panel(panel, white, white);
       EXPECT_LT(inv.delta_e, 1e-4) << s.name << " unit " << unit;
       for (const double d : inv.drive) EXPECT_LT(d, 0.95) << s.name << " unit " << unit;
@@ -57,9 +60,9 @@ TEST(PanelInverse, EveryUnitReachesEveryStandardWhiteWithRoomToSpare) {
 
 TEST(PanelInverse, ADisplaysRangeNarrowsWhatItShows) {
   const sim::PanelParams panel = sim::unit_panel(2);
-  const sim::Xyz white = datagen::space_white(space(4));
+  const Xyz white = datagen::space_white(space(4));
   const double v[3] = {0.4, 0.95, 0.2};
-  const sim::Xyz native = sim::panel_emission(panel, v);
+  const Xyz native = sim::panel_emission(panel, v);
 
   // At half the backlight the same drives show half the colour, and the inversion finds them.
   datagen::DriveRange dimmed;
@@ -75,7 +78,7 @@ TEST(PanelInverse, ADisplaysRangeNarrowsWhatItShows) {
   const datagen::PanelInversion short_of = datagen::invert_panel(panel, native, white, capped);
   EXPECT_GT(short_of.delta_e, 0.5);
   EXPECT_EQ(short_of.drive[1], 0.9);
-  EXPECT_NEAR(short_of.delta_e, sim::delta_e_ab(short_of.shown, native, white), 1e-9);
+  EXPECT_NEAR(short_of.delta_e, lutcore::delta_e_ab(short_of.shown, native, white), 1e-9);
 }
 
 TEST(DisplayStates, TableInputsGiveTheirDrivesBack) {

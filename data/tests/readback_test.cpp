@@ -78,7 +78,7 @@ TEST_F(Readback, WhiteGainsFoundOnTheBase3DBalanceThePanelsWhite) {
   sim::VirtualPanel panel = datagen::factory_display(sim::nominal_panel());
   panel.luts.gain = {gains.r, gains.g, gains.b};
   EXPECT_GT(std::min({gains.r, gains.g, gains.b}), 0.98);
-  const sim::Chromaticity white = sim::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
+  const lutcore::Chromaticity white = lutcore::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
   EXPECT_NEAR(white.x, 0.3127, 0.001);
   EXPECT_NEAR(white.y, 0.3290, 0.001);
   EXPECT_EQ(std::max({gains.r, gains.g, gains.b}), 1.0);

@@ -23,9 +23,18 @@ Lab xyz_to_lab(const double xyz[3], const double white[3], double l_offset) {
   return {116.0 * fy - l_offset, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
+Lab lab_from_xyz(const Xyz& xyz, const Xyz& white) {
+  const double v[3] = {xyz.X, xyz.Y, xyz.Z}, w[3] = {white.X, white.Y, white.Z};
+  return xyz_to_lab(v, w);
+}
+
 double delta_e_ab(const Lab& p, const Lab& q) {
   const double dL = p.L - q.L, da = p.a - q.a, db = p.b - q.b;
   return std::sqrt(dL * dL + da * da + db * db);
+}
+
+double delta_e_ab(const Xyz& p, const Xyz& q, const Xyz& white) {
+  return delta_e_ab(lab_from_xyz(p, white), lab_from_xyz(q, white));
 }
 
 }  // namespace lutcore

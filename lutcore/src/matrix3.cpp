@@ -23,6 +23,13 @@ int InvertMatrix3(const double m[3][3], double inverse[3][3]) {
   return 1;
 }
 
+bool invert(const Mat3& m, Mat3* inverse) {
+  Mat3 inv;
+  if (InvertMatrix3(m.m, inv.m) < 0) return false;
+  *inverse = inv;
+  return true;
+}
+
 void Multiply3(const double m[3][3], const double v[3], double out[3]) {
   for (int r = 0; r < 3; ++r) out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
 }

@@ -22,10 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (sim::parse_lut1d(bytes, &lut, &error) && lut.size() != 1024) __builtin_trap();
   lut.clear();
   if (sim::parse_white_balance(bytes, &lut, &error) && lut.size() != 1024) __builtin_trap();
-  std::vector<sim::Xyz> targets;
+  std::vector<lutcore::Xyz> targets;
   if (sim::parse_target_table(bytes, &targets, &error)) {
     if (targets.size() != 4913) __builtin_trap();
-    for (const sim::Xyz& t : targets) {
+    for (const lutcore::Xyz& t : targets) {
       if (!std::isfinite(t.X) || !std::isfinite(t.Y) || !std::isfinite(t.Z)) __builtin_trap();
     }
   }

@@ -213,8 +213,8 @@ VirtualPanel display_panel(const DisplayState& state) {
   return panel;
 }
 
-Xyz display_emission(const DisplayState& state) {
-  if (!state.power) return Xyz{};
+lutcore::Xyz display_emission(const DisplayState& state) {
+  if (!state.power) return lutcore::Xyz{};
   return measure(display_panel(state), state.patch);
 }
 

@@ -4,8 +4,13 @@
 #include <cmath>
 
 #include "bounded_least_squares.h"
+#include "lutcore/cielab.h"
 
 namespace sim {
+
+using lutcore::Lab;
+using lutcore::Xyz;
+
 namespace {
 
 constexpr double kConvergedDeltaE = 0.05;  // stop here: well below the instrument's repeatability

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "instrument.h"
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace sim {
 
@@ -16,16 +16,16 @@ using Drive = Vec3;  // per channel 0..1 (code / 4095)
 inline constexpr double kRepeatability = 0.15;
 
 // What a solve matches: a measured colour seen as three numbers (CIELAB, for instance).
-using Observe = std::function<Vec3(const Xyz&)>;
+using Observe = std::function<Vec3(const lutcore::Xyz&)>;
 
 struct Solution {
   Drive drive;
-  Xyz colour;      // as measured at `drive` (averaged over the settled steps, see below)
+  lutcore::Xyz colour;      // as measured at `drive` (averaged over the settled steps, see below)
   Vec3 seen;       // observe(colour)
   double delta_e;  // distance of `seen` from the goal
 };
 
-Vec3 lab_vector(const Xyz& xyz, const Xyz& white);
+Vec3 lab_vector(const lutcore::Xyz& xyz, const lutcore::Xyz& white);
 double distance(const Vec3& a, const Vec3& b);
 
 // Newton steps from `start` towards drives whose observed colour is `goal`, each the bounded

@@ -12,13 +12,13 @@ class Instrument {
 
   // A drive triple (each 0..1) as a patch of codes: shown straight on the panel while no
   // white-balance table is loaded, since every other LUT stage is at identity.
-  Xyz read_drive(const std::array<double, 3>& drive) {
+  lutcore::Xyz read_drive(const std::array<double, 3>& drive) {
     constexpr double kMaxCode = lutcore::kMaxCode;
     return read_patch({drive[0] * kMaxCode, drive[1] * kMaxCode, drive[2] * kMaxCode});
   }
 
   // A patch of drive codes shown through the white-balance table loaded last.
-  Xyz read_patch(const CodeTriple& codes) {
+  lutcore::Xyz read_patch(const CodeTriple& codes) {
     ++count_;
     return devices_.read_patch(codes);
   }

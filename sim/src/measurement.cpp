@@ -8,6 +8,9 @@
 #include "lutcore/grid17.h"
 
 namespace sim {
+
+using lutcore::Xyz;
+
 namespace {
 
 constexpr double kNoiseCommon = 0.0010;

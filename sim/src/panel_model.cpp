@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lutcore/colour_spaces.h"
 #include "sim/prng.h"
 
 namespace sim {
+
+using lutcore::Chromaticity;
+using lutcore::Mat3;
+using lutcore::Xyz;
+
 namespace {
 
 // Nominal panel: a wide-gamut (quantum-dot backlight) high-brightness VA LCD signage panel.

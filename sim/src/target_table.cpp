@@ -19,7 +19,7 @@ bool parse_number(std::string_view field, double* value) {
 
 }  // namespace
 
-bool parse_target_table(std::string_view bytes, std::vector<Xyz>* table, std::string* error) {
+bool parse_target_table(std::string_view bytes, std::vector<lutcore::Xyz>* table, std::string* error) {
   if (text_table::looks_binary(bytes)) {
     *error = "not a target table text (binary data)";
     return false;
@@ -35,7 +35,7 @@ bool parse_target_table(std::string_view bytes, std::vector<Xyz>* table, std::st
   return true;
 }
 
-bool read_target_table_file(const std::string& path, std::vector<Xyz>* table, std::string* error) {
+bool read_target_table_file(const std::string& path, std::vector<lutcore::Xyz>* table, std::string* error) {
   std::string bytes;
   if (!text_table::read_file(path, "a target table", &bytes, error)) return false;
   if (!parse_target_table(bytes, table, error)) {

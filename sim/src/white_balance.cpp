@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "drive_solver.h"
+#include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
@@ -16,6 +17,8 @@
 namespace sim {
 
 using platform::format;
+using lutcore::Chromaticity;
+using lutcore::Xyz;
 
 namespace {
 

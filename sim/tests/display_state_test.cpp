@@ -11,6 +11,8 @@
 
 namespace {
 
+using lutcore::Xyz;
+
 using sim::DisplayState;
 using sim::LutEntry;
 using sim::StateItem;
@@ -139,15 +141,15 @@ TEST(DisplayState, TheDisplayEmitsWhatThePanelModelShowsThroughItsState) {
   panel.params = sim::unit_panel(3);
   panel.luts.white_balance = flat_table(3000);
   panel.backlight = 0.25;
-  const sim::Xyz expected = sim::measure(panel, {4095, 1024, 512});
-  const sim::Xyz shown = sim::display_emission(state);
+  const Xyz expected = sim::measure(panel, {4095, 1024, 512});
+  const Xyz shown = sim::display_emission(state);
   EXPECT_EQ(shown.X, expected.X);
   EXPECT_EQ(shown.Y, expected.Y);
   EXPECT_EQ(shown.Z, expected.Z);
   EXPECT_GT(shown.Y, 0.0);
 
   state.power = false;
-  const sim::Xyz dark = sim::display_emission(state);
+  const Xyz dark = sim::display_emission(state);
   EXPECT_EQ(dark.X + dark.Y + dark.Z, 0.0);
 }
 

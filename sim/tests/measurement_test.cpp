@@ -7,6 +7,8 @@
 
 namespace {
 
+using lutcore::Xyz;
+
 sim::VirtualPanel panel_of(uint32_t unit) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(unit);
@@ -33,10 +35,10 @@ TEST(Measurement, PatchSetsFollowTheFrontEndsOrder) {
 TEST(Measurement, NoiseIsOffByDefault) {
   const sim::VirtualPanel panel = panel_of(1);
   sim::MeasurementNoise noise;
-  const std::vector<sim::Xyz> first = sim::measure_patches(panel, sim::adjust_patches(), noise);
-  const std::vector<sim::Xyz> second = sim::measure_patches(panel, sim::adjust_patches(), noise);
+  const std::vector<Xyz> first = sim::measure_patches(panel, sim::adjust_patches(), noise);
+  const std::vector<Xyz> second = sim::measure_patches(panel, sim::adjust_patches(), noise);
   for (size_t i = 0; i < first.size(); ++i) {
-    const sim::Xyz exact = sim::measure(panel, sim::adjust_patches()[i]);
+    const Xyz exact = sim::measure(panel, sim::adjust_patches()[i]);
     ASSERT_EQ(first[i].Y, exact.Y);
     ASSERT_EQ(second[i].X, exact.X);
   }
@@ -46,9 +48,9 @@ TEST(Measurement, NoiseIsSeededAndOfAnInstrumentsSize) {
   const sim::VirtualPanel panel = panel_of(1);
   const std::vector<sim::CodeTriple> whites(2000, sim::CodeTriple{4095, 4095, 4095});
   sim::MeasurementNoise a = sim::make_noise(9, 1), b = sim::make_noise(9, 1), c = sim::make_noise(10, 1);
-  const std::vector<sim::Xyz> ma = sim::measure_patches(panel, whites, a);
-  const std::vector<sim::Xyz> mb = sim::measure_patches(panel, whites, b);
-  const std::vector<sim::Xyz> mc = sim::measure_patches(panel, whites, c);
+  const std::vector<Xyz> ma = sim::measure_patches(panel, whites, a);
+  const std::vector<Xyz> mb = sim::measure_patches(panel, whites, b);
+  const std::vector<Xyz> mc = sim::measure_patches(panel, whites, c);
   const double exact = sim::measure(panel, whites[0]).Y;
   double sum_sq = 0.0;
   for (size_t i = 0; i < ma.size(); ++i) {
@@ -68,7 +70,7 @@ TEST(Measurement, TheBacklightScalesEverythingThePanelEmitsBlackIncluded) {
   dimmed.backlight = 0.25;
   for (const sim::CodeTriple& patch : {sim::CodeTriple{0, 0, 0}, sim::CodeTriple{4095, 4095, 4095},
                                        sim::CodeTriple{3000, 12.5, 700}}) {
-    const sim::Xyz a = sim::measure(full, patch), b = sim::measure(dimmed, patch);
+    const Xyz a = sim::measure(full, patch), b = sim::measure(dimmed, patch);
     EXPECT_GT(a.Y, 0.0);
     EXPECT_DOUBLE_EQ(b.X, 0.25 * a.X);
     EXPECT_DOUBLE_EQ(b.Y, 0.25 * a.Y);

@@ -6,7 +6,10 @@
 
 namespace {
 
-sim::Xyz emission(const sim::PanelParams& panel, double r, double g, double b) {
+using lutcore::Chromaticity;
+using lutcore::Xyz;
+
+Xyz emission(const sim::PanelParams& panel, double r, double g, double b) {
   const double v[3] = {r, g, b};
   return sim::panel_emission(panel, v);
 }
@@ -47,24 +50,24 @@ TEST(PanelModel, ToneResponseRunsFromZeroToOne) {
 
 TEST(PanelModel, BlackAndWhiteAreTheNominalPanelsOwn) {
   const sim::PanelParams panel = sim::nominal_panel();
-  const sim::Xyz black = emission(panel, 0, 0, 0);
-  const sim::Xyz white = emission(panel, 1, 1, 1);
+  const Xyz black = emission(panel, 0, 0, 0);
+  const Xyz white = emission(panel, 1, 1, 1);
   EXPECT_NEAR(black.Y, 0.45, 1e-12);
   EXPECT_NEAR(white.Y, 760.0, 1e-9);
-  const sim::Chromaticity w = sim::chromaticity_of(white);
+  const Chromaticity w = lutcore::chromaticity_of(white);
   EXPECT_NEAR(w.x, 0.2990, 1e-12);
   EXPECT_NEAR(w.y, 0.3150, 1e-12);
   // Drives outside 0..1 are limited.
-  const sim::Xyz over = emission(panel, 1.5, 2.0, 7.0);
+  const Xyz over = emission(panel, 1.5, 2.0, 7.0);
   EXPECT_EQ(over.Y, white.Y);
 }
 
 TEST(PanelModel, ChannelsAreNotAdditive) {
   const sim::PanelParams panel = sim::nominal_panel();
-  const sim::Xyz black = emission(panel, 0, 0, 0);
-  const sim::Xyz red = emission(panel, 0.5, 0, 0);
-  const sim::Xyz green = emission(panel, 0, 1, 0);
-  const sim::Xyz both = emission(panel, 0.5, 1, 0);
+  const Xyz black = emission(panel, 0, 0, 0);
+  const Xyz red = emission(panel, 0.5, 0, 0);
+  const Xyz green = emission(panel, 0, 1, 0);
+  const Xyz both = emission(panel, 0.5, 1, 0);
   const double additive = red.Y + green.Y - black.Y;
   EXPECT_GT(both.Y, additive * 1.005);  // green's drive pulls half-driven red up
 }
@@ -76,12 +79,12 @@ TEST(PanelModel, UnitsComeFromTheirSeed) {
   EXPECT_FALSE(same_params(sim::unit_panel(1), sim::nominal_panel()));
 
   // The deviation is small: white within a few percent and 0.01 in chromaticity.
-  const sim::Xyz nominal_white = emission(sim::nominal_panel(), 1, 1, 1);
+  const Xyz nominal_white = emission(sim::nominal_panel(), 1, 1, 1);
   for (uint32_t unit = 1; unit <= 50; ++unit) {
-    const sim::Xyz white = emission(sim::unit_panel(unit), 1, 1, 1);
+    const Xyz white = emission(sim::unit_panel(unit), 1, 1, 1);
     EXPECT_NEAR(white.Y / nominal_white.Y, 1.0, 0.06) << unit;
-    EXPECT_NEAR(sim::chromaticity_of(white).x, 0.2990, 0.01) << unit;
-    EXPECT_NEAR(sim::chromaticity_of(white).y, 0.3150, 0.01) << unit;
+    EXPECT_NEAR(lutcore::chromaticity_of(white).x, 0.2990, 0.01) << unit;
+    EXPECT_NEAR(lutcore::chromaticity_of(white).y, 0.3150, 0.01) << unit;
   }
 }
 

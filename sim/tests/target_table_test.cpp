@@ -7,6 +7,8 @@
 
 namespace {
 
+using lutcore::Xyz;
+
 // 4913 lines "%f,%f,%f" whose values tell the line: line n holds n, n/2, n/4.
 std::string target_text() {
   std::string text;
@@ -19,7 +21,7 @@ std::string target_text() {
 }
 
 TEST(TargetTable, ReadsTheDriversTextExactly) {
-  std::vector<sim::Xyz> table;
+  std::vector<Xyz> table;
   std::string error;
   ASSERT_TRUE(sim::parse_target_table(target_text(), &table, &error)) << error;
   ASSERT_EQ(table.size(), 4913u);
@@ -57,13 +59,13 @@ TEST(TargetTable, RefusesMalformedTablesAndSaysWhere) {
       {"binary", std::string("1,2,3\0", 6), "not a target table text"},
   };
   for (const Case& c : cases) {
-    std::vector<sim::Xyz> untouched(2);
+    std::vector<Xyz> untouched(2);
     std::string error;
     EXPECT_FALSE(sim::parse_target_table(c.bytes, &untouched, &error)) << c.what;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
     EXPECT_EQ(untouched.size(), 2u) << c.what;
   }
-  std::vector<sim::Xyz> table;
+  std::vector<Xyz> table;
   std::string error;
   EXPECT_FALSE(sim::read_target_table_file("/nonexistent/Target3D.txt", &table, &error));
   EXPECT_NE(error.find("cannot open /nonexistent/Target3D.txt"), std::string::npos) << error;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/lut_image.h"
 #include "sim/backlight.h"
@@ -21,6 +22,8 @@
 #include "testsupport/temp_dir.h"
 
 namespace {
+
+using lutcore::Xyz;
 
 using testsupport::read_file;
 using RunResult = testsupport::ProcessResult;
@@ -179,8 +182,8 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
 }
 
 // Rows of three numbers after `skip` leading fields ("X,Y,Z" files and evaluation files).
-std::vector<sim::Xyz> xyz_rows(const std::string& text, size_t skip) {
-  std::vector<sim::Xyz> rows;
+std::vector<Xyz> xyz_rows(const std::string& text, size_t skip) {
+  std::vector<Xyz> rows;
   for (const std::vector<double>& v : testsupport::number_rows(text)) {
     rows.push_back({v.at(skip), v.at(skip + 1), v.at(skip + 2)});
   }
@@ -200,7 +203,7 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
       << r.out;
 
   // The table is the library's, for the grey ramp of the file.
-  std::vector<sim::Xyz> targets;
+  std::vector<Xyz> targets;
   std::string error;
   ASSERT_TRUE(sim::read_target_table_file(folder + "/Target3D.txt", &targets, &error)) << error;
   sim::MeasurementNoise no_noise;
@@ -219,12 +222,12 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv",
            "--backlight", level});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  const std::vector<sim::Xyz> shown = xyz_rows(out_file("MeasureJudgeColor.csv"), 0);
-  const std::vector<sim::Xyz> eval = xyz_rows(read_file(dat + "Eval_sRGB.csv"), 1);
+  const std::vector<Xyz> shown = xyz_rows(out_file("MeasureJudgeColor.csv"), 0);
+  const std::vector<Xyz> eval = xyz_rows(read_file(dat + "Eval_sRGB.csv"), 1);
   ASSERT_EQ(shown.size(), 69u);
   ASSERT_EQ(eval.size(), 69u);
   for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
-    EXPECT_LT(sim::delta_e_ab(shown[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
+    EXPECT_LT(lutcore::delta_e_ab(shown[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
   }
 
   // With noise: another table, still within reach of the targets.
@@ -239,9 +242,9 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   panel.params = sim::unit_panel(4);
   panel.luts.white_balance = noisy;
   ASSERT_TRUE(sim::read_backlight_file(folder + "/NoisyBacklight.txt", &panel.backlight, &error)) << error;
-  const std::vector<sim::Xyz> through_noisy = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  const std::vector<Xyz> through_noisy = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
-    EXPECT_LT(sim::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
+    EXPECT_LT(lutcore::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
   }
   // Target3D.txt, PanelWB.csv, PanelBacklight.txt, MeasureJudgeColor.csv, Noisy.csv, NoisyBacklight.txt,
   // InstrumentTime.txt
@@ -320,7 +323,7 @@ TEST_F(Vpanel, KeepsTheInstrumentsTimeAccountInItsFolderAcrossRuns) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(2);
   sim::MeasurementNoise no_noise;
-  const std::vector<sim::Xyz> judged = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  const std::vector<lutcore::Xyz> judged = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   sim::InstrumentAccount expected;
   for (int run_no = 0; run_no < 2; ++run_no) {
     for (size_t i = 0; i < judged.size(); ++i) {

@@ -5,19 +5,23 @@
 #include <stdexcept>
 #include <string>
 
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "sim/backlight.h"
 #include "sim/white_balance.h"
 
 namespace {
 
-constexpr sim::Chromaticity kD65{0.3127, 0.3290};
+using lutcore::Chromaticity;
+using lutcore::Xyz;
+
+constexpr Chromaticity kD65{0.3127, 0.3290};
 
 // The grey ramp of a custom target: level k shows min(1, (k/16)^2.2) of the white.
-sim::GreyRamp ramp_of(const sim::Chromaticity& white, double luminance) {
+sim::GreyRamp ramp_of(const Chromaticity& white, double luminance) {
   sim::GreyRamp ramp;
   for (int k = 0; k < sim::kGreyLevels; ++k) {
-    ramp[k] = std::min(1.0, std::pow(k / 16.0, 2.2)) * sim::xyz_from_chromaticity(white, luminance);
+    ramp[k] = std::min(1.0, std::pow(k / 16.0, 2.2)) * lutcore::xyz_from_chromaticity(white, luminance);
   }
   return ramp;
 }
@@ -32,11 +36,11 @@ double largest_grey_error(uint32_t unit, const sim::WhiteBalanceResult& balance,
   panel.luts.white_balance = balance.table;
   panel.backlight = balance.backlight;
   sim::MeasurementNoise no_noise;
-  const std::vector<sim::Xyz> shown = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  const std::vector<Xyz> shown = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   double largest = 0.0;
   for (int position = lutcore::kEvalBlackPosition + 1; position <= lutcore::kEvalWhitePosition; ++position) {
     const int level = (position - lutcore::kEvalBlackPosition) * 2;  // greys (2, 2, 2) .. (16, 16, 16)
-    largest = std::max(largest, sim::delta_e_ab(shown[position], ramp[level], ramp[16]));
+    largest = std::max(largest, lutcore::delta_e_ab(shown[position], ramp[level], ramp[16]));
   }
   return largest;
 }
@@ -158,7 +162,7 @@ TEST(WhiteBalance, TooBrightAWhiteIsLoweredKeepingItsColourAndCurve) {
 
 TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {
   // (0.10, 0.60) lies outside the panel's triangle (green corner about (0.25, 0.70)).
-  const sim::Chromaticity asked{0.10, 0.60};
+  const Chromaticity asked{0.10, 0.60};
   sim::MeasurementNoise no_noise;
   const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(1), ramp_of(asked, 100.0), no_noise);
   EXPECT_TRUE(result.white_colour_clipped);
@@ -166,8 +170,8 @@ TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {
   // On the line from the panel's white (full drive) to the colour asked, part of the way.
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(1);
-  const sim::Chromaticity native = sim::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
-  const sim::Chromaticity got = sim::chromaticity_of(result.ramp[16]);
+  const Chromaticity native = lutcore::chromaticity_of(sim::measure(panel, {4095, 4095, 4095}));
+  const Chromaticity got = lutcore::chromaticity_of(result.ramp[16]);
   const double cross = (got.x - native.x) * (asked.y - native.y) - (got.y - native.y) * (asked.x - native.x);
   EXPECT_NEAR(cross, 0.0, 1e-9);
   const double along = (got.x - native.x) / (asked.x - native.x);
@@ -181,7 +185,7 @@ TEST(WhiteBalance, AWhiteColourThePanelCannotShowIsMovedTowardsItsOwnWhite) {
 class CoarseControlDevices : public sim::WhiteBalanceDevices {
  public:
   CoarseControlDevices(uint32_t unit, int steps) : steps_(steps) { panel_.params = sim::unit_panel(unit); }
-  sim::Xyz read_patch(const sim::CodeTriple& codes) override {
+  Xyz read_patch(const sim::CodeTriple& codes) override {
     ++readings;
     return sim::measure(panel_, codes);
   }
@@ -231,7 +235,7 @@ TEST(WhiteBalance, RefusesARampWithoutAUsableWhite) {
   struct Case {
     const char* what;
     int level;
-    sim::Xyz colour;
+    Xyz colour;
     const char* message;
   };
   const Case cases[] = {
@@ -250,7 +254,7 @@ TEST(WhiteBalance, RefusesARampWithoutAUsableWhite) {
   }
   std::string error;
   EXPECT_TRUE(sim::check_grey_ramp(ramp, &error)) << error;
-  EXPECT_THROW(sim::grey_ramp_of(std::vector<sim::Xyz>(4912)), std::invalid_argument);
+  EXPECT_THROW(sim::grey_ramp_of(std::vector<Xyz>(4912)), std::invalid_argument);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace vpanel {
 
 int run_balance(const BalanceArgs& args) {
   const std::string target_path = args.folder + "/Target3D.txt";
-  std::vector<sim::Xyz> table;
+  std::vector<lutcore::Xyz> table;
   std::string error;
   if (!sim::read_target_table_file(target_path, &table, &error)) return fail(kExitBadInput, error);
   const sim::GreyRamp target = sim::grey_ramp_of(table);
@@ -26,7 +26,7 @@ int run_balance(const BalanceArgs& args) {
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
   const sim::WhiteBalanceResult result =
       sim::balance_white(sim::unit_panel(args.unit), target, noise,
-                         [&time](const sim::CodeTriple& patch, const sim::Xyz& read) { time.add_reading(patch, read); });
+                         [&time](const sim::CodeTriple& patch, const lutcore::Xyz& read) { time.add_reading(patch, read); });
   time.spend();
 
   const std::string table_path = args.folder + "/" + args.out_name;

@@ -11,7 +11,7 @@ bool InstrumentTime::load(const std::string& folder, std::string* error) {
   return sim::read_instrument_account(folder, &account_, error);
 }
 
-void InstrumentTime::add_reading(const sim::CodeTriple& patch, const sim::Xyz& read) {
+void InstrumentTime::add_reading(const sim::CodeTriple& patch, const lutcore::Xyz& read) {
   added_s_ += sim::charge_reading(model_, patch, read.Y, &account_);
 }
 

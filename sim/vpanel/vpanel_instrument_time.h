@@ -16,7 +16,7 @@ class InstrumentTime {
   // Reads the account in `folder` (a fresh one when there is none); false with `*error`
   // naming the file when it cannot be read.
   bool load(const std::string& folder, std::string* error);
-  void add_reading(const sim::CodeTriple& patch, const sim::Xyz& read);
+  void add_reading(const sim::CodeTriple& patch, const lutcore::Xyz& read);
   // Sleeps for the time added, when real time was asked for.
   void spend() const;
 

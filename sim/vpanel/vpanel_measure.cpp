@@ -34,7 +34,7 @@ int run_measure(const MeasureArgs& args) {
   sim::MeasurementNoise noise;
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
   const std::vector<sim::CodeTriple> patches = adjust ? sim::adjust_patches() : sim::judge_patches();
-  const std::vector<sim::Xyz> colours = sim::measure_patches(panel, patches, noise);
+  const std::vector<lutcore::Xyz> colours = sim::measure_patches(panel, patches, noise);
   for (size_t i = 0; i < patches.size(); ++i) time.add_reading(patches[i], colours[i]);
   time.spend();
 

@@ -29,7 +29,7 @@ int run(const figures::Options& options) {
   const generator_e2e::DataFolder folder = generator_e2e::open_data_folder(options.data_dir);
   const std::vector<ParamSet> sets =
       figures::param_sets(options.param_files.empty() ? generator_e2e::param_paths(folder) : options.param_files);
-  std::map<int, std::vector<sim::Xyz>> targets;
+  std::map<int, std::vector<lutcore::Xyz>> targets;
   for (int space : options.spaces) {
     targets[space] = generator_e2e::read_xyz_table(generator_e2e::target_path(folder, space), lutcore::kNodes);
   }

@@ -9,11 +9,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "testsupport/digest_listing.h"
 #include "testsupport/run_process.h"
 #include "testsupport/sha256.h"
 #include "testsupport/temp_dir.h"
@@ -54,43 +53,7 @@ std::string cube_text() {
   return text;
 }
 
-std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// Collects "<case> <item> <digest>" lines. Paths of the working folder are written as
-// "<folder>" first, and any text set with `stand_in` as its stand-in, so that the digests do
-// not depend on where and when the test runs.
-class Digests {
- public:
-  void add(const std::string& label, const std::string& item, const std::string& bytes,
-           const std::string& folder) {
-    std::string text = replace_all(bytes, folder, "<folder>");
-    for (const auto& [from, to] : stand_ins_) text = replace_all(text, from, to);
-    lines_.push_back(label + " " + item + " " + testsupport::sha256_hex(text));
-  }
-  void stand_in(const std::string& from, const std::string& to) {
-    if (!from.empty()) stand_ins_.emplace_back(from, to);
-  }
-  // Every file of the folder.
-  void add_folder(const std::string& label, const TempDir& folder) {
-    for (const std::string& name : testsupport::list_dir(folder.path())) {
-      add(label, name, testsupport::read_file(folder.file(name)), folder.path());
-    }
-  }
-  std::string text() const {
-    std::string all;
-    for (const std::string& line : lines_) all += line + "\n";
-    return all;
-  }
-
- private:
-  std::vector<std::string> lines_;
-  std::vector<std::pair<std::string, std::string>> stand_ins_;
-};
+using Digests = testsupport::DigestListing;
 
 // Runs a program of the build; a failure to start or a non-zero exit status fails the test.
 testsupport::ProcessResult run(const std::string& program, const std::vector<std::string>& args) {
@@ -110,7 +73,7 @@ std::string zentrup(Digests& digests, const std::string& label, const TempDir& f
               r.out.compare(r.out.size() - tail.size(), tail.size(), tail) == 0)
       << label << ": " << r.out.substr(r.out.size() > 200 ? r.out.size() - 200 : 0);
   digests.add(label, "stdout", r.out, folder.path());
-  digests.add_folder(label, folder);
+  digests.add_folder(label, folder.path());
   return r.out;
 }
 
@@ -164,41 +127,9 @@ std::string driver_runs() {
   return d.text();
 }
 
-// Empty when both listings agree; otherwise the lines that differ and this build's listing.
-std::string differences(const std::string& actual, const std::string& recorded) {
-  if (actual == recorded) return {};
-  std::map<std::string, std::string> want, got;  // "<case> <item>" -> digest
-  const auto read = [](const std::string& text, std::map<std::string, std::string>& into) {
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-      const size_t cut = line.rfind(' ');
-      into[line.substr(0, cut)] = cut == std::string::npos ? "" : line.substr(cut + 1);
-    }
-  };
-  read(recorded, want);
-  read(actual, got);
-  std::string report;
-  for (const auto& [item, digest] : want) {
-    const auto it = got.find(item);
-    if (it == got.end()) report += "missing: " + item + "\n";
-    else if (it->second != digest) report += "changed: " + item + "\n";
-  }
-  for (const auto& [item, digest] : got) {
-    if (want.count(item) == 0) report += "new:     " + item + "\n";
-  }
-  if (report.empty()) report = "same digests in another order\n";
-  return report + "digests of this build:\n" + actual;
-}
-
 // The fixture's lines of the calibration run, or of the driver runs.
 std::string recorded(bool calibration_run) {
-  std::string lines;
-  std::istringstream fixture(testsupport::read_file(kFixture));
-  for (std::string line; std::getline(fixture, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    if ((line.rfind("calibrate ", 0) == 0) == calibration_run) lines += line + "\n";
-  }
-  return lines;
+  return testsupport::fixture_lines(kFixture, "calibrate ", calibration_run);
 }
 
 TEST(CalculationDigests, Sha256OfKnownTexts) {
@@ -213,7 +144,7 @@ TEST(CalculationDigests, Sha256OfKnownTexts) {
 }
 
 TEST(CalculationDigests, DriverRunsKeepEveryFileAndLog) {
-  const std::string diff = differences(driver_runs(), recorded(false));
+  const std::string diff = testsupport::digest_differences(driver_runs(), recorded(false));
   EXPECT_TRUE(diff.empty()) << diff;
 }
 
@@ -223,16 +154,10 @@ TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   // of the calculation chain.
   const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
-  // When the run started and the build that ran it (version, commit) change from run to run:
-  // taken from the console's line "run started <time> by calibrate <build>".
-  const std::string started = "\nrun started ", by = " by calibrate ";
-  const size_t from = r.out.find(started), middle = r.out.find(by, from), end = r.out.find('\n', middle + 1);
-  ASSERT_TRUE(from != std::string::npos && middle != std::string::npos && end != std::string::npos) << r.out;
-  d.stand_in(r.out.substr(from + started.size(), middle - from - started.size()), "<time>");
-  d.stand_in(r.out.substr(middle + by.size(), end - middle - by.size()), "<build>");
+  ASSERT_TRUE(testsupport::stand_in_calibrate_run_stamp(d, r.out)) << r.out;
   d.add("calibrate", "stdout", r.out, folder.path());
-  d.add_folder("calibrate", folder);
-  const std::string diff = differences(d.text(), recorded(true));
+  d.add_folder("calibrate", folder.path());
+  const std::string diff = testsupport::digest_differences(d.text(), recorded(true));
   EXPECT_TRUE(diff.empty()) << diff;
 }
 

@@ -28,7 +28,7 @@ std::vector<double> measured_test_colours(unsigned unit) {
   sim::VirtualPanel panel{sim::unit_panel(unit), {}};
   sim::MeasurementNoise quiet;
   std::vector<double> rows;
-  for (const sim::Xyz& c : sim::measure_patches(panel, sim::adjust_patches(), quiet)) {
+  for (const lutcore::Xyz& c : sim::measure_patches(panel, sim::adjust_patches(), quiet)) {
     rows.insert(rows.end(), {c.X, c.Y, c.Z});
   }
   return rows;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "lutcore/colour_spaces.h"
 #include "lutcore/grid17.h"
 #include "option_luts.h"
 
@@ -67,55 +68,19 @@ TEST(OptionFamily, FamilyTwoTouchesOnlyItsTwoLuts) {
 
 // BT.2020 to BT.709, derived here from the primaries and the D65 white, independently of the
 // constants the library uses.
-struct Matrix3 {
-  double m[3][3];
-};
+using Matrix3 = lutcore::Mat3;
 
-Matrix3 rgb_to_xyz(const double prim[3][2], const double white[2]) {
-  double p[3][3];
-  for (int i = 0; i < 3; ++i) {
-    p[0][i] = prim[i][0] / prim[i][1];
-    p[1][i] = 1.0;
-    p[2][i] = (1 - prim[i][0] - prim[i][1]) / prim[i][1];
-  }
-  const double w[3] = {white[0] / white[1], 1.0, (1 - white[0] - white[1]) / white[1]};
-  // Solve p * s = w (Cramer).
-  const auto det = [](const double a[3][3]) {
-    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
-           a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
-           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
-  };
-  Matrix3 out{};
-  for (int col = 0; col < 3; ++col) {
-    double q[3][3];
-    for (int r = 0; r < 3; ++r)
-      for (int c = 0; c < 3; ++c) q[r][c] = c == col ? w[r] : p[r][c];
-    const double s = det(q) / det(p);
-    for (int r = 0; r < 3; ++r) out.m[r][col] = p[r][col] * s;
-  }
-  return out;
-}
-
-Matrix3 inverse(const Matrix3& a) {
-  const auto& m = a.m;
-  const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
-                     m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-                     m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-  Matrix3 inv{};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) {
-      const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
-      inv.m[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
-    }
-  }
-  return inv;
+Matrix3 rgb_to_xyz(const lutcore::Chromaticity& red, const lutcore::Chromaticity& green,
+                   const lutcore::Chromaticity& blue) {
+  Matrix3 m;
+  EXPECT_TRUE(lutcore::primaries_matrix(red, green, blue, lutcore::xyz_from_chromaticity({0.3127, 0.3290}, 1.0), &m));
+  return m;
 }
 
 Matrix3 bt2020_to_bt709() {
-  const double d65[2] = {0.3127, 0.3290};
-  const double p2020[3][2] = {{0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046}};
-  const double p709[3][2] = {{0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}};
-  const Matrix3 to_xyz = rgb_to_xyz(p2020, d65), from_xyz = inverse(rgb_to_xyz(p709, d65));
+  const Matrix3 to_xyz = rgb_to_xyz({0.708, 0.292}, {0.170, 0.797}, {0.131, 0.046});
+  Matrix3 from_xyz;
+  EXPECT_TRUE(lutcore::invert(rgb_to_xyz({0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}), &from_xyz));
   Matrix3 out{};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)

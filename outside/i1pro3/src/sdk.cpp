@@ -197,7 +197,7 @@ I1PRO3_Result Sdk::take_time(Call call, const InstrumentConfig& config,
   return I1PRO3_OK;
 }
 
-I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz,
+I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, lutcore::Xyz* xyz,
                            sim::CodeTriple* patch) {
   const std::string dir = state_dir_();
   if (dir.empty()) {
@@ -237,7 +237,7 @@ I1PRO3_Result Sdk::trigger_measurement(I1PRO3_DeviceHandle handle) {
   }
   const I1PRO3_Result fault = injected_fault(Call::kTriggerMeasurement, config);
   if (fault != I1PRO3_OK && fault != I1PRO3_MEASURED_WITH_WARNING) return fault;
-  sim::Xyz xyz;
+  lutcore::Xyz xyz;
   sim::CodeTriple patch{};
   if (const I1PRO3_Result r = measure(*device, config, &xyz, &patch)) return r;
   const auto reading_time = [&](sim::InstrumentAccount* account) {
@@ -257,7 +257,7 @@ I1PRO3_Result Sdk::get_tristimulus(I1PRO3_DeviceHandle handle, float* tristimulu
   if (!device->last) {
     return fail(Call::kGetTriStimulus, I1PRO3_NO_MEASUREMENT, "nothing measured yet");
   }
-  const sim::Xyz& xyz = *device->last;
+  const lutcore::Xyz& xyz = *device->last;
   double values[3] = {xyz.X, xyz.Y, xyz.Z};
   if (device->options[kColorSpaceType] == kCieXyY) {
     const double sum = xyz.X + xyz.Y + xyz.Z;

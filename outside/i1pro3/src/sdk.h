@@ -12,8 +12,8 @@
 #include "device_options.h"
 #include "i1pro3/i1pro3.h"
 #include "instrument_config.h"
+#include "lutcore/colour.h"
 #include "platform/clock.h"
-#include "sim/colour.h"
 #include "sim/measurement.h"
 #include "sim/reading_time.h"
 
@@ -63,7 +63,7 @@ class Sdk {
     bool open = false;
     DeviceOptions options = default_device_options();
     std::optional<Calibration> calibration;
-    std::optional<sim::Xyz> last;
+    std::optional<lutcore::Xyz> last;
     std::optional<NoiseStream> noise;  // from the first measurement after opening
   };
 
@@ -82,7 +82,7 @@ class Sdk {
   std::string read_only_option(const Device& device, I1PRO3_DeviceHandle handle,
                                std::string_view key) const;
   // What the display shows is measured: the colour and the patch on screen.
-  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz,
+  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, lutcore::Xyz* xyz,
                         sim::CodeTriple* patch);
   // Adds what `charge` takes to the instrument's time account in the state folder (kept nowhere
   // without one) and, when the model asks for real time, sleeps for it.

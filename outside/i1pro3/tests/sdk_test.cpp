@@ -50,7 +50,7 @@ class SdkTest : public ::testing::Test {
 
   std::string last_error(const char* key = "LastErrorText") { return sdk.global_option_text(key); }
 
-  sim::Xyz emission() {
+  lutcore::Xyz emission() {
     sim::DisplayState state;
     std::string error;
     EXPECT_TRUE(sim::read_display_state(dir.path(), &state, &error)) << error;
@@ -203,7 +203,7 @@ TEST_F(SdkTest, MeasuresWhatTheDisplayInTheFolderEmits) {
   ASSERT_TRUE(sim::write_unit(dir.path(), 3, &error)) << error;
   ASSERT_TRUE(sim::write_backlight(dir.path(), 0.5, &error)) << error;
   show({4095, 2048, 0});
-  const sim::Xyz expected = emission();
+  const lutcore::Xyz expected = emission();
   ASSERT_GT(expected.Y, 1.0);
 
   const I1PRO3_DeviceHandle device = ready_device();
@@ -253,7 +253,7 @@ TEST_F(SdkTest, NoiseFollowsTheSeedTheUnitAndTheOrderOfMeasurements) {
   const I1PRO3_DeviceHandle device = ready_device();
   Reading first{};
   for (int i = 0; i < 3; ++i) {
-    const sim::Xyz expected = sim::add_noise(noise, emission());
+    const lutcore::Xyz expected = sim::add_noise(noise, emission());
     ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
     const Reading reading = read(device);
     EXPECT_EQ(reading, as_floats(expected.X, expected.Y, expected.Z)) << "reading " << i;
@@ -288,7 +288,7 @@ TEST_F(SdkTest, ATriggerFaultFiresAsOftenAsSetUp) {
   // The warning code measures.
   set_up_instrument("Fail.TriggerMeasurement=13\n");
   EXPECT_EQ(sdk.trigger_measurement(device), I1PRO3_MEASURED_WITH_WARNING);
-  const sim::Xyz green = emission();
+  const lutcore::Xyz green = emission();
   EXPECT_EQ(read(device), as_floats(green.X, green.Y, green.Z));
 }
 

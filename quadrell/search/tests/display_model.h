@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "search_types.h"
 
@@ -27,14 +28,10 @@ struct DisplayModel {
 
 // Stored Lab (L* - 50, a*, b*) of xyz against white.
 inline void StoredLab(const double xyz[3], const double white[3], double lab[3]) {
-  double f[3];
-  for (int c = 0; c < 3; ++c) {
-    const double t = xyz[c] / white[c];
-    f[c] = t >= 0.00885645168 ? std::cbrt(t) : (903.2962962963 * t + 16.0) / 116.0;
-  }
-  lab[0] = 116.0 * f[1] - 66.0;
-  lab[1] = 500.0 * (f[0] - f[1]);
-  lab[2] = 200.0 * (f[1] - f[2]);
+  const lutcore::Lab stored = lutcore::xyz_to_lab(xyz, white, 66.0);
+  lab[0] = stored.L;
+  lab[1] = stored.a;
+  lab[2] = stored.b;
 }
 
 // Samples the model at the nodes: xyz always, the search table in XYZ or stored Lab.

@@ -70,6 +70,6 @@ bool clear_state_item(const std::string& dir, StateItem item, std::string* error
 // The display as the panel model sees it: the unit's panel behind the LUTs, at the backlight.
 VirtualPanel display_panel(const DisplayState& state);
 // What the display emits for the patch on screen: nothing in standby.
-Xyz display_emission(const DisplayState& state);
+lutcore::Xyz display_emission(const DisplayState& state);
 
 }  // namespace sim

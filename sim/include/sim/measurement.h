@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 #include "sim/panel_luts.h"
 #include "sim/panel_model.h"
 #include "sim/prng.h"
@@ -41,15 +41,15 @@ std::vector<CodeTriple> judge_patches();
 
 // The colour the panel shows for a drive code triple, through its LUTs and gains, at its
 // backlight. A backlight outside 0..1 is the caller's fault: std::invalid_argument.
-Xyz measure(const VirtualPanel& panel, const CodeTriple& drive);
+lutcore::Xyz measure(const VirtualPanel& panel, const CodeTriple& drive);
 
 // Every patch in order; noise, when enabled, is drawn patch by patch.
-std::vector<Xyz> measure_patches(const VirtualPanel& panel, const std::vector<CodeTriple>& patches,
+std::vector<lutcore::Xyz> measure_patches(const VirtualPanel& panel, const std::vector<CodeTriple>& patches,
                                  MeasurementNoise& noise);
 
-Xyz add_noise(MeasurementNoise& noise, const Xyz& xyz);
+lutcore::Xyz add_noise(MeasurementNoise& noise, const lutcore::Xyz& xyz);
 
 // One line "X,Y,Z" per colour, "%f" each, line feed after every line.
-std::string format_xyz_lines(const std::vector<Xyz>& colours);
+std::string format_xyz_lines(const std::vector<lutcore::Xyz>& colours);
 
 }  // namespace sim

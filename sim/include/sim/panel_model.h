@@ -11,7 +11,7 @@
 // additive (red at half drive emits more with green at full drive than alone).
 #include <cstdint>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace sim {
 
@@ -22,8 +22,8 @@ struct ToneResponse {
 };
 
 struct PanelParams {
-  Xyz primary[3];             // emission of each channel alone at full drive, black excluded
-  Xyz black;                  // emission with every channel at 0
+  lutcore::Xyz primary[3];             // emission of each channel alone at full drive, black excluded
+  lutcore::Xyz black;                  // emission with every channel at 0
   ToneResponse tone[3];
   double crosstalk[3][3] = {};  // [c][k]: share of channel k's drive pulling channel c; diagonal 0
 };
@@ -39,6 +39,6 @@ PanelParams unit_panel(uint32_t unit);
 double tone_response(const ToneResponse& tone, double drive);
 
 // The colour emitted for drives `drive` (each limited to 0..1 first).
-Xyz panel_emission(const PanelParams& panel, const double drive[3]);
+lutcore::Xyz panel_emission(const PanelParams& panel, const double drive[3]);
 
 }  // namespace sim

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace sim {
 
-bool parse_target_table(std::string_view bytes, std::vector<Xyz>* table, std::string* error);
+bool parse_target_table(std::string_view bytes, std::vector<lutcore::Xyz>* table, std::string* error);
 
 // The same for a file; the error names the file.
-bool read_target_table_file(const std::string& path, std::vector<Xyz>* table, std::string* error);
+bool read_target_table_file(const std::string& path, std::vector<lutcore::Xyz>* table, std::string* error);
 
 }  // namespace sim

@@ -37,7 +37,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 #include "sim/measurement.h"
 #include "sim/panel_luts.h"
 #include "sim/panel_model.h"
@@ -47,10 +47,10 @@ namespace sim {
 inline constexpr int kGreyLevels = 17;
 
 // Target colour of grey node (k, k, k), k = 0..16, in cd/m2; level 16 is the white.
-using GreyRamp = std::array<Xyz, kGreyLevels>;
+using GreyRamp = std::array<lutcore::Xyz, kGreyLevels>;
 
 // The grey nodes of a 4913-entry target table in 17-grid order.
-GreyRamp grey_ramp_of(const std::vector<Xyz>& target_table);
+GreyRamp grey_ramp_of(const std::vector<lutcore::Xyz>& target_table);
 
 // False with a reason when the ramp cannot be balanced to: its white must have positive,
 // finite X, Y and Z, and every value must be finite.
@@ -81,7 +81,7 @@ class WhiteBalanceDevices {
   virtual ~WhiteBalanceDevices() = default;
   // The colour the display shows for a patch of drive codes (each 0..4095), with every LUT
   // stage at identity and through the white-balance table loaded last (none at first).
-  virtual Xyz read_patch(const CodeTriple& codes) = 0;
+  virtual lutcore::Xyz read_patch(const CodeTriple& codes) = 0;
   // The equal steps of the display's brightness control over the backlight's range: the
   // levels it can set are k / backlight_steps(), k = 1 .. backlight_steps().
   virtual int backlight_steps() const = 0;
@@ -96,7 +96,7 @@ class WhiteBalanceDevices {
 WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& target);
 
 // Told of every reading a balance on the model takes: the patch and what was read.
-using ReadingObserver = std::function<void(const CodeTriple& patch, const Xyz& read)>;
+using ReadingObserver = std::function<void(const CodeTriple& patch, const lutcore::Xyz& read)>;
 
 // The same on the unit's model, read as vpanel reads it, at backlight steps of
 // 1/kBacklightSteps. Noise, when enabled, is drawn measurement by measurement.

@@ -5,41 +5,29 @@
 
 #include "ciede2000.h"
 #include "colour_stats.h"
+#include "lutcore/ciede2000.h"
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "spectral_locus.h"
 
 namespace {
 
-using sim::Lab;
+using lutcore::Lab;
 
-// Pairs from the published test data of the CIEDE2000 formula, chosen to cover each term: pure
-// hue and chroma steps in the blue, the near-neutral a* stretch, mean hues either side of the
-// 0/360 and 180 degree wrap, and large differences in every direction.
-TEST(Ciede2000, PublishedReferencePairs) {
-  const struct {
-    Lab a, b;
-    double expected;
-  } pairs[] = {
-      {{50.0, 2.6772, -79.7751}, {50.0, 0.0, -82.7485}, 2.0425},
-      {{50.0, -1.3802, -84.2814}, {50.0, 0.0, -82.7485}, 1.0000},
-      {{50.0, 0.0, 0.0}, {50.0, -1.0, 2.0}, 2.3669},
-      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0009}, 7.1792},
-      {{50.0, 2.49, -0.001}, {50.0, -2.49, 0.0011}, 7.2195},
-      {{50.0, -0.001, 2.49}, {50.0, 0.0009, -2.49}, 4.8045},
-      {{50.0, -0.001, 2.49}, {50.0, 0.0011, -2.49}, 4.7461},
-      {{50.0, 2.5, 0.0}, {50.0, 0.0, -2.5}, 4.3065},
-      {{50.0, 2.5, 0.0}, {73.0, 25.0, -18.0}, 27.1492},
-      {{50.0, 2.5, 0.0}, {61.0, -5.0, 29.0}, 22.8977},
-      {{50.0, 2.5, 0.0}, {56.0, -27.0, -3.0}, 31.9030},
-      {{50.0, 2.5, 0.0}, {58.0, 24.0, 15.0}, 19.4535},
-      {{50.0, 2.5, 0.0}, {50.0, 3.1736, 0.5854}, 1.0000},
-  };
-  for (const auto& p : pairs) {
-    EXPECT_NEAR(calibrate::ciede2000(p.a, p.b), p.expected, 5e-5)
-        << p.b.L << ", " << p.b.a << ", " << p.b.b;
-    EXPECT_NEAR(calibrate::ciede2000(p.b, p.a), p.expected, 5e-5) << "reversed";
+// The tool's copy of CIEDE2000 gives lutcore's values to the bit (lutcore's tests hold the
+// published reference pairs), over lightness, chroma and every hue quadrant, neutrals included.
+TEST(Ciede2000, SameAsLutcore) {
+  const double coords[] = {-80.0, -2.49, -0.001, 0.0, 0.0011, 2.5, 29.0};
+  for (const double a1 : coords) {
+    for (const double b1 : coords) {
+      for (const double a2 : coords) {
+        for (const double b2 : coords) {
+          const Lab p{50.0, a1, b1}, q{61.0, a2, b2};
+          ASSERT_EQ(calibrate::ciede2000(p, q), lutcore::ciede2000(p, q)) << a1 << " " << b1 << " " << a2 << " " << b2;
+        }
+      }
+    }
   }
-  EXPECT_EQ(calibrate::ciede2000({40.0, 10.0, -5.0}, {40.0, 10.0, -5.0}), 0.0);
 }
 
 calibrate::EvalSet grey_targets() {
@@ -54,8 +42,8 @@ TEST(ColourStats, DifferencesAreTakenAgainstTheTargetWhite) {
   calibrate::EvalSet measured = targets;
   measured[0] = {60.0, 60.0, 60.0};  // 20 % brighter than its target, same chromaticity
   const calibrate::ColourDifferences d = calibrate::colour_differences(measured, targets);
-  const Lab t = sim::lab_from_xyz(targets[0], targets[lutcore::kEvalWhitePosition]);
-  const Lab m = sim::lab_from_xyz(measured[0], targets[lutcore::kEvalWhitePosition]);
+  const Lab t = lutcore::lab_from_xyz(targets[0], targets[lutcore::kEvalWhitePosition]);
+  const Lab m = lutcore::lab_from_xyz(measured[0], targets[lutcore::kEvalWhitePosition]);
   EXPECT_NEAR(d.ab[0], std::hypot(m.L - t.L, std::hypot(m.a - t.a, m.b - t.b)), 1e-12);
   EXPECT_GT(d.ab[0], 5.0);
   EXPECT_NEAR(d.de2000[0], calibrate::ciede2000(t, m), 1e-12);
@@ -95,11 +83,11 @@ TEST(SpectralLocus, FollowsTheTabulatedLocus) {
       {550, 0.3016, 0.6923}, {580, 0.5125, 0.4866}, {620, 0.6915, 0.3083}, {650, 0.7260, 0.2740},
   };
   for (const auto& p : points) {
-    const sim::Chromaticity c = calibrate::spectral_chromaticity(p.nm);
+    const lutcore::Chromaticity c = calibrate::spectral_chromaticity(p.nm);
     EXPECT_NEAR(c.x, p.x, 0.015) << p.nm;
     EXPECT_NEAR(c.y, p.y, 0.015) << p.nm;
   }
-  const std::vector<sim::Chromaticity> locus = calibrate::spectral_locus(1.0);
+  const std::vector<lutcore::Chromaticity> locus = calibrate::spectral_locus(1.0);
   ASSERT_EQ(locus.size(), 231u);  // 420..650 nm
   EXPECT_NEAR(locus.front().x, 0.1714, 0.015);  // deep violet end
   EXPECT_NEAR(locus.back().x, 0.7260, 0.015);   // red end

@@ -35,10 +35,10 @@ class SlowDisplay : public calibrate::Display {
 
 class ScreenReader : public calibrate::Instrument {
  public:
-  std::vector<sim::Xyz> measure(const std::string& step, calibrate::Display& display,
+  std::vector<lutcore::Xyz> measure(const std::string& step, calibrate::Display& display,
                                 const std::vector<sim::CodeTriple>& patches) override {
     for (const sim::CodeTriple& p : patches) display.show_patch(step, p);
-    return std::vector<sim::Xyz>(patches.size());
+    return std::vector<lutcore::Xyz>(patches.size());
   }
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "device_white_balance.h"
+#include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "sensor_instrument.h"
 #include "sim/backlight.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const sim::Xyz kD65At120 = sim::xyz_from_chromaticity({0.3127, 0.3290}, 120.0);
+const lutcore::Xyz kD65At120 = lutcore::xyz_from_chromaticity({0.3127, 0.3290}, 120.0);
 
 // A target table whose grey nodes follow gamma 2.2 to D65 at 120 cd/m2 (the procedure reads
 // nothing else of it).
@@ -72,8 +73,8 @@ TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDispl
   for (int k = 1; k <= 16; ++k) {
     const double code = lutcore::level_code(k);
     const double share = std::pow(k / 16.0, 2.2);
-    const sim::Xyz want{share * kD65At120.X, share * kD65At120.Y, share * kD65At120.Z};
-    EXPECT_LT(sim::delta_e_ab(sim::measure(panel, {code, code, code}), want, kD65At120), 0.3) << "level " << k;
+    const lutcore::Xyz want{share * kD65At120.X, share * kD65At120.Y, share * kD65At120.Z};
+    EXPECT_LT(lutcore::delta_e_ab(sim::measure(panel, {code, code, code}), want, kD65At120), 0.3) << "level " << k;
   }
   ASSERT_GE(outcome.account.size(), 4u);
   EXPECT_EQ(outcome.account[0], "balanced the display to the grey ramp of " + work.file("Target3D.txt"));

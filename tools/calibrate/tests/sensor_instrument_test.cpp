@@ -26,7 +26,7 @@ TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
   calibrate::SensorInstrument sensor("open", adapter, log);
   EXPECT_EQ(sensor.description(), "i1Pro3 (simulated), serial 1000001");
   const std::vector<sim::CodeTriple> patches = sim::judge_patches();
-  const std::vector<sim::Xyz> got = sensor.measure("pass 1", screen, patches);
+  const std::vector<lutcore::Xyz> got = sensor.measure("pass 1", screen, patches);
   EXPECT_EQ(screen.patches, static_cast<int>(patches.size()));
 
   sim::VirtualPanel panel;
@@ -34,7 +34,7 @@ TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
   panel.backlight = 0.35;
   ASSERT_EQ(got.size(), patches.size());
   for (size_t k = 0; k < patches.size(); ++k) {
-    const sim::Xyz want = sim::measure(panel, patches[k]);
+    const lutcore::Xyz want = sim::measure(panel, patches[k]);
     // x, y, Y travel as floats: a few parts in ten million.
     EXPECT_NEAR(got[k].X, want.X, 1e-6 * want.Y + 1e-6) << k;
     EXPECT_NEAR(got[k].Y, want.Y, 1e-6 * want.Y + 1e-6) << k;
@@ -64,14 +64,14 @@ TEST_F(SensorInstrumentTest, AMissedTriggerIsTriedAgainAndOneThatKeepsFailingSto
 
 TEST_F(SensorInstrumentTest, APatchWhoseReadingFailsIsMeasuredAgainNeverGivenTheLastPatchsReading) {
   calibrate::SensorInstrument sensor("open", adapter, log);
-  const sim::Xyz white = sensor.measure("pass 1", screen, {{4095, 4095, 4095}}).at(0);
-  const sim::Xyz black_alone = sensor.measure("pass 1", screen, {{0, 0, 0}}).at(0);
+  const lutcore::Xyz white = sensor.measure("pass 1", screen, {{4095, 4095, 4095}}).at(0);
+  const lutcore::Xyz black_alone = sensor.measure("pass 1", screen, {{0, 0, 0}}).at(0);
   ASSERT_GT(white.Y, 10 * black_alone.Y);
 
   // A warned trigger whose result cannot be read, twice: the third trigger reads black.
   state.write("Instrument.txt",
               "Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\nFail.GetTriStimulus.Times=2\n");
-  const std::vector<sim::Xyz> read = sensor.measure("pass 2", screen, {{4095, 4095, 4095}, {0, 0, 0}});
+  const std::vector<lutcore::Xyz> read = sensor.measure("pass 2", screen, {{4095, 4095, 4095}, {0, 0, 0}});
   EXPECT_NEAR(read.at(0).Y, white.Y, 1e-6 * white.Y);
   EXPECT_NEAR(read.at(1).Y, black_alone.Y, 1e-6 * white.Y);
   EXPECT_EQ(sensor.retried_triggers(), 2);
@@ -108,7 +108,7 @@ TEST(SensorReading, XyYBecomesXyzOrIsRefused) {
   const struct {
     double x, y, Y;
     bool ok;
-    sim::Xyz xyz;
+    lutcore::Xyz xyz;
   } cases[] = {
       {0.3127, 0.3290, 100.0, true, {95.0456, 100.0, 108.9058}},
       {0.0, 0.0, 0.0, true, {0.0, 0.0, 0.0}},  // nothing measured
@@ -117,7 +117,7 @@ TEST(SensorReading, XyYBecomesXyzOrIsRefused) {
       {0.3, 0.3, INFINITY, false, {}},
   };
   for (const auto& c : cases) {
-    sim::Xyz xyz{-1, -1, -1};
+    lutcore::Xyz xyz{-1, -1, -1};
     EXPECT_EQ(calibrate::xyz_from_reading(c.x, c.y, c.Y, &xyz), c.ok) << c.x << " " << c.y << " " << c.Y;
     if (!c.ok) continue;
     EXPECT_NEAR(xyz.X, c.xyz.X, 1e-3);

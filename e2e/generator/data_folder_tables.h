@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace generator_e2e {
 
@@ -36,7 +36,7 @@ std::vector<std::string> param_paths(const DataFolder& folder);
 std::vector<std::vector<double>> read_number_rows(const std::string& path, int count, int fields);
 
 // A table of `count` lines "X,Y,Z".
-std::vector<sim::Xyz> read_xyz_table(const std::string& path, int count);
+std::vector<lutcore::Xyz> read_xyz_table(const std::string& path, int count);
 
 // The 69 tolerances of an evaluation file (lines "tolerance,X,Y,Z").
 std::vector<double> read_eval_tolerances(const std::string& path);

@@ -4,20 +4,20 @@
 // differences in CIELAB relative to the target white (evaluation position 69).
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 #include "sim/measurement.h"
 
 namespace generator_e2e {
 
 // The 125 test colours shown on `panel`, in test-colour order.
-std::vector<sim::Xyz> measure_test_colours(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise);
+std::vector<lutcore::Xyz> measure_test_colours(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise);
 
 // The targets of the 69 evaluation colours, taken from a 4913-entry target table.
-std::vector<sim::Xyz> eval_targets(const std::vector<sim::Xyz>& targets);
+std::vector<lutcore::Xyz> eval_targets(const std::vector<lutcore::Xyz>& targets);
 
 // dE*ab of 69 measured colours against 69 targets, in evaluation order; std::invalid_argument
 // on other sizes.
-std::vector<double> eval_delta_e(const std::vector<sim::Xyz>& measured, const std::vector<sim::Xyz>& targets);
+std::vector<double> eval_delta_e(const std::vector<lutcore::Xyz>& measured, const std::vector<lutcore::Xyz>& targets);
 
 // The 17-grid nodes beside the grey band (largest minus smallest level exactly 2): the ring
 // whose corrections the generator attenuates. No evaluation colour lies on it.
@@ -42,6 +42,6 @@ struct EvalFigures {
 
 // The LUTs loaded in `panel` judged against a 4913-entry target table.
 EvalFigures judge_luts(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise,
-                       const std::vector<sim::Xyz>& targets);
+                       const std::vector<lutcore::Xyz>& targets);
 
 }  // namespace generator_e2e

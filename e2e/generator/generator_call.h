@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 #include "sim/panel_luts.h"
 
 namespace generator_e2e {
@@ -17,7 +17,7 @@ using Lut = std::vector<sim::LutEntry>;  // 4913 entries in 17-grid order
 struct GeneratorInputs {
   std::string base3d_path;
   std::string param_path;
-  std::vector<sim::Xyz> targets;  // 4913, the target table
+  std::vector<lutcore::Xyz> targets;  // 4913, the target table
   std::array<double, 3> kwp{1.0, 1.0, 1.0};
   uint16_t set_cd = 600;
   int mode = 0;      // run mode and sub-mode as the calibration library passes them
@@ -32,8 +32,8 @@ struct GeneratorResult {
 
 // `meas125` holds the 125 test colours; throws std::invalid_argument on tables of the
 // wrong size.
-GeneratorResult run_initial(const GeneratorInputs& in, const std::vector<sim::Xyz>& meas125);
-GeneratorResult run_retry(const GeneratorInputs& in, const std::vector<sim::Xyz>& meas125,
-                          const std::vector<sim::Xyz>& meas125_re, const Lut& current);
+GeneratorResult run_initial(const GeneratorInputs& in, const std::vector<lutcore::Xyz>& meas125);
+GeneratorResult run_retry(const GeneratorInputs& in, const std::vector<lutcore::Xyz>& meas125,
+                          const std::vector<lutcore::Xyz>& meas125_re, const Lut& current);
 
 }  // namespace generator_e2e

@@ -1,25 +1,25 @@
-#include "standard_spaces.h"
+#include "lutcore/colour_spaces.h"
 
-namespace datagen {
+namespace lutcore {
 namespace {
 
 // Chromaticities as the standards write them.
-constexpr sim::Chromaticity kD65{0.3127, 0.3290};
-constexpr sim::Chromaticity kDciWhite{0.314, 0.351};
+constexpr Chromaticity kD65{0.3127, 0.3290};
+constexpr Chromaticity kDciWhite{0.314, 0.351};
 
-constexpr sim::Chromaticity kBt2020Red{0.708, 0.292};
-constexpr sim::Chromaticity kBt2020Green{0.170, 0.797};
-constexpr sim::Chromaticity kBt2020Blue{0.131, 0.046};
+constexpr Chromaticity kBt2020Red{0.708, 0.292};
+constexpr Chromaticity kBt2020Green{0.170, 0.797};
+constexpr Chromaticity kBt2020Blue{0.131, 0.046};
 
-constexpr sim::Chromaticity kP3Red{0.680, 0.320};
-constexpr sim::Chromaticity kP3Green{0.265, 0.690};
-constexpr sim::Chromaticity kP3Blue{0.150, 0.060};
+constexpr Chromaticity kP3Red{0.680, 0.320};
+constexpr Chromaticity kP3Green{0.265, 0.690};
+constexpr Chromaticity kP3Blue{0.150, 0.060};
 
-constexpr sim::Chromaticity kBt709Red{0.640, 0.330};
-constexpr sim::Chromaticity kBt709Green{0.300, 0.600};
-constexpr sim::Chromaticity kBt709Blue{0.150, 0.060};
+constexpr Chromaticity kBt709Red{0.640, 0.330};
+constexpr Chromaticity kBt709Green{0.300, 0.600};
+constexpr Chromaticity kBt709Blue{0.150, 0.060};
 
-constexpr sim::Chromaticity kAdobeGreen{0.210, 0.710};  // red and blue as BT.709
+constexpr Chromaticity kAdobeGreen{0.210, 0.710};  // red and blue as BT.709
 
 // Every space shares one reference white luminance, so that the display's LUTs can be
 // switched without a jump in brightness and so that the sRGB targets scaled by luminance/600
@@ -34,6 +34,28 @@ constexpr double kGamma24 = 2.4;
 
 }  // namespace
 
+bool primaries_matrix(const Chromaticity& red, const Chromaticity& green, const Chromaticity& blue,
+                      const Xyz& white, Mat3* out) {
+  const Chromaticity prims[3] = {red, green, blue};
+  Mat3 m;
+  for (int c = 0; c < 3; ++c) {
+    const Xyz unit = xyz_from_chromaticity(prims[c], 1.0);
+    m.m[0][c] = unit.X;
+    m.m[1][c] = unit.Y;
+    m.m[2][c] = unit.Z;
+  }
+  Mat3 inv;
+  if (!invert(m, &inv)) return false;
+  const double w[3] = {white.X, white.Y, white.Z};
+  const Xyz s = multiply(inv, w);
+  const double scale[3] = {s.X, s.Y, s.Z};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) m.m[r][c] *= scale[c];
+  }
+  *out = m;
+  return true;
+}
+
 const std::vector<StandardSpace>& standard_spaces() {
   static const std::vector<StandardSpace> spaces = {
       {1, "BT.2020", "BT2020", kBt2020Red, kBt2020Green, kBt2020Blue, kD65, kGamma22, kReferenceWhite},
@@ -47,4 +69,4 @@ const std::vector<StandardSpace>& standard_spaces() {
   return spaces;
 }
 
-}  // namespace datagen
+}  // namespace lutcore

@@ -8,6 +8,9 @@
 #include "testsupport/silenced_stdout.h"
 
 namespace generator_e2e {
+
+using lutcore::Xyz;
+
 namespace {
 
 static_assert(sizeof(sim::LutEntry) == 3 * sizeof(uint16_t), "LUT entries are three packed codes");
@@ -15,13 +18,13 @@ static_assert(sizeof(sim::LutEntry) == 3 * sizeof(uint16_t), "LUT entries are th
 constexpr char kInitialRun = static_cast<char>(0xFF);
 constexpr char kRetryRun = 0;
 
-std::vector<double> rows_of(const std::vector<sim::Xyz>& colours, int count, const char* name) {
+std::vector<double> rows_of(const std::vector<Xyz>& colours, int count, const char* name) {
   if (static_cast<int>(colours.size()) != count) {
     throw std::invalid_argument(std::string(name) + " needs " + std::to_string(count) + " colours");
   }
   std::vector<double> rows;
   rows.reserve(3 * colours.size());
-  for (const sim::Xyz& c : colours) rows.insert(rows.end(), {c.X, c.Y, c.Z});
+  for (const Xyz& c : colours) rows.insert(rows.end(), {c.X, c.Y, c.Z});
   return rows;
 }
 
@@ -29,8 +32,8 @@ const double (*as_rows(const std::vector<double>& v))[3] {
   return reinterpret_cast<const double(*)[3]>(v.data());
 }
 
-GeneratorResult call(const GeneratorInputs& in, char loop_code, const std::vector<sim::Xyz>& meas125,
-                     const std::vector<sim::Xyz>* meas125_re, const Lut& current) {
+GeneratorResult call(const GeneratorInputs& in, char loop_code, const std::vector<Xyz>& meas125,
+                     const std::vector<Xyz>* meas125_re, const Lut& current) {
   if (static_cast<int>(current.size()) != lutcore::kNodes) {
     throw std::invalid_argument("the current LUT needs 4913 entries");
   }
@@ -54,12 +57,12 @@ GeneratorResult call(const GeneratorInputs& in, char loop_code, const std::vecto
 
 }  // namespace
 
-GeneratorResult run_initial(const GeneratorInputs& in, const std::vector<sim::Xyz>& meas125) {
+GeneratorResult run_initial(const GeneratorInputs& in, const std::vector<Xyz>& meas125) {
   return call(in, kInitialRun, meas125, nullptr, sim::identity_lut3d());
 }
 
-GeneratorResult run_retry(const GeneratorInputs& in, const std::vector<sim::Xyz>& meas125,
-                          const std::vector<sim::Xyz>& meas125_re, const Lut& current) {
+GeneratorResult run_retry(const GeneratorInputs& in, const std::vector<Xyz>& meas125,
+                          const std::vector<Xyz>& meas125_re, const Lut& current) {
   return call(in, kRetryRun, meas125, &meas125_re, current);
 }
 

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 
 namespace generator_e2e {
+
+using lutcore::Lab;
+using lutcore::Xyz;
+
 namespace {
 
 constexpr int kNonGreyColours = lutcore::kEvalBlackPosition;  // positions 1..60
@@ -39,28 +44,28 @@ int one_level_in(int node) {
 
 }  // namespace
 
-std::vector<sim::Xyz> measure_test_colours(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise) {
+std::vector<Xyz> measure_test_colours(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise) {
   return sim::measure_patches(panel, sim::adjust_patches(), noise);
 }
 
-std::vector<sim::Xyz> eval_targets(const std::vector<sim::Xyz>& targets) {
+std::vector<Xyz> eval_targets(const std::vector<Xyz>& targets) {
   if (static_cast<int>(targets.size()) != lutcore::kNodes) {
     throw std::invalid_argument("a target table has 4913 colours");
   }
-  std::vector<sim::Xyz> eval;
+  std::vector<Xyz> eval;
   for (int node : lutcore::kEvalGridList) eval.push_back(targets[node]);
   return eval;
 }
 
-std::vector<double> eval_delta_e(const std::vector<sim::Xyz>& measured, const std::vector<sim::Xyz>& targets) {
+std::vector<double> eval_delta_e(const std::vector<Xyz>& measured, const std::vector<Xyz>& targets) {
   if (static_cast<int>(measured.size()) != lutcore::kEvalColours ||
       static_cast<int>(targets.size()) != lutcore::kEvalColours) {
     throw std::invalid_argument("an evaluation compares 69 colours with 69 targets");
   }
-  const sim::Xyz& white = targets[lutcore::kEvalWhitePosition];
+  const Xyz& white = targets[lutcore::kEvalWhitePosition];
   std::vector<double> delta_e;
   for (int k = 0; k < lutcore::kEvalColours; ++k) {
-    delta_e.push_back(sim::delta_e_ab(measured[k], targets[k], white));
+    delta_e.push_back(lutcore::delta_e_ab(measured[k], targets[k], white));
   }
   return delta_e;
 }
@@ -75,24 +80,24 @@ std::vector<int> near_grey_nodes() {
 }
 
 EvalFigures judge_luts(const sim::VirtualPanel& panel, sim::MeasurementNoise& noise,
-                       const std::vector<sim::Xyz>& targets) {
-  const std::vector<sim::Xyz> targets69 = eval_targets(targets);
+                       const std::vector<Xyz>& targets) {
+  const std::vector<Xyz> targets69 = eval_targets(targets);
   EvalFigures figures;
   figures.delta_e = eval_delta_e(sim::measure_patches(panel, sim::judge_patches(), noise), targets69);
   figures.non_grey = stats_of(figures.delta_e, kNonGreyColours);
   figures.all = stats_of(figures.delta_e, lutcore::kEvalColours);
 
-  const sim::Xyz& white = targets69[lutcore::kEvalWhitePosition];
+  const Xyz& white = targets69[lutcore::kEvalWhitePosition];
   auto error_at = [&](int node) {
-    const sim::Lab shown = sim::lab_from_xyz(sim::measure(panel, node_codes(node)), white);
-    const sim::Lab wanted = sim::lab_from_xyz(targets[node], white);
-    return sim::Lab{shown.L - wanted.L, shown.a - wanted.a, shown.b - wanted.b};
+    const Lab shown = lutcore::lab_from_xyz(sim::measure(panel, node_codes(node)), white);
+    const Lab wanted = lutcore::lab_from_xyz(targets[node], white);
+    return Lab{shown.L - wanted.L, shown.a - wanted.a, shown.b - wanted.b};
   };
   std::vector<double> ring, step;
   for (int node : near_grey_nodes()) {
-    const sim::Lab error = error_at(node);
-    ring.push_back(sim::delta_e_ab(error, sim::Lab{}));
-    step.push_back(sim::delta_e_ab(error, error_at(one_level_in(node))));
+    const Lab error = error_at(node);
+    ring.push_back(lutcore::delta_e_ab(error, Lab{}));
+    step.push_back(lutcore::delta_e_ab(error, error_at(one_level_in(node))));
   }
   figures.near_grey = stats_of(ring, ring.size());
   figures.near_grey_step = stats_of(step, step.size());

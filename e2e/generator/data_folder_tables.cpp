@@ -94,8 +94,8 @@ std::vector<std::vector<double>> read_number_rows(const std::string& path, int c
   return rows;
 }
 
-std::vector<sim::Xyz> read_xyz_table(const std::string& path, int count) {
-  std::vector<sim::Xyz> table;
+std::vector<lutcore::Xyz> read_xyz_table(const std::string& path, int count) {
+  std::vector<lutcore::Xyz> table;
   for (const std::vector<double>& row : read_number_rows(path, count, 3)) {
     table.push_back({row[0], row[1], row[2]});
   }

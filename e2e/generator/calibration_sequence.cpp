@@ -30,7 +30,7 @@ SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& op
     panel.luts.white_balance = result.balance.table;
     panel.backlight = result.balance.backlight;
   }
-  const std::vector<sim::Xyz> meas125 = measure_test_colours(panel, noise);
+  const std::vector<lutcore::Xyz> meas125 = measure_test_colours(panel, noise);
   result.identity = judge_luts(panel, noise, in.targets);
 
   result.initial_run = run_initial(in, meas125);
@@ -39,7 +39,7 @@ SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& op
   result.initial = judge_luts(panel, noise, in.targets);
   Lut current = result.initial_run.lut;
   for (int retry = 1; retry <= options.retries; ++retry) {
-    const std::vector<sim::Xyz> meas125_re = measure_test_colours(panel, noise);
+    const std::vector<lutcore::Xyz> meas125_re = measure_test_colours(panel, noise);
     const GeneratorResult run = run_retry(in, meas125, meas125_re, current);
     if (retry == 1) {
       result.retry_run = run;
