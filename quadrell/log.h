@@ -5,7 +5,7 @@
 namespace quadrell {
 
 using lutcore::Log;
-using lutcore::LogSink;
+using lutcore::LogOutput;
 using lutcore::StdoutSink;
 using lutcore::StringSink;
 

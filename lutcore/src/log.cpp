@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/format.h"
+
 namespace lutcore {
 
 void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
@@ -13,27 +15,11 @@ void Log::text(std::string_view text) const {
 
 void Log::operator()(const char* format, ...) const {
   if (sink_ == nullptr) return;
-  char line[512];
   va_list args;
   va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(line, sizeof line, format, args);
+  const std::string line = platform::format_list(format, args);
   va_end(args);
-  if (length < 0) {
-    va_end(again);
-    return;
-  }
-  if (static_cast<size_t>(length) < sizeof line) {
-    va_end(again);
-    sink_->write(std::string_view(line, static_cast<size_t>(length)));
-    return;
-  }
-  std::string longer(static_cast<size_t>(length) + 1, '\0');
-  std::vsnprintf(longer.data(), longer.size(), format, again);
-  va_end(again);
-  longer.pop_back();
-  sink_->write(longer);
+  if (!line.empty()) sink_->write(line);
 }
 
 }  // namespace lutcore

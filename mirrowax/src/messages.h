@@ -1,8 +1,9 @@
 #pragma once
 // The library's message texts (UTF-8) and the two helpers every entry point uses to fill them.
-#include <cstdio>
 #include <string>
 #include <utility>
+
+#include "platform/format.h"
 
 namespace mirrowax {
 
@@ -61,16 +62,7 @@ inline constexpr const char kSize3D[] = "*** Cube(3D-LUT): %d\n";
 inline constexpr const char kSizeBoth[] = "*** Cube(1D-LUT): %d, Cube(3D-LUT): %d\n";
 }  // namespace msg
 
-// printf-style formatting into a std::string.
-template <typename... Args>
-std::string format(const char* fmt, Args... args) {
-  const int length = std::snprintf(nullptr, 0, fmt, args...);
-  if (length <= 0) return {};
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), fmt, args...);
-  text.pop_back();
-  return text;
-}
+using platform::format;
 
 // Runs `body` (which returns a result code) and turns any exception it lets out, such as
 // memory exhaustion, into -1 with the function's "unexpected error" text.

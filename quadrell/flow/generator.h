@@ -28,7 +28,7 @@ struct GeneratorArguments {
 };
 
 struct GeneratorServices {
-  LogSink* log = nullptr;  // null: the call logs nothing
+  LogOutput* log = nullptr;  // null: the call logs nothing
   SearchRunner search;     // empty: ClcTrans
 };
 

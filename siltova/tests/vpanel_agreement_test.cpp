@@ -1,6 +1,7 @@
 // One display, two instruments: the adapter (through libsiltova.so and the SDK stand-in) and
 // the real vpanel program measure the 125 test colours on the same unit, through the same
-// LUTs, white-balance table and backlight, and must read the same colours.
+// LUTs, white-balance table and backlight, and must read the same colours, and take the same
+// modelled time for them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "sim/display_state.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
+#include "sim/reading_time.h"
 #include "siltova/siltova.h"
 #include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
@@ -135,6 +137,37 @@ TEST_F(AdapterAndVpanel, ReadTheSameColoursWithoutNoise) {
   bare.params = sim::unit_panel(kUnit);
   ASSERT_GT(std::fabs(colours.back()[1] - sim::measure(bare, {4095, 4095, 4095}).Y), 100.0);
   expect_adapter_reads(colours);
+}
+
+sim::InstrumentAccount account_in(const std::string& folder) {
+  sim::InstrumentAccount account;
+  std::string error;
+  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  return account;
+}
+
+TEST_F(AdapterAndVpanel, TakeTheSameTimeAndShareTheAccountOfAFolder) {
+  expect_adapter_reads(vpanel_measure({}));
+  const sim::InstrumentAccount adapter = account_in(display());
+  const sim::InstrumentAccount direct = account_in(files());
+  EXPECT_EQ(adapter.readings, 125u);
+  EXPECT_EQ(direct.readings, 125u);
+  EXPECT_EQ(adapter.settles, direct.settles);
+  // Both from the same luminances (vpanel's six decimals against the adapter's doubles).
+  EXPECT_NEAR(adapter.reading_s, direct.reading_s, 1e-3);
+  EXPECT_GT(direct.reading_s, 125 * 0.4 + 1.0);
+  EXPECT_EQ(adapter.calibrations, 1u);
+  EXPECT_EQ(direct.calibrations, 0u);
+  EXPECT_NEAR(adapter.total_s(), direct.total_s() + 5.0, 1e-3);
+
+  // Another process reads the adapter's account and carries it on: vpanel in the state folder.
+  const testsupport::ProcessResult r = testsupport::run_process(
+      std::string(PVS_BIN_DIR) + "/vpanel", {"measure", "--folder", display(), "--kind", "judge"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const sim::InstrumentAccount carried = account_in(display());
+  EXPECT_EQ(carried.readings, 125u + 69u);
+  EXPECT_EQ(carried.calibrations, 1u);
+  EXPECT_GT(carried.total_s(), adapter.total_s() + 69 * 0.4);
 }
 
 TEST_F(AdapterAndVpanel, ReadTheSameColoursWithTheSameNoise) {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the table readers (3D LUT, 1D LUT, white-balance table, target
-// table) and the backlight file reader: they must accept or reject, never crash.
+// table), the backlight file reader and the instrument's time account: they must accept or
+// reject, never crash; an account that was accepted reads back the same once written again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 
 #include "sim/backlight.h"
 #include "sim/lut_files.h"
+#include "sim/reading_time.h"
 #include "sim/target_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,5 +31,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   double level = 0.0;
   if (sim::parse_backlight_file(bytes, &level, &error) && !(level > 0.0 && level <= 1.0)) __builtin_trap();
+  sim::InstrumentAccount account;
+  if (sim::parse_instrument_account(bytes, &account, &error)) {
+    sim::InstrumentAccount again;
+    if (!sim::parse_instrument_account(sim::format_instrument_account(account), &again, &error) ||
+        again.readings != account.readings || again.settles != account.settles ||
+        again.calibrations != account.calibrations || again.last_patch != account.last_patch) {
+      __builtin_trap();
+    }
+  }
   return 0;
 }

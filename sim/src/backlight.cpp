@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 
+#include "platform/number_text.h"
 #include "text_table.h"
 
 namespace sim {
@@ -29,7 +29,7 @@ bool parse_backlight_level(std::string_view text, double* level, std::string* er
   constexpr auto npos = std::string_view::npos;
   const bool plain = text.size() <= kMaxLevelChars && text.find_first_not_of("0123456789.") == npos &&
                      text.find_first_of("0123456789") != npos && std::count(text.begin(), text.end(), '.') <= 1;
-  const double value = plain ? std::strtod(std::string(text).c_str(), nullptr) : 0.0;
+  const double value = plain ? platform::read_real(text).value_or(0.0) : 0.0;
   if (!(value > 0.0 && value <= 1.0)) {
     *error = "expected a backlight level above 0 and at most 1 (for instance 0.1765), found " + quoted(text);
     return false;

@@ -1,10 +1,10 @@
 #include "sim/target_table.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
+#include <optional>
 
 #include "lutcore/grid17.h"
+#include "platform/number_text.h"
 #include "text_table.h"
 
 namespace sim {
@@ -12,13 +12,9 @@ namespace {
 
 // A finite decimal number ("%f" writes them; exponents are accepted too).
 bool parse_number(std::string_view field, double* value) {
-  if (field.empty()) return false;
-  double parsed = 0.0;
-  const char* end = field.data() + field.size();
-  const auto result = std::from_chars(field.data(), end, parsed, std::chars_format::general);
-  if (result.ec != std::errc() || result.ptr != end || !std::isfinite(parsed)) return false;
-  *value = parsed;
-  return true;
+  const std::optional<double> parsed = platform::read_real(field);
+  if (parsed) *value = *parsed;
+  return parsed.has_value();
 }
 
 }  // namespace

@@ -10,9 +10,13 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
+#include "platform/format.h"
 #include "sim/backlight.h"
 
 namespace sim {
+
+using platform::format;
+
 namespace {
 
 constexpr double kMaxCode = lutcore::kMaxCode;
@@ -189,8 +193,15 @@ std::vector<LutEntry> table_through(const std::vector<Drive>& drives) {
 // instrument's noise, the backlight in steps of kBacklightSteps.
 class ModelDevices : public WhiteBalanceDevices {
  public:
-  ModelDevices(const PanelParams& unit, MeasurementNoise& noise) : noise_(noise) { panel_.params = unit; }
-  Xyz read_patch(const CodeTriple& codes) override { return add_noise(noise_, measure(panel_, codes)); }
+  ModelDevices(const PanelParams& unit, MeasurementNoise& noise, const ReadingObserver& on_reading)
+      : noise_(noise), on_reading_(on_reading) {
+    panel_.params = unit;
+  }
+  Xyz read_patch(const CodeTriple& codes) override {
+    const Xyz read = add_noise(noise_, measure(panel_, codes));
+    if (on_reading_) on_reading_(codes, read);
+    return read;
+  }
   int backlight_steps() const override { return kBacklightSteps; }
   void set_backlight(double level) override { panel_.backlight = level; }
   void load_white_balance(const std::vector<LutEntry>& table) override { panel_.luts.white_balance = table; }
@@ -198,6 +209,7 @@ class ModelDevices : public WhiteBalanceDevices {
  private:
   VirtualPanel panel_;
   MeasurementNoise& noise_;
+  const ReadingObserver& on_reading_;
 };
 
 }  // namespace
@@ -273,18 +285,13 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
   return result;
 }
 
-WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise) {
-  ModelDevices devices(unit, noise);
+WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target, MeasurementNoise& noise,
+                                 const ReadingObserver& on_reading) {
+  ModelDevices devices(unit, noise, on_reading);
   return balance_white(devices, target);
 }
 
 namespace {
-
-std::string format(const char* pattern, double a, double b = 0.0, double c = 0.0) {
-  char text[128];
-  std::snprintf(text, sizeof text, pattern, a, b, c);
-  return text;
-}
 
 std::string describe_white(const Xyz& white) {
   const Chromaticity c = chromaticity_of(white);

@@ -13,6 +13,7 @@
 #include "sim/backlight.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
+#include "sim/reading_time.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
 #include "testsupport/number_rows.h"
@@ -84,7 +85,7 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(out_file("MeasureJudgeColor.csv"),
             sim::format_xyz_lines(sim::measure_patches(panel, sim::judge_patches(), no_noise)));
-  EXPECT_EQ(files_in_out(), 2u);
+  EXPECT_EQ(files_in_out(), 3u);  // and the instrument's time account
 }
 
 TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
@@ -242,8 +243,9 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
     EXPECT_LT(sim::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
   }
-  // Target3D.txt, PanelWB.csv, PanelBacklight.txt, MeasureJudgeColor.csv, Noisy.csv, NoisyBacklight.txt
-  EXPECT_EQ(files_in_out(), 6u);
+  // Target3D.txt, PanelWB.csv, PanelBacklight.txt, MeasureJudgeColor.csv, Noisy.csv, NoisyBacklight.txt,
+  // InstrumentTime.txt
+  EXPECT_EQ(files_in_out(), 7u);
 }
 
 TEST_F(Vpanel, BalanceReportsALoweredWhite) {
@@ -300,6 +302,60 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
     const std::string shown = expect_refused(c.args, c.exit_code, c.message);
     EXPECT_EQ(testsupport::list_dir(c.folder).size(), c.files) << shown;
   }
+}
+
+sim::InstrumentAccount account_in(const std::string& folder) {
+  sim::InstrumentAccount account;
+  std::string error;
+  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  return account;
+}
+
+// Each run adds its readings to the folder's account with the shared model; the balance counts
+// every reading it took.
+TEST_F(Vpanel, KeepsTheInstrumentsTimeAccountInItsFolderAcrossRuns) {
+  const std::string folder = out_folder();
+  RunResult r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "2"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(2);
+  sim::MeasurementNoise no_noise;
+  const std::vector<sim::Xyz> judged = sim::measure_patches(panel, sim::judge_patches(), no_noise);
+  sim::InstrumentAccount expected;
+  for (int run_no = 0; run_no < 2; ++run_no) {
+    for (size_t i = 0; i < judged.size(); ++i) {
+      sim::charge_reading(sim::ReadingTimeModel{}, sim::judge_patches()[i], judged[i].Y, &expected);
+    }
+  }
+  ASSERT_EQ(account_in(folder).readings, 69u);
+
+  r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "2"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const sim::InstrumentAccount account = account_in(folder);
+  EXPECT_EQ(account.readings, 138u);
+  EXPECT_EQ(account.settles, expected.settles);
+  EXPECT_EQ(account.calibrations, 0u);
+  EXPECT_NEAR(account.reading_s, expected.reading_s, 1e-4);
+  EXPECT_NEAR(account.settle_s, expected.settle_s, 1e-4);
+  EXPECT_EQ(account.last_patch, sim::judge_patches().back());
+
+  write("out/Target3D.txt", read_file(std::string(PVS_BIN_DIR) + "/dat/Target_sRGB.csv"));
+  r = run({"balance", "--folder", folder, "--unit", "2"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  const size_t said = r.out.find(" measurements;");
+  ASSERT_NE(said, std::string::npos) << r.out;
+  const uint64_t balance_readings = std::stoull(r.out.substr(r.out.rfind(' ', said - 1) + 1));
+  const sim::InstrumentAccount after = account_in(folder);
+  EXPECT_EQ(after.readings, 138u + balance_readings);
+  EXPECT_GT(after.reading_s, account.reading_s + 0.4 * static_cast<double>(balance_readings));
+}
+
+TEST_F(Vpanel, ABrokenAccountFailsTheRunAndIsLeftAsItWas) {
+  const std::string broken = "Readings=lots\n";
+  write("out/InstrumentTime.txt", broken);
+  expect_refused({"measure", "--folder", out_folder(), "--kind", "adjust"}, 3, "InstrumentTime.txt: line 1");
+  EXPECT_EQ(out_file("InstrumentTime.txt"), broken);
+  EXPECT_EQ(files_in_out(), 1u);  // no measurement file
 }
 
 TEST_F(Vpanel, HelpDescribesTheCommand) {

@@ -1,11 +1,11 @@
 #include "vpanel_args.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <map>
+#include <string_view>
 #include <utility>
 
+#include "platform/command_line.h"
+#include "platform/number_text.h"
 #include "sim/backlight.h"
 
 namespace vpanel {
@@ -49,108 +49,93 @@ const char kUsage[] =
     "  --unit N          simulated unit 0..4294967295 (0 is the nominal panel); default 1\n"
     "  --noise           add instrument noise, seed 1\n"
     "  --noise-seed S    add instrument noise drawn from seed S (0..2^64-1)\n"
+    "  --real-time       spend the instrument's modelled reading time (sleep) as well\n"
+    "Every reading is added to the instrument's time account \"InstrumentTime.txt\" in DIR\n"
+    "(readings, modelled seconds), written with the output.\n"
     "\n"
     "Exit status: 0 written, 2 bad command line, 3 an input file cannot be read or is\n"
     "malformed, 4 the output file cannot be written.\n";
 
 namespace {
 
-struct OptionSpec {
-  const char* name;
-  bool takes_value;
-};
+using platform::OptionSpec;
+using platform::OptionValue;
 
-const OptionSpec kMeasureOptions[] = {{"--folder", true},    {"--kind", true},  {"--lut", true},
-                                      {"--lut1d", true},     {"--wb", true},    {"--gain", true},
-                                      {"--backlight", true}, {"--unit", true},  {"--noise", false},
-                                      {"--noise-seed", true}};
-const OptionSpec kBalanceOptions[] = {{"--folder", true}, {"--out", true},      {"--backlight-out", true},
-                                      {"--unit", true},   {"--noise", false}, {"--noise-seed", true}};
-
-bool parse_unsigned(const std::string& text, uint64_t max, uint64_t* value) {
-  if (text.empty() || text.size() > 20) return false;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-  }
-  errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE || v > max) return false;
-  *value = v;
-  return true;
-}
+// "--noise-seed" counts as "--noise", so that the two exclude each other.
+const OptionSpec kMeasureOptions[] = {
+    {"--help", OptionValue::kNone, true}, {"-h", OptionValue::kNone, true}, {"--folder", OptionValue::kNonEmpty}, {"--kind", OptionValue::kNonEmpty},
+    {"--lut", OptionValue::kNonEmpty}, {"--lut1d", OptionValue::kNonEmpty}, {"--wb", OptionValue::kNonEmpty},
+    {"--gain", OptionValue::kNonEmpty}, {"--backlight", OptionValue::kNonEmpty},
+    {"--unit", OptionValue::kNonEmpty}, {"--noise", OptionValue::kNone},
+    {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}, {"--real-time", OptionValue::kNone}};
+const OptionSpec kBalanceOptions[] = {
+    {"--help", OptionValue::kNone, true}, {"-h", OptionValue::kNone, true}, {"--folder", OptionValue::kNonEmpty}, {"--out", OptionValue::kNonEmpty},
+    {"--backlight-out", OptionValue::kNonEmpty}, {"--unit", OptionValue::kNonEmpty},
+    {"--noise", OptionValue::kNone}, {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"},
+    {"--real-time", OptionValue::kNone}};
 
 bool parse_gains(const std::string& text, double gain[3]) {
-  const char* at = text.c_str();
+  size_t at = 0;
   for (int c = 0; c < 3; ++c) {
-    char* end = nullptr;
-    errno = 0;
-    const double g = std::strtod(at, &end);
-    if (end == at || errno == ERANGE || !std::isfinite(g) || g < 0.0 || g > 1.0) return false;
-    if (*end != (c < 2 ? ',' : '\0')) return false;
-    gain[c] = g;
-    at = end + 1;
+    const size_t comma = c < 2 ? text.find(',', at) : text.size();
+    if (comma == std::string::npos) return false;
+    const std::optional<double> g = platform::read_real(std::string_view(text).substr(at, comma - at));
+    if (!g || *g < 0.0 || *g > 1.0) return false;
+    gain[c] = *g;
+    at = comma + 1;
   }
   return true;
 }
 
-// The options given, by name ("--noise-seed" filed under "--noise", so that the two exclude
-// each other); flags hold an empty value. Unknown, repeated and valueless options fail.
+std::string option_error(const platform::OptionError& error, const std::string& command) {
+  switch (error.fault) {
+    case platform::OptionFault::kUnknown:
+      return "unknown option \"" + error.option + "\" for " + command;
+    case platform::OptionFault::kRepeated:
+      return "option " + error.option + " given twice";
+    case platform::OptionFault::kMissingValue:
+      return "option " + error.option + " needs a value";
+    case platform::OptionFault::kEmptyValue:
+      break;
+  }
+  return "option " + error.option + " needs a non-empty value";
+}
+
+// The options given, by what they count as ("--noise-seed" as "--noise"); flags hold an empty
+// value, "--noise" the seed 1. Unknown, repeated and valueless options fail.
 template <size_t N>
 bool collect_options(const std::vector<std::string>& args, const OptionSpec (&specs)[N], bool* help,
                      std::map<std::string, std::string>* given, std::string* error) {
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option == "--help" || option == "-h") {
+  platform::OptionReader reader(args, 1, specs);
+  while (const std::optional<platform::GivenOption> option = reader.next()) {
+    if (option->is("--help") || option->is("-h")) {
       *help = true;
-      continue;
+    } else {
+      const char* key = option->spec->counts_as != nullptr ? option->spec->counts_as : option->spec->name;
+      (*given)[key] = option->is("--noise") ? "1" : option->value;
     }
-    const OptionSpec* spec = nullptr;
-    for (const OptionSpec& s : specs) {
-      if (option == s.name) spec = &s;
-    }
-    if (spec == nullptr) {
-      *error = "unknown option \"" + option + "\" for " + args[0];
-      return false;
-    }
-    const std::string key = option == "--noise-seed" ? "--noise" : option;
-    if (given->count(key) != 0) {
-      *error = "option " + option + " given twice";
-      return false;
-    }
-    std::string value;
-    if (spec->takes_value) {
-      if (i + 1 >= args.size()) {
-        *error = "option " + option + " needs a value";
-        return false;
-      }
-      value = args[++i];
-      if (value.empty()) {
-        *error = "option " + option + " needs a non-empty value";
-        return false;
-      }
-    }
-    (*given)[key] = option == "--noise" ? "1" : value;
   }
-  return true;
+  if (reader.error()) *error = option_error(*reader.error(), args[0]);
+  return !reader.error();
 }
 
 // --unit and --noise / --noise-seed, shared by both commands.
 bool parse_unit_and_noise(const std::map<std::string, std::string>& given, uint32_t* unit,
                           std::optional<uint64_t>* noise_seed, std::string* error) {
-  uint64_t number = 0;
   if (const auto it = given.find("--unit"); it != given.end()) {
-    if (!parse_unsigned(it->second, UINT32_MAX, &number)) {
+    const std::optional<uint64_t> number = platform::read_unsigned(it->second, UINT32_MAX);
+    if (!number) {
       *error = "--unit needs a whole number 0..4294967295, not \"" + it->second + "\"";
       return false;
     }
-    *unit = static_cast<uint32_t>(number);
+    *unit = static_cast<uint32_t>(*number);
   }
   if (const auto it = given.find("--noise"); it != given.end()) {
-    if (!parse_unsigned(it->second, UINT64_MAX, &number)) {
+    *noise_seed = platform::read_unsigned(it->second);
+    if (!*noise_seed) {
       *error = "--noise-seed needs a whole number 0..18446744073709551615, not \"" + it->second + "\"";
       return false;
     }
-    *noise_seed = number;
   }
   return true;
 }
@@ -188,6 +173,7 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     }
   }
   if (!parse_unit_and_noise(given, &m->unit, &m->noise_seed, error)) return false;
+  m->real_time = given.count("--real-time") != 0;
   if (m->folder.empty()) {
     *error = "--folder is required";
     return false;
@@ -217,6 +203,7 @@ bool make_balance_args(const std::map<std::string, std::string>& given, BalanceA
     return false;
   }
   if (!parse_unit_and_noise(given, &b->unit, &b->noise_seed, error)) return false;
+  b->real_time = given.count("--real-time") != 0;
   if (b->folder.empty()) {
     *error = "--folder is required";
     return false;

@@ -22,6 +22,7 @@ struct MeasureArgs {
   double backlight = 1.0;  // above 0, at most 1
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
+  bool real_time = false;              // sleep for the modelled reading time
 };
 
 struct BalanceArgs {
@@ -30,6 +31,7 @@ struct BalanceArgs {
   std::string backlight_out_name = sim::kBacklightFile;
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
+  bool real_time = false;              // sleep for the modelled reading time
 };
 
 struct ParsedArgs {

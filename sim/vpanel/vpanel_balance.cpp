@@ -7,6 +7,7 @@
 #include "sim/lut_files.h"
 #include "sim/target_table.h"
 #include "sim/white_balance.h"
+#include "vpanel_instrument_time.h"
 
 namespace vpanel {
 
@@ -18,15 +19,23 @@ int run_balance(const BalanceArgs& args) {
   const sim::GreyRamp target = sim::grey_ramp_of(table);
   if (!sim::check_grey_ramp(target, &error)) return fail(kExitBadInput, target_path + ": " + error);
 
+  InstrumentTime time(args.real_time);
+  if (!time.load(args.folder, &error)) return fail(kExitBadInput, error);
+
   sim::MeasurementNoise noise;
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
-  const sim::WhiteBalanceResult result = sim::balance_white(sim::unit_panel(args.unit), target, noise);
+  const sim::WhiteBalanceResult result =
+      sim::balance_white(sim::unit_panel(args.unit), target, noise,
+                         [&time](const sim::CodeTriple& patch, const sim::Xyz& read) { time.add_reading(patch, read); });
+  time.spend();
 
   const std::string table_path = args.folder + "/" + args.out_name;
   const std::string backlight_path = args.folder + "/" + args.backlight_out_name;
   const std::string table_text = sim::format_code_lines(result.table);
   const std::string backlight_text = sim::format_backlight(result.backlight);
-  if (!platform::write_files_atomically({{table_path, table_text}, {backlight_path, backlight_text}}, &error)) {
+  const std::string time_text = time.text();
+  if (!platform::write_files_atomically(
+          {{table_path, table_text}, {backlight_path, backlight_text}, {time.path(), time_text}}, &error)) {
     return fail(kExitCannotWrite, error);
   }
   std::cout << "vpanel: balanced unit " << args.unit << (args.noise_seed ? " (with noise)" : "")

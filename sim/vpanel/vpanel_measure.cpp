@@ -5,6 +5,7 @@
 #include "platform/atomic_file.h"
 #include "sim/lut_files.h"
 #include "sim/measurement.h"
+#include "vpanel_instrument_time.h"
 
 namespace vpanel {
 
@@ -26,15 +27,22 @@ int run_measure(const MeasureArgs& args) {
   panel.backlight = args.backlight;
   if (!is_directory(args.folder)) return fail(kExitCannotWrite, "no folder " + args.folder);
 
+  InstrumentTime time(args.real_time);
+  if (!time.load(args.folder, &error)) return fail(kExitBadInput, error);
+
   const bool adjust = args.kind == Kind::kAdjust;
   sim::MeasurementNoise noise;
   if (args.noise_seed) noise = sim::make_noise(*args.noise_seed, args.unit);
-  const std::vector<sim::Xyz> colours =
-      sim::measure_patches(panel, adjust ? sim::adjust_patches() : sim::judge_patches(), noise);
+  const std::vector<sim::CodeTriple> patches = adjust ? sim::adjust_patches() : sim::judge_patches();
+  const std::vector<sim::Xyz> colours = sim::measure_patches(panel, patches, noise);
+  for (size_t i = 0; i < patches.size(); ++i) time.add_reading(patches[i], colours[i]);
+  time.spend();
 
   const std::string path =
       args.folder + "/" + (adjust ? "MeasureAdjustColor.csv" : "MeasureJudgeColor.csv");
-  if (!platform::write_file_atomically(path, sim::format_xyz_lines(colours), &error)) {
+  const std::string colours_text = sim::format_xyz_lines(colours);
+  const std::string time_text = time.text();
+  if (!platform::write_files_atomically({{path, colours_text}, {time.path(), time_text}}, &error)) {
     return fail(kExitCannotWrite, error);
   }
   std::cout << "vpanel: wrote " << path << " (" << colours.size() << " colours, unit " << args.unit

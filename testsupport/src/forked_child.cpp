@@ -2,42 +2,35 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
 
-#include "process_parts.h"
-
 namespace testsupport {
 
 ForkedChild::ForkedChild(std::function<int(const Ready& ready)> body) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  pid_ = ::fork();
-  if (pid_ < 0) {
-    ::close(fds[0]);
-    ::close(fds[1]);
-    throw std::runtime_error("fork failed");
-  }
-  if (pid_ == 0) {
-    ::close(fds[0]);
-    const int write_fd = fds[1];
-    int status = 1;
+  const int write_fd = fds[1];
+  child_ = platform::ChildProcess::run_function([&body, read_fd = fds[0], write_fd] {
+    ::close(read_fd);
     try {
-      status = body([write_fd] {
+      return body([write_fd] {
         const char byte = 'r';
         while (::write(write_fd, &byte, 1) < 0 && errno == EINTR) {
         }
       });
     } catch (...) {
-      status = 2;
+      return 2;
     }
-    ::_exit(status);
-  }
+  });
   ::close(fds[1]);
+  if (!child_.started()) {
+    ::close(fds[0]);
+    throw std::runtime_error("cannot start the child: " + child_.error());
+  }
   ready_fd_ = fds[0];
 }
 
@@ -60,18 +53,11 @@ bool ForkedChild::wait_ready() {
   return got == 1;
 }
 
-void ForkedChild::kill() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  wait();
-}
+void ForkedChild::kill() { child_.stop(SIGKILL); }
 
 int ForkedChild::wait() {
-  if (pid_ <= 0) return status_;
-  const int raw = detail::wait_for_child(pid_);
-  pid_ = -1;
-  status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return status_;
+  const platform::ChildExit end = child_.wait();
+  return end.exited() ? end.code : -1;
 }
 
 }  // namespace testsupport

@@ -1,14 +1,13 @@
 #include "testsupport/run_process.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <grp.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <stdexcept>
 
-#include "process_parts.h"
+#include "platform/child_process.h"
+#include "platform/unique_fd.h"
 
 namespace testsupport {
 namespace {
@@ -34,61 +33,46 @@ struct User {
 // Runs `body` in a child process, first as `user` (its own group only) when one is given: the
 // value `body` returns (0 to 254), or -1 when the child could not start or become the user.
 int run_in_child(const User* user, const std::function<int()>& body) {
-  const pid_t pid = ::fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
+  platform::ChildProcess child = platform::ChildProcess::run_function([user, &body] {
     if (user != nullptr && (::setgroups(0, nullptr) != 0 || ::setgid(user->gid) != 0 ||
                             ::setuid(user->uid) != 0 || ::getuid() != user->uid)) {
-      ::_exit(255);
+      return 255;
     }
-    ::_exit(body() & 0xFF);
-  }
-  const int status = detail::wait_for_child(pid);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-  return WEXITSTATUS(status);
+    return body();
+  });
+  const platform::ChildExit end = child.wait();
+  if (!end.exited() || end.code == 255) return -1;
+  return end.code;
 }
 
 }  // namespace
 
 ProcessResult run_process(const std::string& program, const std::vector<std::string>& args,
                           const ProcessOptions& options) {
-  int pipe_fds[2];
-  if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
-  detail::ArgumentVector argv(program, args);
-
   // Standard error goes to an unlinked scratch file: read after the child ends, it cannot
   // block the child the way a second pipe read after the first could.
   char err_name[] = "/tmp/pvs-test-stderr-XXXXXX";
-  const int err_fd = ::mkstemp(err_name);
-  if (err_fd < 0) throw std::runtime_error("mkstemp failed");
+  const platform::UniqueFd err_file(::mkstemp(err_name));
+  if (!err_file) throw std::runtime_error("mkstemp failed");
   ::unlink(err_name);
 
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    ::dup2(err_fd, STDERR_FILENO);
-    ::close(err_fd);
-    ::dup2(pipe_fds[1], STDOUT_FILENO);
-    ::close(pipe_fds[0]);
-    ::close(pipe_fds[1]);
-    if (options.file_size_limit != 0) {
-      // As `ulimit -f` sets it: a write past the limit raises SIGXFSZ, whose default ends the
-      // program unless the program itself ignores the signal.
-      const rlimit limit{options.file_size_limit, options.file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ::execv(program.c_str(), argv.get());
-    ::_exit(127);
-  }
-  ::close(pipe_fds[1]);
+  platform::ChildOptions child_options;
+  child_options.output = platform::Stream::pipe();
+  child_options.error = platform::Stream::descriptor(err_file.get());
+  child_options.file_size_limit = options.file_size_limit;
+  platform::ChildProcess child(program, args, child_options);
   ProcessResult result;
-  append_until_end(pipe_fds[0], &result.out);
-  ::close(pipe_fds[0]);
-  const int status = detail::wait_for_child(pid);
-  if (WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
-  ::lseek(err_fd, 0, SEEK_SET);
-  append_until_end(err_fd, &result.err);
-  ::close(err_fd);
+  if (!child.started()) {
+    // As a shell reports a program it cannot execute.
+    result.exit_status = 127;
+    result.err = child.error() + "\n";
+    return result;
+  }
+  result.out = child.read_to_end().out;
+  const platform::ChildExit end = child.wait();
+  if (end.exited()) result.exit_status = end.code;
+  ::lseek(err_file.get(), 0, SEEK_SET);
+  append_until_end(err_file.get(), &result.err);
   return result;
 }
 

@@ -1,19 +1,18 @@
 #include "figures_options.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include <optional>
 #include <sstream>
+
+#include "platform/command_line.h"
+#include "platform/number_text.h"
 
 namespace figures {
 namespace {
 
 bool parse_int(const std::string& text, long low, long high, int* value) {
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || errno == ERANGE || v < low || v > high) return false;
-  *value = static_cast<int>(v);
-  return true;
+  const std::optional<int64_t> v = platform::read_integer(text, low, high);
+  if (v) *value = static_cast<int>(*v);
+  return v.has_value();
 }
 
 std::vector<std::string> split(const std::string& text, char separator) {
@@ -53,13 +52,26 @@ bool parse_gains(const std::string& text, std::array<double, 3>* gains) {
   const std::vector<std::string> parts = split(text, ',');
   if (parts.size() != 3) return false;
   for (size_t c = 0; c < 3; ++c) {
-    char* end = nullptr;
-    const double g = std::strtod(parts[c].c_str(), &end);
-    if (parts[c].empty() || *end != '\0' || !(g > 0.0 && g <= 1.0)) return false;
-    (*gains)[c] = g;
+    const std::optional<double> g = platform::read_real(parts[c]);
+    if (!g || !(*g > 0.0 && *g <= 1.0)) return false;
+    (*gains)[c] = *g;
   }
   return true;
 }
+
+using platform::OptionValue;
+
+// Every option may be given again: the last value counts, every --set is kept.
+const platform::OptionSpec kOptions[] = {
+    {"--help", OptionValue::kNone, true},          {"-h", OptionValue::kNone, true},
+    {"--white-balance", OptionValue::kNone, true}, {"--detail", OptionValue::kNone, true},
+    {"--per-colour", OptionValue::kNone, true},    {"--data", OptionValue::kAny, true},
+    {"--params", OptionValue::kAny, true},         {"--spaces", OptionValue::kAny, true},
+    {"--units", OptionValue::kAny, true},          {"--strategies", OptionValue::kAny, true},
+    {"--set", OptionValue::kAny, true},            {"--mode", OptionValue::kAny, true},
+    {"--retries", OptionValue::kAny, true},        {"--gains", OptionValue::kAny, true},
+    {"--noise-seed", OptionValue::kAny, true},
+};
 
 }  // namespace
 
@@ -86,14 +98,11 @@ const char kUsage[] =
     "  --per-colour      also print every run's colour differences per evaluation colour\n";
 
 bool parse_options(int argc, char** argv, Options* options, std::string* error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string* out) {
-      if (i + 1 >= argc) return false;
-      *out = argv[++i];
-      return true;
-    };
-    std::string v;
+  const std::vector<std::string> args(argv, argv + argc);
+  platform::OptionReader reader(args, 1, kOptions);
+  while (const std::optional<platform::GivenOption> given = reader.next()) {
+    const std::string arg = given->spec->name;
+    const std::string& v = given->value;
     if (arg == "--help" || arg == "-h") {
       options->help = true;
     } else if (arg == "--white-balance") {
@@ -102,39 +111,39 @@ bool parse_options(int argc, char** argv, Options* options, std::string* error) 
       options->detail = true;
     } else if (arg == "--per-colour") {
       options->per_colour = true;
-    } else if (arg == "--data" && value(&v)) {
+    } else if (arg == "--data") {
       options->data_dir = v;
-    } else if (arg == "--params" && value(&v)) {
+    } else if (arg == "--params") {
       options->param_files = split(v, ',');
-    } else if (arg == "--spaces" && value(&v)) {
+    } else if (arg == "--spaces") {
       if (!parse_int_list(v, 1, 6, &options->spaces)) return *error = "bad --spaces " + v, false;
-    } else if (arg == "--units" && value(&v)) {
+    } else if (arg == "--units") {
       if (!parse_int_list(v, 0, 1000000, &options->units)) return *error = "bad --units " + v, false;
-    } else if (arg == "--strategies" && value(&v)) {
+    } else if (arg == "--strategies") {
       if (!parse_strategies(v, &options->strategies)) return *error = "bad --strategies " + v, false;
-    } else if (arg == "--set" && value(&v)) {
+    } else if (arg == "--set") {
       const size_t eq = v.find('=');
       if (eq == std::string::npos || eq == 0) return *error = "bad --set " + v, false;
       options->overrides.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (arg == "--mode" && value(&v)) {
+    } else if (arg == "--mode") {
       std::vector<int> mode;
       if (!parse_int_list(v, 0, 9, &mode) || mode.size() != 2) return *error = "bad --mode " + v, false;
       options->mode = mode[0];
       options->sub_mode = mode[1];
-    } else if (arg == "--retries" && value(&v)) {
+    } else if (arg == "--retries") {
       if (!parse_int(v, 1, 20, &options->retries)) return *error = "bad --retries " + v, false;
-    } else if (arg == "--gains" && value(&v)) {
+    } else if (arg == "--gains") {
       if (!parse_gains(v, &options->gains)) return *error = "bad --gains " + v, false;
-    } else if (arg == "--noise-seed" && value(&v)) {
-      char* end = nullptr;
-      errno = 0;
-      options->noise_seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || errno == ERANGE) return *error = "bad --noise-seed " + v, false;
+    } else if (arg == "--noise-seed") {
+      const std::optional<uint64_t> seed = platform::read_unsigned(v);
+      if (!seed) return *error = "bad --noise-seed " + v, false;
+      options->noise_seed = *seed;
       options->noise = true;
-    } else {
-      *error = "unknown or incomplete argument " + arg;
-      return false;
     }
+  }
+  if (reader.error()) {
+    *error = "unknown or incomplete argument " + reader.error()->option;
+    return false;
   }
   if (options->white_balance && options->gains != std::array<double, 3>{1.0, 1.0, 1.0}) {
     *error = "--white-balance and --gains exclude each other (the table is found with unity gains)";

@@ -21,7 +21,7 @@ using Generator = std::function<int(int mode, int sub_mode, char loop_code,
 // output and call the exported Quadrell; tests may give a buffer and a generator that looks
 // at its arguments.
 struct Services {
-  lutcore::LogSink* log = nullptr;  // null: nothing is logged
+  lutcore::LogOutput* log = nullptr;  // null: nothing is logged
   Generator generator;
 };
 

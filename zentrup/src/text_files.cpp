@@ -14,6 +14,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/format.h"
 #include "vornade/cm_params.h"
 
 namespace zentrup {
@@ -104,13 +105,8 @@ template <typename... Values>
 void append_formatted(std::string& text, const char* format, Values... values) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  const int length = std::snprintf(nullptr, 0, format, values...);
-  if (length < 0) throw std::runtime_error(std::string("cannot format ") + format);
-  const size_t at = text.size();
-  text.resize(at + static_cast<size_t>(length) + 1);  // snprintf writes a terminating NUL
-  std::snprintf(&text[at], static_cast<size_t>(length) + 1, format, values...);
+  text += platform::format(format, values...);
 #pragma GCC diagnostic pop
-  text.pop_back();
 }
 
 // `lines` lines of `format` applied to the three values of each row (a uint16_t value reaches

@@ -7,20 +7,20 @@
 
 namespace lutcore {
 
-class LogSink {
+class LogOutput {
  public:
-  virtual ~LogSink() = default;
+  virtual ~LogOutput() = default;
   virtual void write(std::string_view text) = 0;
 };
 
 // Standard output, through the C stream, as the log has always gone.
-class StdoutSink final : public LogSink {
+class StdoutSink final : public LogOutput {
  public:
   void write(std::string_view text) override;
 };
 
 // Keeps everything written, for tests and tools.
-class StringSink final : public LogSink {
+class StringSink final : public LogOutput {
  public:
   void write(std::string_view text) override { text_.append(text); }
   const std::string& text() const { return text_; }
@@ -32,7 +32,7 @@ class StringSink final : public LogSink {
 // Formats log text for a sink; without a sink it formats nothing.
 class Log {
  public:
-  explicit Log(LogSink* sink) : sink_(sink) {}
+  explicit Log(LogOutput* sink) : sink_(sink) {}
   static Log silent() { return Log(nullptr); }
 
   bool on() const { return sink_ != nullptr; }
@@ -40,7 +40,7 @@ class Log {
   void operator()(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 
  private:
-  LogSink* sink_;
+  LogOutput* sink_;
 };
 
 }  // namespace lutcore

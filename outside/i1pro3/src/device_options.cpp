@@ -1,7 +1,8 @@
 #include "device_options.h"
 
-#include <cstdlib>
 #include <string>
+
+#include "platform/number_text.h"
 
 namespace i1pro3 {
 namespace {
@@ -37,7 +38,7 @@ bool is_integration_time(std::string_view value) {
     }
   }
   if (!digit) return false;
-  const double seconds = std::strtod(std::string(value).c_str(), nullptr);
+  const double seconds = platform::read_real(value).value_or(0.0);
   return seconds > 0.0 && seconds <= kMaxIntegrationSeconds;
 }
 

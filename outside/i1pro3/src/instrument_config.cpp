@@ -1,10 +1,12 @@
 #include "instrument_config.h"
 
-#include <charconv>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/number_text.h"
 
 namespace i1pro3 {
 namespace {
@@ -42,12 +44,16 @@ std::vector<std::string_view> split_lines(std::string_view text) {
 // A plain decimal number (an optional '-' where `T` is signed) that fills the whole text.
 template <typename T>
 bool parse_number(std::string_view text, T min, T max, T* value) {
-  if (text.empty() || text.front() == '+') return false;
-  T v{};
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || end != text.data() + text.size() || v < min || v > max) return false;
-  *value = v;
-  return true;
+  std::optional<T> v;
+  if constexpr (std::is_unsigned_v<T>) {
+    const std::optional<uint64_t> read = platform::read_unsigned(text, max);
+    if (read && *read >= min) v = static_cast<T>(*read);
+  } else {
+    const std::optional<int64_t> read = platform::read_integer(text, min, max);
+    if (read) v = static_cast<T>(*read);
+  }
+  if (v) *value = *v;
+  return v.has_value();
 }
 
 std::optional<Call> call_named(std::string_view name) {
@@ -111,6 +117,11 @@ bool apply_setting(std::string_view key, std::string_view value, int line_index,
       return false;
     }
     return true;
+  }
+  switch (sim::apply_reading_time_setting(key, value, &config->reading_time, why)) {
+    case sim::SettingUse::kApplied: return true;
+    case sim::SettingUse::kBadValue: return false;
+    case sim::SettingUse::kNotAModelKey: break;
   }
   *why = "unknown key \"" + std::string(key) + "\"";
   return false;

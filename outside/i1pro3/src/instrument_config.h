@@ -11,6 +11,10 @@
 //                              TriggerMeasurement, code 13 measures and returns 13
 //   Fail.<Call>.Times=N        only the next N calls fail; each one spent rewrites the line
 //                              with the count left (default: every call)
+//   Time.Reading=S, Time.Integration=S, Time.IntegrationMax=S, Time.Settle=S,
+//   Time.Calibration=S, Time.Real=0|1
+//                              the reading-time model (sim/reading_time.h): seconds 0..3600,
+//                              defaults 0.4, 0.5, 3, 0.2, 5; Time.Real=1 sleeps for the time
 //
 // <Call> is one of GetDevices, OpenDevice, CloseDevice, SetOption, GetOption, Calibrate,
 // TriggerMeasurement, GetTriStimulus. A missing file is one healthy device without noise; an
@@ -20,6 +24,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "sim/reading_time.h"
 
 namespace i1pro3 {
 
@@ -51,6 +57,7 @@ struct InstrumentConfig {
   std::optional<uint64_t> noise_seed;
   uint32_t calibration_lifetime_s = 1800;
   std::array<std::optional<Fault>, kCallCount> faults;
+  sim::ReadingTimeModel reading_time;
 
   const std::optional<Fault>& fault(Call call) const { return faults[static_cast<int>(call)]; }
 };

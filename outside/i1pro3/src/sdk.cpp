@@ -169,13 +169,36 @@ I1PRO3_Result Sdk::calibrate(I1PRO3_DeviceHandle handle) {
   Device* device = nullptr;
   if (const I1PRO3_Result r = find_device(Call::kCalibrate, handle, true, &config, &device)) return r;
   if (const I1PRO3_Result r = injected_fault(Call::kCalibrate, config)) return r;
+  const auto calibration_time = [&config](sim::InstrumentAccount* account) {
+    return sim::charge_calibration(config.reading_time, account);
+  };
+  if (const I1PRO3_Result r = take_time(Call::kCalibrate, config, calibration_time)) return r;
   device->calibration = Calibration{device->options[kMeasurementMode],
                                     device->options[kPrecisionCalibration] == "1",
                                     clock_.now() + std::chrono::seconds(config.calibration_lifetime_s)};
   return I1PRO3_OK;
 }
 
-I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz) {
+I1PRO3_Result Sdk::take_time(Call call, const InstrumentConfig& config,
+                             const std::function<double(sim::InstrumentAccount*)>& charge) {
+  const std::string dir = state_dir_();
+  sim::InstrumentAccount account;
+  std::string error;
+  if (!dir.empty() && !sim::read_instrument_account(dir, &account, &error)) {
+    return fail(call, I1PRO3_SIMULATION_ERROR, error);
+  }
+  const double seconds = charge(&account);
+  if (!dir.empty() && !sim::write_instrument_account(dir, account, &error)) {
+    return fail(call, I1PRO3_SIMULATION_ERROR, error);
+  }
+  if (config.reading_time.real_time) {
+    clock_.sleep_for(std::chrono::duration_cast<platform::Clock::Duration>(std::chrono::duration<double>(seconds)));
+  }
+  return I1PRO3_OK;
+}
+
+I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz,
+                           sim::CodeTriple* patch) {
   const std::string dir = state_dir_();
   if (dir.empty()) {
     return fail(Call::kTriggerMeasurement, I1PRO3_MEASUREMENT_FAILED,
@@ -187,6 +210,7 @@ I1PRO3_Result Sdk::measure(Device& device, const InstrumentConfig& config, sim::
     return fail(Call::kTriggerMeasurement, I1PRO3_SIMULATION_ERROR, error);
   }
   *xyz = sim::display_emission(state);
+  *patch = state.patch;
   if (!config.noise_seed) return I1PRO3_OK;
   if (!device.noise || device.noise->seed != *config.noise_seed || device.noise->unit != state.unit) {
     device.noise = NoiseStream{*config.noise_seed, state.unit,
@@ -214,7 +238,12 @@ I1PRO3_Result Sdk::trigger_measurement(I1PRO3_DeviceHandle handle) {
   const I1PRO3_Result fault = injected_fault(Call::kTriggerMeasurement, config);
   if (fault != I1PRO3_OK && fault != I1PRO3_MEASURED_WITH_WARNING) return fault;
   sim::Xyz xyz;
-  if (const I1PRO3_Result r = measure(*device, config, &xyz)) return r;
+  sim::CodeTriple patch{};
+  if (const I1PRO3_Result r = measure(*device, config, &xyz, &patch)) return r;
+  const auto reading_time = [&](sim::InstrumentAccount* account) {
+    return sim::charge_reading(config.reading_time, patch, xyz.Y, account);
+  };
+  if (const I1PRO3_Result r = take_time(Call::kTriggerMeasurement, config, reading_time)) return r;
   device->last = xyz;
   return fault;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The SDK behind the I1PRO3_ functions: the attached (simulated) instruments, their options,
 // calibrations and last measurements, the global options and the last failure. The exported
-// functions keep one Sdk per process; tests make their own with a clock of their own.
+// functions keep one Sdk per process; tests make their own with a clock of their own. The time
+// the instrument takes is modelled (sim/reading_time.h) and kept in the state folder's
+// instrument account, across processes; the clock sleeps only when the model asks for real time.
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "platform/clock.h"
 #include "sim/colour.h"
 #include "sim/measurement.h"
+#include "sim/reading_time.h"
 
 namespace i1pro3 {
 
@@ -78,7 +81,13 @@ class Sdk {
   const Calibration* calibration_for_mode(const Device& device) const;
   std::string read_only_option(const Device& device, I1PRO3_DeviceHandle handle,
                                std::string_view key) const;
-  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz);
+  // What the display shows is measured: the colour and the patch on screen.
+  I1PRO3_Result measure(Device& device, const InstrumentConfig& config, sim::Xyz* xyz,
+                        sim::CodeTriple* patch);
+  // Adds what `charge` takes to the instrument's time account in the state folder (kept nowhere
+  // without one) and, when the model asks for real time, sleeps for it.
+  I1PRO3_Result take_time(Call call, const InstrumentConfig& config,
+                          const std::function<double(sim::InstrumentAccount*)>& charge);
   I1PRO3_Result fail(Call call, I1PRO3_Result code, const std::string& why);
   I1PRO3_Result fail(const char* call, I1PRO3_Result code, const std::string& why);
 

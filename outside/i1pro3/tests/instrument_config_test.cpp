@@ -20,7 +20,9 @@ TEST(InstrumentConfig, ReadsEveryKeyWithCommentsBlanksAndCrLf) {
       "CalibrationLifetime=0\r\n"
       "Fail.TriggerMeasurement.Times=1\r\n"
       "Fail.TriggerMeasurement=10\r\n"
-      "Fail.CloseDevice=-3";
+      "Fail.CloseDevice=-3\r\n"
+      " Time.Settle = 0.05\r\n"
+      "Time.Real=1";
   InstrumentConfig config;
   std::string error;
   ASSERT_TRUE(i1pro3::parse_instrument_config(text, &config, &error)) << error;
@@ -34,6 +36,9 @@ TEST(InstrumentConfig, ReadsEveryKeyWithCommentsBlanksAndCrLf) {
   EXPECT_EQ(config.fault(Call::kCloseDevice)->code, -3);
   EXPECT_FALSE(config.fault(Call::kCloseDevice)->times);  // every call
   EXPECT_FALSE(config.fault(Call::kOpenDevice));
+  EXPECT_EQ(config.reading_time.settle_s, 0.05);
+  EXPECT_TRUE(config.reading_time.real_time);
+  EXPECT_EQ(config.reading_time.reading_s, 0.4);  // the default
 }
 
 TEST(InstrumentConfig, AnEmptyTextIsOneHealthyDeviceWithoutNoise) {
@@ -67,6 +72,8 @@ TEST(InstrumentConfig, RefusesMalformedTextsNamingTheLine) {
       {"Fail.OpenDevice=x\n", "line 1: Fail.OpenDevice is a non-zero result code"},
       {"Fail.OpenDevice=2\nFail.OpenDevice.Times=-1\n", "line 2: Fail.OpenDevice.Times is a number"},
       {"Fail.Calibrate.Times=1\n", "Fail.Calibrate.Times without Fail.Calibrate"},
+      {"Devices=1\nTime.Reading=-0.4\n", "line 2: Time.Reading is a number of seconds"},
+      {"Time.Real=0\nTime.Real=1\n", "line 2: Time.Real is set twice"},
   };
   for (const Case& c : cases) {
     InstrumentConfig config;

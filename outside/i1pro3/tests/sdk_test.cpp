@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "sdk.h"
 #include "sim/display_state.h"
+#include "sim/reading_time.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -340,6 +341,61 @@ TEST_F(SdkTest, ReadingTheLastFailureWithASmallBufferDoesNotReplaceIt) {
   EXPECT_EQ(sdk.get_global_option("Reset", buffer.data(), &size), I1PRO3_OPTION_NOT_ACCESSIBLE);
   EXPECT_STREQ(sdk.global_option_text("SDKVersion"), i1pro3::kSdkVersion);
   EXPECT_STREQ(sdk.global_option_text("Nothing"), "");
+}
+
+sim::InstrumentAccount account_in(const std::string& folder) {
+  sim::InstrumentAccount account;
+  std::string error;
+  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  return account;
+}
+
+TEST_F(SdkTest, TakesModelledTimeOnTheFoldersAccountWithoutSleeping) {
+  const I1PRO3_DeviceHandle device = ready_device();
+  const sim::CodeTriple grey{1024, 1024, 1024};
+  const sim::CodeTriple red{4095, 0, 0};
+  sim::InstrumentAccount expected;
+  sim::charge_calibration(sim::ReadingTimeModel{}, &expected);
+  for (const sim::CodeTriple& patch : {grey, grey, red}) {  // the second grey does not settle
+    show(patch);
+    ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
+    sim::charge_reading(sim::ReadingTimeModel{}, patch, emission().Y, &expected);
+  }
+  const sim::InstrumentAccount account = account_in(dir.path());
+  EXPECT_EQ(account.readings, 3u);
+  EXPECT_EQ(account.settles, 2u);
+  EXPECT_EQ(account.calibrations, 1u);
+  EXPECT_NEAR(account.total_s(), expected.total_s(), 1e-5);
+  EXPECT_EQ(clock.slept(), 0ms);  // real time is off by default
+}
+
+TEST_F(SdkTest, SleepsForTheModelledTimeWhenAskedForRealTime) {
+  set_up_instrument("Time.Real=1\nTime.Reading=1\nTime.Integration=0\nTime.Settle=0.5\nTime.Calibration=2\n"
+                    "CalibrationLifetime=2\n");
+  const I1PRO3_DeviceHandle device = ready_device();
+  EXPECT_EQ(clock.slept(), 2000ms);
+  show({10, 20, 30});
+  ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
+  EXPECT_EQ(clock.slept(), 3500ms);
+  ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
+  EXPECT_EQ(clock.slept(), 4500ms);
+  // The time spent counts against the calibration's lifetime (2 s from its end at 2 s).
+  EXPECT_EQ(sdk.trigger_measurement(device), I1PRO3_CALIBRATION_EXPIRED);
+  EXPECT_NEAR(account_in(dir.path()).total_s(), 4.5, 1e-9);
+}
+
+TEST_F(SdkTest, AnAccountThatCannotBeReadFailsTheCallAndStaysAsItWas) {
+  const I1PRO3_DeviceHandle device = ready_device();
+  ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
+  const Reading before = read(device);
+  const std::string broken = "Readings=1\nReadings=2\n";
+  dir.write(sim::kInstrumentTimeFile, broken);
+  show({4095, 4095, 4095});
+  EXPECT_EQ(sdk.trigger_measurement(device), I1PRO3_SIMULATION_ERROR);
+  EXPECT_NE(last_error().find(sim::kInstrumentTimeFile), std::string::npos) << last_error();
+  EXPECT_EQ(read(device), before);  // the white was not taken as measured
+  EXPECT_EQ(sdk.calibrate(device), I1PRO3_SIMULATION_ERROR);
+  EXPECT_EQ(testsupport::read_file(dir.file(sim::kInstrumentTimeFile)), broken);
 }
 
 }  // namespace

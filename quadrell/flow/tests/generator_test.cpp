@@ -69,11 +69,11 @@ struct Call {
 
   // A call of its own, with nothing handed over from earlier calls: the log goes to `log`
   // (null: none), the search is ClcTrans unless `search` is given.
-  int run(quadrell::LogSink* log = nullptr, quadrell::SearchRunner search = {}) {
+  int run(quadrell::LogOutput* log = nullptr, quadrell::SearchRunner search = {}) {
     quadrell::PreviousCallParameters fresh;
     return run(fresh, log, std::move(search));
   }
-  int run(quadrell::PreviousCallParameters& previous, quadrell::LogSink* log = nullptr,
+  int run(quadrell::PreviousCallParameters& previous, quadrell::LogOutput* log = nullptr,
           quadrell::SearchRunner search = {}) {
     quadrell::GeneratorServices services;
     services.log = log;

@@ -33,6 +33,7 @@
 //   panel cannot show at all is moved towards the panel's own white to the last colour it
 //   shows (then dimmed or lowered as needed). Both are reported, with the ramp balanced to.
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,10 +95,13 @@ class WhiteBalanceDevices {
 // must offer at least one backlight step (std::invalid_argument otherwise).
 WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& target);
 
+// Told of every reading a balance on the model takes: the patch and what was read.
+using ReadingObserver = std::function<void(const CodeTriple& patch, const Xyz& read)>;
+
 // The same on the unit's model, read as vpanel reads it, at backlight steps of
 // 1/kBacklightSteps. Noise, when enabled, is drawn measurement by measurement.
 WhiteBalanceResult balance_white(const PanelParams& unit, const GreyRamp& target,
-                                 MeasurementNoise& noise);
+                                 MeasurementNoise& noise, const ReadingObserver& on_reading = {});
 
 // What a balance reached, one line each, as vpanel and the calibration run print it: the white
 // balanced to, the backlight, a target white lowered or moved to a colour the panel shows, and

@@ -1,22 +1,30 @@
 #include "dispsim_args.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sstream>
+
+#include "platform/command_line.h"
+#include "platform/number_text.h"
 
 namespace dispsim {
 namespace {
 
+using platform::OptionValue;
+
+// Every option may be given again: the last value counts, every --fault is kept.
+const platform::OptionSpec kOptions[] = {
+    {"--help", OptionValue::kNone, true},       {"--pace", OptionValue::kNone, true},
+    {"--displays", OptionValue::kAny, true},    {"--ids", OptionValue::kAny, true},
+    {"--model", OptionValue::kAny, true},       {"--fault", OptionValue::kAny, true},
+    {"--faults", OptionValue::kAny, true},      {"--random-faults", OptionValue::kAny, true},
+    {"--path-file", OptionValue::kAny, true},   {"--traffic", OptionValue::kAny, true},
+};
+
 std::optional<int> small_number(const std::string& text, int min, int max) {
-  if (text.empty() || text.size() > 4) return std::nullopt;
-  int value = 0;
-  for (const char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < min || value > max) return std::nullopt;
-  return value;
+  const std::optional<uint64_t> value = platform::read_unsigned(text, static_cast<uint64_t>(max));
+  if (!value || *value < static_cast<uint64_t>(min)) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 bool parse_ids(const std::string& text, std::vector<int>* ids) {
@@ -43,22 +51,15 @@ bool read_text(const std::string& path, std::string* text) {
 
 ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::string* error) {
   std::optional<int> displays;
-  for (size_t k = 0; k < args.size(); ++k) {
-    const std::string& option = args[k];
+  platform::OptionReader reader(args, 0, kOptions);
+  while (const std::optional<platform::GivenOption> given = reader.next()) {
+    const std::string option = given->spec->name;
+    const std::string& value = given->value;
     if (option == "--help") {
       parsed->help = true;
-      continue;
-    }
-    if (option == "--pace") {
+    } else if (option == "--pace") {
       parsed->pace = true;
-      continue;
-    }
-    if (k + 1 >= args.size()) {
-      *error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected '" + option + "'";
-      return ArgsError::kBadOption;
-    }
-    const std::string& value = args[++k];
-    if (option == "--displays") {
+    } else if (option == "--displays") {
       const auto count = small_number(value, 1, kMaxDisplays);
       if (!count) {
         *error = "--displays takes a number from 1 to " + std::to_string(kMaxDisplays);
@@ -108,10 +109,12 @@ ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::st
       parsed->path_file = value;
     } else if (option == "--traffic") {
       parsed->traffic_file = value;
-    } else {
-      *error = "unknown option '" + option + "'";
-      return ArgsError::kBadOption;
     }
+  }
+  if (const std::optional<platform::OptionError>& bad = reader.error()) {
+    *error = bad->fault == platform::OptionFault::kMissingValue ? bad->option + " needs a value"
+                                                                  : "unknown option '" + bad->option + "'";
+    return ArgsError::kBadOption;
   }
   const int named = static_cast<int>(parsed->ids.size());
   if (displays && named > *displays) {

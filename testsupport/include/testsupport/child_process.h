@@ -1,27 +1,28 @@
 #pragma once
 // A program running beside the test as a real child process, ended by the test (or, at the
-// latest, killed when the object goes).
+// latest, killed when the object goes, or when the test program dies).
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
-#include "platform/line_reader.h"
+#include "platform/child_process.h"
 
 namespace testsupport {
 
 class ChildProcess {
  public:
   // Starts `program` with `args`; its standard output comes to read_line, its standard error
-  // goes where the test's goes. started() tells whether it could be started.
+  // goes where the test's goes. started() tells whether it runs (or ran and has not been
+  // waited for); a program that cannot be executed is not started.
   ChildProcess(const std::string& program, const std::vector<std::string>& args);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
-  bool started() const { return pid_ > 0; }
-  pid_t pid() const { return pid_; }
+  bool started() const { return child_.pid() > 0; }
+  pid_t pid() const { return child_.pid(); }
 
   // The next line of its standard output without the line end; empty when none came within
   // `limit` (or the output ended).
@@ -34,8 +35,7 @@ class ChildProcess {
   int wait();
 
  private:
-  pid_t pid_ = -1;
-  platform::LineReader output_;
+  platform::ChildProcess child_;
 };
 
 }  // namespace testsupport

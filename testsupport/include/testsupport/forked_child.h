@@ -1,10 +1,13 @@
 #pragma once
 // A second process for tests that need one at the same time as the test: a child that holds a
 // lock, or writes a file while the test writes it too. The child is a fork of the test program
-// that runs one function and ends; it never reports to the test framework.
+// that runs one function and ends (or is ended when the test program dies); it never reports
+// to the test framework.
 #include <sys/types.h>
 
 #include <functional>
+
+#include "platform/child_process.h"
 
 namespace testsupport {
 
@@ -30,9 +33,8 @@ class ForkedChild {
   int wait();
 
  private:
-  pid_t pid_ = -1;
+  platform::ChildProcess child_;
   int ready_fd_ = -1;
-  int status_ = -1;
 };
 
 }  // namespace testsupport

@@ -1,0 +1,322 @@
+#include "platform/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr int kStreams = 3;  // standard input, output, error
+
+// The argument vector execv takes, made before the fork: the child only reads it.
+class ArgumentVector {
+ public:
+  ArgumentVector(const std::string& program, const std::vector<std::string>& args) : text_{program} {
+    text_.insert(text_.end(), args.begin(), args.end());
+    for (std::string& a : text_) pointers_.push_back(a.data());
+    pointers_.push_back(nullptr);
+  }
+  char* const* get() { return pointers_.data(); }
+
+ private:
+  std::vector<std::string> text_;
+  std::vector<char*> pointers_;
+};
+
+// The descriptors one stream needs: the child's end (dup'ed onto the standard descriptor) and,
+// for a pipe, the parent's end.
+struct StreamEnds {
+  UniqueFd child;
+  UniqueFd parent;
+  int borrowed = -1;  // a caller's descriptor, not ours to close
+  int child_fd() const { return borrowed >= 0 ? borrowed : child.get(); }
+};
+
+// Makes the ends of stream `index` (0 input, 1 output, 2 error); false with errno set.
+bool make_ends(const Stream& stream, int index, StreamEnds* ends) {
+  switch (stream.kind) {
+    case Stream::Kind::kInherit:
+      return true;
+    case Stream::Kind::kDescriptor:
+      if (stream.fd < 0) {
+        errno = EBADF;
+        return false;
+      }
+      ends->borrowed = stream.fd;
+      return true;
+    case Stream::Kind::kNull:
+      ends->child.reset(::open("/dev/null", (index == 0 ? O_RDONLY : O_WRONLY) | O_CLOEXEC));
+      return static_cast<bool>(ends->child);
+    case Stream::Kind::kPipe:
+      break;
+  }
+  int fds[2];
+  if (index == 0) {
+    // A socket rather than a pipe, so that feeding a child that has gone fails with EPIPE
+    // instead of raising SIGPIPE in the parent (send with MSG_NOSIGNAL).
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0) return false;
+    ends->child.reset(fds[0]);
+    ends->parent.reset(fds[1]);
+    ::shutdown(fds[0], SHUT_WR);
+    ::shutdown(fds[1], SHUT_RD);
+    return true;
+  }
+  if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+  ends->parent.reset(fds[0]);
+  ends->child.reset(fds[1]);
+  return true;
+}
+
+// In the forked child (only async-signal-safe calls): reports errno to the parent and ends.
+[[noreturn]] void fail_in_child(int report_fd) {
+  const int error = errno;
+  (void)!::write(report_fd, &error, sizeof error);
+  ::_exit(127);
+}
+
+// In the forked child: the parent-death signal, the file size limit and the standard streams.
+void set_up_child(const ChildOptions& options, pid_t parent, const StreamEnds (&ends)[kStreams], int report_fd) {
+  if (options.parent_death_signal != 0) {
+    if (::prctl(PR_SET_PDEATHSIG, options.parent_death_signal) != 0) fail_in_child(report_fd);
+    // The parent may have ended between the fork and the line above: no signal would come.
+    if (::getppid() != parent) ::_exit(127);
+  }
+  if (options.file_size_limit != 0) {
+    const rlimit limit{options.file_size_limit, options.file_size_limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(report_fd);
+  }
+  // Every source moves above the standard descriptors first, so that one source that is itself
+  // 0, 1 or 2 is not overwritten by another before it is used.
+  int moved[kStreams] = {-1, -1, -1};
+  for (int k = 0; k < kStreams; ++k) {
+    if (ends[k].child_fd() < 0) continue;
+    moved[k] = ::fcntl(ends[k].child_fd(), F_DUPFD_CLOEXEC, kStreams);
+    if (moved[k] < 0) fail_in_child(report_fd);
+  }
+  for (int k = 0; k < kStreams; ++k) {
+    if (moved[k] >= 0 && ::dup2(moved[k], k) < 0) fail_in_child(report_fd);
+  }
+}
+
+int read_report(int fd) {
+  int error = 0;
+  ssize_t n;
+  while ((n = ::read(fd, &error, sizeof error)) < 0 && errno == EINTR) {
+  }
+  return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+}
+
+// Appends what the readable descriptors give until each has ended; a read error ends one too.
+void drain(UniqueFd* fds[], std::string* texts[], int count) {
+  char buffer[8192];
+  for (;;) {
+    pollfd polled[2];
+    int open = 0;
+    for (int k = 0; k < count; ++k) {
+      polled[k] = {fds[k]->get(), POLLIN, 0};
+      if (*fds[k]) ++open;
+    }
+    if (open == 0) return;
+    if (::poll(polled, static_cast<nfds_t>(count), -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int k = 0; k < count; ++k) {
+      if (!*fds[k] || polled[k].revents == 0) continue;
+      const ssize_t n = ::read(fds[k]->get(), buffer, sizeof buffer);
+      if (n > 0) {
+        texts[k]->append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        fds[k]->reset();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                           const ChildOptions& options) {
+  ArgumentVector argv(program, args);
+  start(
+      [&program, &argv](int report_fd) {
+        ::execv(program.c_str(), argv.get());
+        fail_in_child(report_fd);
+      },
+      options);
+  if (!started_ && !error_.empty()) error_ = "cannot start " + program + ": " + error_;
+}
+
+ChildProcess ChildProcess::run_function(const std::function<int()>& body, const ChildOptions& options) {
+  ChildProcess child;
+  child.start(
+      [&body](int report_fd) {
+        ::close(report_fd);  // started: the parent stops waiting for a report
+        int status = 255;
+        try {
+          status = body() & 0xFF;
+        } catch (...) {
+        }
+        ::_exit(status);
+      },
+      options);
+  return child;
+}
+
+void ChildProcess::start(const std::function<void(int report_fd)>& in_child, const ChildOptions& options) {
+  StreamEnds ends[kStreams];
+  const Stream* streams[kStreams] = {&options.input, &options.output, &options.error};
+  int report[2] = {-1, -1};
+  for (int k = 0; k < kStreams; ++k) {
+    if (!make_ends(*streams[k], k, &ends[k])) {
+      error_ = std::string("cannot set up its standard streams: ") + std::strerror(errno);
+      return;
+    }
+  }
+  // The child reports a failure before or of the exec through this pipe; a successful exec
+  // closes it (close-on-exec), a function child closes it before its body runs.
+  if (::pipe2(report, O_CLOEXEC) != 0) {
+    error_ = std::string("cannot set up its start report: ") + std::strerror(errno);
+    return;
+  }
+  UniqueFd report_read(report[0]), report_write(report[1]);
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    set_up_child(options, parent, ends, report_write.get());
+    // A function child must not keep the parent's end of its own input open, or it would
+    // never read the end of it.
+    if (ends[0].parent) ::close(ends[0].parent.get());
+    ::close(report_read.get());
+    in_child(report_write.get());
+    ::_exit(127);
+  }
+  if (pid < 0) {
+    error_ = std::string("cannot fork: ") + std::strerror(errno);
+    return;
+  }
+  pid_ = pid;
+  report_write.reset();
+  for (StreamEnds& e : ends) e.child.reset();
+  if (const int exec_error = read_report(report_read.get()); exec_error != 0) {
+    error_ = std::strerror(exec_error);
+    wait();
+    pid_ = -1;
+    end_.reset();
+    return;
+  }
+  started_ = true;
+  input_ = std::move(ends[0].parent);
+  output_ = std::move(ends[1].parent);
+  error_output_ = std::move(ends[2].parent);
+}
+
+ChildProcess::~ChildProcess() {
+  if (pid_ > 0 && !end_) stop(SIGKILL);
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept { *this = std::move(other); }
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this == &other) return *this;
+  if (pid_ > 0 && !end_) stop(SIGKILL);
+  pid_ = std::exchange(other.pid_, -1);
+  started_ = std::exchange(other.started_, false);
+  end_ = std::exchange(other.end_, std::nullopt);
+  error_ = std::move(other.error_);
+  input_ = std::move(other.input_);
+  output_ = std::move(other.output_);
+  error_output_ = std::move(other.error_output_);
+  lines_ = std::move(other.lines_);
+  return *this;
+}
+
+bool ChildProcess::feed(std::string_view text) {
+  while (input_ && !text.empty()) {
+    const ssize_t n = ::send(input_.get(), text.data(), text.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      text.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno != EINTR) {
+      return false;
+    }
+  }
+  return static_cast<bool>(input_);
+}
+
+void ChildProcess::close_input() { input_.reset(); }
+
+std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds limit) {
+  if (output_) lines_ = LineReader(std::move(output_));
+  return lines_.read_line(limit);
+}
+
+ChildOutput ChildProcess::read_to_end() {
+  ChildOutput text;
+  UniqueFd* fds[2] = {&output_, &error_output_};
+  std::string* texts[2] = {&text.out, &text.err};
+  drain(fds, texts, 2);
+  return text;
+}
+
+void ChildProcess::record(int raw_status) {
+  ChildExit end;
+  if (WIFEXITED(raw_status)) end.code = WEXITSTATUS(raw_status);
+  if (WIFSIGNALED(raw_status)) end.signal = WTERMSIG(raw_status);
+  end_ = end;
+}
+
+std::optional<ChildExit> ChildProcess::poll() {
+  if (end_ || pid_ <= 0) return end_;
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (got == 0) return std::nullopt;
+  if (got < 0) {
+    end_ = ChildExit{};  // reaped elsewhere: how it ended is unknown
+  } else {
+    record(status);
+  }
+  return end_;
+}
+
+ChildExit ChildProcess::wait() {
+  if (end_ || pid_ <= 0) return end_.value_or(ChildExit{});
+  int status = 0;
+  pid_t got;
+  while ((got = ::waitpid(pid_, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (got < 0) {
+    end_ = ChildExit{};
+  } else {
+    record(status);
+  }
+  return *end_;
+}
+
+ChildExit ChildProcess::stop(int signal) {
+  if (pid_ > 0 && !poll()) ::kill(pid_, signal);
+  return wait();
+}
+
+ChildExit ChildProcess::terminate(Clock& clock, std::chrono::milliseconds grace) {
+  if (pid_ <= 0 || poll()) return wait();
+  ::kill(pid_, SIGTERM);
+  const Clock::TimePoint deadline = clock.now() + grace;
+  while (!poll()) {
+    if (clock.now() >= deadline) return stop(SIGKILL);
+    clock.sleep_for(std::chrono::milliseconds(5));
+  }
+  return *end_;
+}
+
+}  // namespace platform
