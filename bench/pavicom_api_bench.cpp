@@ -19,11 +19,10 @@ struct Display {
     host.write("Kestrane.ini", "[Families]\nPV-5501=7\n");
   }
   sim::serial::PtyServer server{sim::serial::DisplaySimulator(sim::serial::make_chain(1))};
-  testsupport::TempDir host, runtime, locks;
+  testsupport::TempDir host, runtime, data;
   testsupport::ScopedEnv host_env{"PVS_HOST_DIR", host.path()};
   testsupport::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", runtime.path()};
-  testsupport::ScopedEnv lock_env{"PVS_LOCK_DIR", locks.path()};
-  testsupport::ScopedEnv data_env{"PVS_PROGRAMDATA", locks.path()};
+  testsupport::ScopedEnv data_env{"PVS_PROGRAMDATA", data.path()};
   testsupport::ScopedEnv com1{"PVS_COM1", server.device_path()};
 };
 

@@ -19,10 +19,9 @@ struct Folders {
     host.write("Pavisto.ini",
                "[Common]\nOpenTimeout=30\n[COM]\nBaudRate=19200\n[Log]\nMaxSize=64\n");
   }
-  testsupport::TempDir host, data, locks, temp;
+  testsupport::TempDir host, data, temp;
   testsupport::ScopedEnv host_env{"PVS_HOST_DIR", host.path()};
   testsupport::ScopedEnv data_env{"PVS_PROGRAMDATA", data.path()};
-  testsupport::ScopedEnv lock_env{"PVS_LOCK_DIR", locks.path()};
   testsupport::ScopedEnv tmp_env{"TMPDIR", temp.path()};
   testsupport::ScopedEnv runtime_env{"XDG_RUNTIME_DIR", std::nullopt};
 };

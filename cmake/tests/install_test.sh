@@ -52,14 +52,14 @@ libdir=$(pkg-config --variable=libdir vornade)
   -o "$work/front_end_c" "${libs[@]}" -Wl,-rpath,"$libdir"
 
 step "the serial display simulator as COM1 of the display-control library"
-mkdir -m 700 "$work/host" "$work/runtime" "$work/locks"
+mkdir -m 700 "$work/host" "$work/runtime" "$work/data"
 printf '[COM]\r\nTimeout=1\r\n[Ports]\r\nFallback=0\r\n[Log]\r\nFolder=%s\r\n' "$work/host/log" \
   >"$work/host/Pavisto.ini"
 exec {display}< <(exec "$build/bin/dispsim")
 dispsim=$!
 read -r -t 10 pty <&"$display" || fail "the simulator named no pseudo-terminal"
-export PVS_HOST_DIR=$work/host XDG_RUNTIME_DIR=$work/runtime PVS_LOCK_DIR=$work/locks
-export PVS_PROGRAMDATA=$work/locks PVS_COM1=$pty
+export PVS_HOST_DIR=$work/host XDG_RUNTIME_DIR=$work/runtime
+export PVS_PROGRAMDATA=$work/data PVS_COM1=$pty
 
 step "C front end run"
 mkdir "$work/c_out"

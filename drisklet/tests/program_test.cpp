@@ -20,8 +20,7 @@ class ProgramTest : public testing::Test {
  protected:
   ProgramTest()
       : host_env_("PVS_HOST_DIR", host_.path()),
-        data_env_("PVS_PROGRAMDATA", data_.path()),
-        lock_env_("PVS_LOCK_DIR", locks_.path()) {
+        data_env_("PVS_PROGRAMDATA", data_.path()) {
     // Only the mapped ports exist.
     host_.write("Pavisto.ini", "[Ports]\nFallback=0\n");
   }
@@ -43,8 +42,8 @@ class ProgramTest : public testing::Test {
     return result.out;
   }
 
-  testsupport::TempDir host_, data_, locks_, files_;
-  testsupport::ScopedEnv host_env_, data_env_, lock_env_;
+  testsupport::TempDir host_, data_, files_;
+  testsupport::ScopedEnv host_env_, data_env_;
   std::vector<std::unique_ptr<sim::serial::PtyServer>> displays_;
   std::vector<std::unique_ptr<testsupport::ScopedEnv>> port_envs_;
 };

@@ -6,7 +6,6 @@
 #include "commands/raw_commands.h"
 #include "commands/result_codes.h"
 #include "link/new_protocol_link.h"
-#include "platform/com_port.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -64,8 +63,8 @@ bool DisplayInterface::CreateLink() {
   }
   link_->set_cancel_flag(cancelFlag_);
   // A name that no port answers to (COM0, COM257, COM1x) has nothing to lock: the handle's
-  // commands fail as those of a missing port do, and no lock of its own is made.
-  if (platform::com_port_number(portName_) > 0 && !link_->AcquirePortLock(portName_)) {
+  // commands fail as those of a missing port do.
+  if (!link_->AcquirePortLock(portName_)) {
     link_.reset();
     return false;
   }

@@ -63,11 +63,9 @@ int SerialLink::AttemptsFor(int seconds) {
 int SerialLink::WaitAttempts() const { return AttemptsFor(std::max(replyTimeout_, waitTimeout_)); }
 
 int SerialLink::AcquirePortLock(std::string_view portName) {
-  if (platform::com_port_number(portName) == 0) {
-    // No port answers to the name, so there is nothing to lock.
-    Log(kLogError, printf_text("%s is not a COM port", upper(portName).c_str()));
-    return 0;
-  }
+  // No port answers to a name such as COM0, COM257 or COM1x: there is nothing to lock, and
+  // opening it fails as for a missing port.
+  if (platform::com_port_number(portName) == 0) return 1;
   // The lock is the port's device itself (platform/port_lock.h): every spelling of a port that
   // names one device shares it, and no other user can hold it without the device.
   portLock_.emplace(devices_.resolve_port ? devices_.resolve_port(portName) : std::string());
@@ -156,8 +154,8 @@ bool SerialLink::Send(std::string_view command) {
 bool SerialLink::StartExchange(std::string_view command) {
   lineSeen_ = false;
   if (port_) {
-    if (unsettled_) Settle();
     port_->set_timeouts(devices_.timeouts.exchange());
+    if (unsettled_) Settle();
     port_->purge_input();
     port_->purge_output();
   }
@@ -203,7 +201,6 @@ void SerialLink::Drain() {
 
 void SerialLink::Settle() {
   unsettled_ = false;
-  port_->set_timeouts(devices_.timeouts.exchange());
   const int quiet = AttemptsFor(replyTimeout_);
   std::string raw;
   for (int silent = 0; silent < quiet && !CancelRequested();) {

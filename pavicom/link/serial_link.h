@@ -75,7 +75,8 @@ class SerialLink : public DisplayProtocol {
   SerialLink& operator=(const SerialLink&) = delete;
 
   // Takes the system-wide lock of the port, on its device: at most openTimeout waits of a
-  // second, given up early when the cancel flag is set. 1 taken (or no device to lock), 0 not.
+  // second, given up early when the cancel flag is set. 1 taken (or nothing to lock: a name no
+  // port answers to, or a missing device), 0 not.
   int AcquirePortLock(std::string_view portName);
   // Opens the port: 1 open, -1 not (after its attempts: one for a missing port, openTimeout a
   // second apart for a busy or refused one). baudOverride 0 keeps the BaudRate setting.
@@ -123,7 +124,7 @@ class SerialLink : public DisplayProtocol {
   // What one pass of read attempts brought.
   enum class Pass { kLine, kSilence, kCancelled };
 
-  // Settles the line after a time-out, time-outs, both purges, "[Send] %s", one write. False
+  // Time-outs, settling the line after a time-out, both purges, "[Send] %s", one write. False
   // (logged) on a short write.
   bool StartExchange(std::string_view command);
   // Writes `command` whole; false (logged "Failed to send command.") when it is not.

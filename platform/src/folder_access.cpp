@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "path_steps.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -56,54 +57,42 @@ bool give_full_access(int dir, const std::string& folder, std::string* error) {
 // The folders of `path` from the root down ("." and empty names dropped; a relative path is
 // taken against the current folder).
 std::vector<std::string> folder_names(const std::string& path) {
-  std::string absolute = path;
-  if (absolute.front() != '/') {
-    char cwd[PATH_MAX];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
-    absolute = std::string(cwd) + "/" + path;
-  }
-  std::vector<std::string> names;
-  size_t begin = 0;
-  while (begin < absolute.size()) {
-    size_t end = absolute.find('/', begin);
-    if (end == std::string::npos) end = absolute.size();
-    const std::string name = absolute.substr(begin, end - begin);
-    if (!name.empty() && name != ".") names.push_back(name);
-    begin = end + 1;
-  }
-  return names;
+  if (path.front() == '/') return detail::path_components(path);
+  char cwd[PATH_MAX];
+  if (::getcwd(cwd, sizeof cwd) == nullptr) return {};
+  return detail::path_components(std::string(cwd) + "/" + path);
 }
 
-// Why the folder open at `dir` (reached as `walked`) is not to be trusted; empty when it is: a
+// Why the folder `st` describes (reached as `walked`) is not to be trusted; empty when it is: a
 // folder of root or of this user, whom nobody else can replace it for.
-std::string distrust(int dir, const std::string& walked) {
-  struct stat st {};
-  if (::fstat(dir, &st) != 0) return "cannot look at " + walked + ": " + std::strerror(errno);
-  if (st.st_uid == 0 || st.st_uid == ::geteuid()) return {};
+std::string distrust(const struct stat& st, const std::string& walked) {
+  if (detail::owned_by_root_or_caller(st)) return {};
   return walked + " belongs to user " + std::to_string(st.st_uid) +
          ", neither root nor this user";
 }
 
-// Opens `name` below `parent` as a folder without following a link, creating it when missing.
-// `created` says whether this call made it. Invalid with `why` set when it cannot be had.
+// Opens `name` below `parent` as a folder without following a link, creating it when missing,
+// and checks its owner. `created` says whether this call made it. Invalid with `why` set when it
+// cannot be had or is not to be trusted.
 UniqueFd open_or_create_folder(int parent, const std::string& name, const std::string& walked,
                                bool& created, std::string& why) {
-  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
   created = false;
-  UniqueFd dir(::openat(parent, name.c_str(), kFlags));
-  if (!dir && errno == ENOENT) {
+  detail::PathStep step = detail::open_step(parent, name);
+  if (!step.fd && errno == ENOENT) {
     created = ::mkdirat(parent, name.c_str(), 0777) == 0;
-    dir.reset(::openat(parent, name.c_str(), kFlags));
+    step = detail::open_step(parent, name);
   }
-  if (dir) return dir;
-  const int open_errno = errno;
-  struct stat st {};
-  if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    why = S_ISLNK(st.st_mode) ? walked + " is a symbolic link" : walked + " is not a folder";
+  if (!step.fd) {
+    why = "cannot create " + walked + ": " + std::strerror(errno);
+  } else if (S_ISLNK(step.st.st_mode)) {
+    why = walked + " is a symbolic link";
+  } else if (!S_ISDIR(step.st.st_mode)) {
+    why = walked + " is not a folder";
   } else {
-    why = "cannot create " + walked + ": " + std::strerror(open_errno);
+    why = distrust(step.st, walked);
   }
-  return dir;
+  if (!why.empty()) step.fd.reset();
+  return std::move(step.fd);
 }
 
 // Says on standard error, once per process for each folder, why a shared folder is not used.
@@ -139,18 +128,21 @@ bool create_shared_folder_chain(const std::string& path, std::string* why) {
       return false;
     }
     const std::vector<std::string> names = folder_names(path);
-    UniqueFd dir(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd dir(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     std::string walked = "/";
-    reason = dir ? distrust(dir.get(), walked) : "cannot open /";
+    struct stat root {};
+    if (!dir || ::fstat(dir.get(), &root) != 0) {
+      reason = "cannot open /";
+      return false;
+    }
+    reason = distrust(root, walked);
     if (!reason.empty()) return false;
     for (size_t k = 0; k < names.size(); ++k) {
-      walked = (walked == "/" ? "/" : walked + "/") + names[k];
+      walked = detail::joined(walked, names[k]);
       bool created = false;
       UniqueFd next = open_or_create_folder(dir.get(), names[k], walked, created, reason);
       if (!next) return false;
-      reason = distrust(next.get(), walked);
-      if (!reason.empty()) return false;
-      if (created && k + 1 == names.size()) give_full_access(next.get(), walked, nullptr);
+      if (created && k + 1 == names.size()) give_everyone_full_access(next.get(), walked, nullptr);
       dir = std::move(next);
     }
     return true;

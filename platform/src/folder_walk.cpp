@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "path_steps.h"
+
 namespace platform {
 namespace {
 
@@ -15,7 +17,6 @@ namespace {
 constexpr int kMaxLinks = 40;
 
 struct Walker {
-  uid_t caller = ::geteuid();
   int links = 0;
   std::string refusal;
 
@@ -27,14 +28,9 @@ struct Walker {
       shown = "/";
     }
     UniqueFd current = std::move(base);
-    size_t start = 0;
-    while (current && start < path.size()) {
-      size_t end = path.find('/', start);
-      if (end == std::string::npos) end = path.size();
-      const std::string name = path.substr(start, end - start);
-      start = end + 1;
-      if (name.empty()) continue;
-      shown += (shown.empty() || shown.back() == '/' ? "" : "/") + name;
+    for (const std::string& name : detail::path_components(path)) {
+      if (!current) break;
+      shown = detail::joined(shown, name);
       current = step(std::move(current), shown, name);
     }
     return current;
@@ -42,13 +38,12 @@ struct Walker {
 
   // One component from the folder `from`: a folder, or a trusted link's target folder.
   UniqueFd step(UniqueFd from, const std::string& shown, const std::string& name) {
-    UniqueFd next(::openat(from.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    struct stat st {};
-    if (!next || ::fstat(next.get(), &st) != 0) return {};
-    if (S_ISDIR(st.st_mode)) return next;
-    if (!S_ISLNK(st.st_mode)) return {};
-    if (st.st_uid != 0 && st.st_uid != caller) {
-      refusal = "the symbolic link " + shown + " belongs to user " + std::to_string(st.st_uid) +
+    detail::PathStep next = detail::open_step(from.get(), name);
+    if (!next.fd) return {};
+    if (S_ISDIR(next.st.st_mode)) return std::move(next.fd);
+    if (!S_ISLNK(next.st.st_mode)) return {};
+    if (!detail::owned_by_root_or_caller(next.st)) {
+      refusal = "the symbolic link " + shown + " belongs to user " + std::to_string(next.st.st_uid) +
                 ", neither root nor the caller";
       return {};
     }
@@ -58,7 +53,7 @@ struct Walker {
     }
     // The link read through the descriptor just checked, not again by its name.
     std::string target(PATH_MAX, '\0');
-    const ssize_t n = ::readlinkat(next.get(), "", target.data(), target.size());
+    const ssize_t n = ::readlinkat(next.fd.get(), "", target.data(), target.size());
     if (n <= 0 || static_cast<size_t>(n) >= target.size()) return {};
     target.resize(static_cast<size_t>(n));
     const std::string parent_shown = shown.substr(0, shown.size() - name.size());

@@ -19,15 +19,14 @@ class Pavisto2Test : public testing::Test {
       : server_(sim::serial::DisplaySimulator(sim::serial::make_chain(1))),
         host_env_("PVS_HOST_DIR", host_.path()),
         data_env_("PVS_PROGRAMDATA", data_.path()),
-        lock_env_("PVS_LOCK_DIR", locks_.path()),
         port_env_("PVS_COM2", server_.device_path()) {
     // Only the mapped port exists.
     host_.write("Pavisto.ini", "[Ports]\nFallback=0\n");
   }
 
-  testsupport::TempDir host_, data_, locks_;
+  testsupport::TempDir host_, data_;
   sim::serial::PtyServer server_;
-  testsupport::ScopedEnv host_env_, data_env_, lock_env_, port_env_;
+  testsupport::ScopedEnv host_env_, data_env_, port_env_;
 };
 
 TEST_F(Pavisto2Test, SetsAndGetsReachTheDisplayAndRepliesFitTheCallersBuffer) {

@@ -26,8 +26,7 @@ class ConcurrentHandles : public testing::Test {
  protected:
   ConcurrentHandles()
       : host_env_("PVS_HOST_DIR", host_.path()),
-        runtime_env_("XDG_RUNTIME_DIR", host_.path()),
-        lock_env_("PVS_LOCK_DIR", host_.path()) {
+        runtime_env_("XDG_RUNTIME_DIR", host_.path()) {
     host_.write("Pavisto.ini", "[Log]\nFolder=" + host_.file("log") + "\n");
     for (int k = 0; k < 2; ++k) {
       servers_.push_back(std::make_unique<sim::serial::PtyServer>(
@@ -52,7 +51,6 @@ class ConcurrentHandles : public testing::Test {
   testsupport::TempDir host_;
   testsupport::ScopedEnv host_env_;
   testsupport::ScopedEnv runtime_env_;
-  testsupport::ScopedEnv lock_env_;
   std::vector<std::unique_ptr<sim::serial::PtyServer>> servers_;
   HandleList handles_;
 };

@@ -21,8 +21,7 @@ class ExportsOverPty : public testing::Test {
       : server_(sim::serial::DisplaySimulator(sim::serial::make_chain(1, ids))),
         host_env_("PVS_HOST_DIR", host_.path()),
         runtime_env_("XDG_RUNTIME_DIR", runtime_.path()),
-        lock_env_("PVS_LOCK_DIR", locks_.path()),
-        data_env_("PVS_PROGRAMDATA", locks_.path()),
+        data_env_("PVS_PROGRAMDATA", data_.path()),
         com1_env_("PVS_COM1", server_.device_path()) {
     host_.write("Pavisto.ini", "[COM]\r\nTimeout=1\r\n[Ports]\r\nFallback=0\r\n[Log]\r\nFolder=" +
                                    host_.file("log") + "\r\n");
@@ -59,10 +58,9 @@ class ExportsOverPty : public testing::Test {
   sim::serial::PtyServer server_;
   testsupport::TempDir host_;
   testsupport::TempDir runtime_;
-  testsupport::TempDir locks_;
+  testsupport::TempDir data_;
   testsupport::ScopedEnv host_env_;
   testsupport::ScopedEnv runtime_env_;
-  testsupport::ScopedEnv lock_env_;
   testsupport::ScopedEnv data_env_;
   testsupport::ScopedEnv com1_env_;
   std::string out_;

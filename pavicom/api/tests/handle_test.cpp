@@ -23,8 +23,7 @@ class Handles : public pavicom_test::LinkOverPty {
   Handles()
       : LinkOverPty(1, {5}),
         host_env_("PVS_HOST_DIR", host_.path()),
-        runtime_env_("XDG_RUNTIME_DIR", host_.path()),
-        lock_env_("PVS_LOCK_DIR", host_.path()) {
+        runtime_env_("XDG_RUNTIME_DIR", host_.path()) {
     host_.write("Pavisto.ini", "[Log]\nFolder=" + host_.file("log") + "\n");
   }
 
@@ -63,7 +62,6 @@ class Handles : public pavicom_test::LinkOverPty {
   testsupport::TempDir host_;
   testsupport::ScopedEnv host_env_;
   testsupport::ScopedEnv runtime_env_;
-  testsupport::ScopedEnv lock_env_;
   HandleList handles_;
   size_t seen_ = 0;
 };

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <csignal>
@@ -31,8 +32,6 @@ using platform::SerialOpenError;
 
 class PortTest : public testing::Test {
  protected:
-  PortTest() : lock_dir_("PVS_LOCK_DIR", locks_.path()) {}
-
   pavicom::LinkSettings settings() const {
     pavicom::LinkSettings s;
     s.open_timeout = 3;
@@ -73,9 +72,7 @@ class PortTest : public testing::Test {
     return std::find(log_.begin(), log_.end(), line) != log_.end();
   }
 
-  testsupport::TempDir locks_;
   testsupport::TempDir devices_;
-  testsupport::ScopedEnv lock_dir_;
   platform::ManualClock clock_;
   std::vector<std::string> log_;
   std::vector<std::string> opened_;
@@ -106,23 +103,28 @@ TEST_F(PortTest, LockWaitsItsSecondsThenFailsAndEverySpellingOfAPortSharesIt) {
 
 TEST_F(PortTest, NoUserWithoutTheDeviceCanShutThePortsLockAway) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users";
-  // The device is writable by root and the group 1001 alone (as a line of the dialout group);
-  // the shared lock folder is open to all. User 65534 is outside the group, user 1001 in it.
+  // The device is writable by root and the group 1001 alone (as a line of the dialout group).
+  // User 65534 is outside the group, user 1001 in it.
   const std::string device = devices().resolve_port("COM7");
   ASSERT_EQ(::chmod(devices_.path().c_str(), 0755), 0);
   ASSERT_EQ(::chown(device.c_str(), 0, 1001), 0);
   ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
-  ASSERT_EQ(::chmod(locks_.path().c_str(), 01777), 0);
-  const int spoiled = testsupport::run_as_user(65534, 65534, [&] {
-    // A lock file of the kind other programs keep in the shared folder, made first and closed
-    // to others, and a try at the port's own lock.
-    const int fd = ::open(locks_.file("PVS_Com_Controller_Lock_COM7.lock").c_str(),
+  testsupport::TempDir shared;
+  ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+  // User 65534 plants a port lock file of the old kind in a folder open to all, closed to
+  // others and held, tries the port's own lock, and stays.
+  testsupport::ForkedChild spoiler([&](const testsupport::ForkedChild::Ready& ready) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) return 2;
+    const int fd = ::open(shared.file("PVS_Com_Controller_Lock_COM7.lock").c_str(),
                           O_CREAT | O_WRONLY, 0600);
-    if (fd >= 0) ::flock(fd, LOCK_EX);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return 3;
     platform::PortLock lock(device);
-    return lock.try_lock_for(clock_, 0ms) == platform::PortLock::Outcome::kLocked ? 1 : 0;
+    if (lock.try_lock_for(clock_, 0ms) == platform::PortLock::Outcome::kLocked) return 1;
+    ready();
+    ::pause();
+    return 0;
   });
-  EXPECT_EQ(spoiled, 0);
+  ASSERT_TRUE(spoiler.wait_ready());
   // A user of the port takes its lock at once all the same.
   const int taken = testsupport::run_as_user(1001, 1001, [&] {
     pavicom::SerialLink link({}, settings(), devices());

@@ -1,5 +1,5 @@
 #pragma once
-// Temporary folders for the host program, the application data and the lock files, so that a
+// Temporary folders for the host program, the application data and the temporary files, so that a
 // test of the library's files writes nothing beside the build's binaries or in /var/tmp.
 #include <optional>
 #include <string>
@@ -17,13 +17,11 @@ class LibraryFolders {
 
   testsupport::TempDir host;
   testsupport::TempDir data;
-  testsupport::TempDir locks;
   testsupport::TempDir temp;
 
  private:
   testsupport::ScopedEnv host_env_{"PVS_HOST_DIR", host.path()};
   testsupport::ScopedEnv data_env_{"PVS_PROGRAMDATA", data.path()};
-  testsupport::ScopedEnv lock_env_{"PVS_LOCK_DIR", locks.path()};
   testsupport::ScopedEnv tmp_env_{"TMPDIR", temp.path()};
   testsupport::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", std::nullopt};
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Waiting for a lock, bounded and on an injected clock: the one wait that named locks, port
-// locks and the profile writer's lock share.
+// Waiting for a lock, bounded and on an injected clock: the one wait that port locks, the log
+// lock and the profile writer's lock share.
 #include <functional>
 #include <string>
 

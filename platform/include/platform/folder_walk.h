@@ -20,7 +20,7 @@ struct FolderWalk {
 // link is followed only when root or the effective user owns it (a link such as a data folder
 // root set up); anyone else's link is refused, named in the refusal. A link's target is walked
 // the same way, from the folder the link lies in when it is relative; at most 40 links in all.
-// ".." goes to the parent of the folder reached so far. Empty components are skipped.
+// ".." goes to the parent of the folder reached so far. Empty components and "." are skipped.
 FolderWalk open_folder_through_trusted_links(const std::string& path);
 
 }  // namespace platform

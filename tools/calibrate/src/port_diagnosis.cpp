@@ -21,8 +21,8 @@ std::string port_open_problem(const std::string& port) {
   const bool terminal = ::isatty(fd) == 1;
   ::close(fd);
   if (!terminal) return device + ": opens, but is not a serial device";
-  return device + ": opens; its lock is held by another program (PVS_LOCK_DIR), or the library's "
-                  "settings refuse it";
+  return device + ": opens; the device is locked by another program using the port, or the "
+                  "library's settings refuse it";
 }
 
 }  // namespace calibrate

@@ -49,7 +49,7 @@ SimulatedDevices::SimulatedDevices(const std::string& step, const std::string& d
                                    const std::string& folder, const SimulationSettings& settings, RunLog& log)
     : folder_(folder + "/devices"), state_dir_(folder_ + "/state"), port_("COM" + std::to_string(kSimulatorPort)),
       log_(log) {
-  for (const char* sub : {"", "/state", "/host", "/programdata", "/locks"}) make_folder_or_fail(step, folder_ + sub);
+  for (const char* sub : {"", "/state", "/host", "/programdata"}) make_folder_or_fail(step, folder_ + sub);
   std::string error;
   if (!sim::write_unit(state_dir_, settings.unit, &error)) throw StepFailed(step, error);
   if (settings.set_up_instrument) write_file_or_fail(step, state_dir_ + "/Instrument.txt", instrument_setup_text(settings));
@@ -58,7 +58,6 @@ SimulatedDevices::SimulatedDevices(const std::string& step, const std::string& d
   environment_.set(sim::kDisplayStateVariable, state_dir_);
   environment_.set("PVS_HOST_DIR", folder_ + "/host");
   environment_.set("PVS_PROGRAMDATA", folder_ + "/programdata");
-  environment_.set("PVS_LOCK_DIR", folder_ + "/locks");
 
   const std::vector<std::string> args = simulator_arguments(settings, folder_ + "/traffic.txt");
   log_.note("starting " + command_text("dispsim", args));

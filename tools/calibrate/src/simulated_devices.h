@@ -10,7 +10,6 @@
 //   devices/host/         "Pavisto.ini" of the display-control library and the transfer program
 //                         (PVS_HOST_DIR): only the mapped port exists, the lock is waited for 5 s
 //   devices/programdata/  their logs (PVS_PROGRAMDATA): Pavicom.log, Binary.txt
-//   devices/locks/        the port lock (PVS_LOCK_DIR), the run's own
 //   devices/dispsim.log   what the simulator printed; devices/traffic.txt its traffic, written
 //                         when it stops
 //

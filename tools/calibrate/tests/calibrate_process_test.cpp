@@ -90,7 +90,6 @@ TEST(CalibrateRun, APortThatCannotBeOpenedIsNamedAndLogged) {
   const std::string folder = dir.file("run"), device = dir.file("ttyS8");
   const testsupport::ScopedEnv screen("PVS_SIM_DIR", dir.path());
   const testsupport::ScopedEnv host("PVS_HOST_DIR", dir.path());
-  const testsupport::ScopedEnv locks("PVS_LOCK_DIR", dir.path());
   const testsupport::ScopedEnv logs("PVS_PROGRAMDATA", dir.path());
   const testsupport::ScopedEnv port("PVS_COM9", device);
   const calibrate::ChildResult r = run_calibrate({"--display", "COM9", "--folder", folder});

@@ -121,7 +121,6 @@ TEST(SerialDisplayPort, APortThatCannotBeOpenedIsNamedWithTheSystemsReason) {
   const std::string plain = work.file("plain");
   testsupport::write_file(plain, "not a terminal");
   const testsupport::ScopedEnv host("PVS_HOST_DIR", work.path());
-  const testsupport::ScopedEnv locks("PVS_LOCK_DIR", work.path());
   const testsupport::ScopedEnv logs("PVS_PROGRAMDATA", work.path());
   struct Case {
     std::string device;
