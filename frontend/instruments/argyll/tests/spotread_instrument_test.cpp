@@ -79,7 +79,9 @@ class StandinRun {
 };
 
 TEST(SpotreadInstrument, RunsAWholeCalibratedRun) {
-  StandinRun run("calibrate;result 95.050000 100.000000 108.900000;misread;result 0.5 0.52 0.6");
+  StandinRun run(
+      "calibrate;result 95.050000 100.000000 108.900000;misread;result 0.5 0.52 0.6;needcal;"
+      "result 20 21 22");
   run.options.instrument = 2;
   SpotreadInstrument instrument(run.options);
   ASSERT_TRUE(instrument.open().ok());
@@ -87,6 +89,7 @@ TEST(SpotreadInstrument, RunsAWholeCalibratedRun) {
   EXPECT_EQ(run.steps[0], UserStep::calibration_position);
   EXPECT_NE(run.texts[0].find("Set instrument sensor to calibration position"), std::string::npos);
   EXPECT_EQ(run.steps[1], UserStep::measurement_position);
+  EXPECT_NE(run.texts[1].find("Place instrument on spot to be measured"), std::string::npos);
 
   const Reading white = instrument.measure();
   ASSERT_TRUE(white.status.ok()) << white.status.message;
@@ -96,12 +99,23 @@ TEST(SpotreadInstrument, RunsAWholeCalibratedRun) {
   const Reading dark = instrument.measure();  // a misread first, then the retry's result
   ASSERT_TRUE(dark.status.ok()) << dark.status.message;
   EXPECT_DOUBLE_EQ(dark.xyz.y, 0.52);
+  // The instrument asks for calibration again: the user is asked to calibrate, then to put
+  // the instrument back on the patch, and the reading is triggered again.
+  const Reading again = instrument.measure();
+  ASSERT_TRUE(again.status.ok()) << again.status.message;
+  EXPECT_DOUBLE_EQ(again.xyz.z, 22.0);
+  EXPECT_EQ(run.steps, (std::vector<UserStep>{UserStep::calibration_position,
+                                              UserStep::measurement_position,
+                                              UserStep::calibration_position,
+                                              UserStep::measurement_position}));
 
   instrument.close();
   EXPECT_FALSE(instrument.is_open());
   EXPECT_NE(run.log().find("args -e -c 2\n"), std::string::npos) << run.log();
-  // Continue after calibration, one trigger, a trigger and a retry, then quit at the prompt.
-  EXPECT_EQ(run.keys(), (std::vector<std::string>{"space", "space", "space", "space", "q"}));
+  // Continue after calibration; one trigger; a trigger and a retry; a trigger, continue after
+  // calibration, a trigger; then quit at the prompt.
+  EXPECT_EQ(run.keys(), (std::vector<std::string>{"space", "space", "space", "space", "space",
+                                                  "space", "space", "q"}));
   EXPECT_TRUE(run.standin_gone());
   EXPECT_EQ(instrument.measure().status.failure, Failure::not_open);
 }
