@@ -103,6 +103,11 @@ std::optional<Event> take_event(std::string& pending) {
   return event;
 }
 
+std::string first_line(const std::string& text) {
+  const std::string t = trimmed(text);
+  return trimmed(t.substr(0, t.find('\n')));
+}
+
 std::string last_line(const std::string& text) {
   const std::string t = trimmed(text);
   const auto nl = t.find_last_of('\n');

@@ -34,7 +34,8 @@ struct Event {
 // values, for the caller to count as a failed reading.
 std::optional<Event> take_event(std::string& pending);
 
-// The last non-empty line of a text, for messages.
+// The first and the last non-empty line of a text, trimmed, for messages.
+std::string first_line(const std::string& text);
 std::string last_line(const std::string& text);
 
 }  // namespace argyll

@@ -139,11 +139,9 @@ Status SpotreadInstrument::Session::on_calibration_prompt(const Event& event, Go
   if (!ask_user(UserStep::calibration_position, event.text)) {
     send(kQuitKey);
     return failure(Failure::calibration_needed,
-                   goal == Goal::reading
-                       ? "the instrument needs calibrating again and the user did not go on: " +
-                             last_line(event.text)
-                       : "the instrument needs calibrating and the user did not go on: " +
-                             last_line(event.text));
+                   std::string("the instrument needs calibrating") +
+                       (goal == Goal::reading ? " again" : "") +
+                       " and the user did not go on: " + first_line(event.text));
   }
   calibrated_ = true;
   send(kTriggerKey);

@@ -136,7 +136,9 @@ TEST(SpotreadInstrument, StopsSpotreadOnEveryFailureWithAClearMessage) {
       {"silent at start", "silent", -1, Failure::no_instrument,
        "no instrument found or none answered within 20 s", true},
       {"calibration declined at start", "calibrate", -1, Failure::calibration_needed,
-       "needs calibrating and the user did not go on", false},
+       "needs calibrating and the user did not go on: Set instrument sensor to calibration "
+       "position,",
+       false},
       {"calibration failed", "calfail", -1, Failure::calibration_needed,
        "calibration failed: Calibration failed with 'Instrument reading failed'", true},
       {"ends at start", "exit 2", -1, Failure::spotread_ended, "ended (exit status 2)", true},
