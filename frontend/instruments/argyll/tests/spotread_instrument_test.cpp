@@ -83,6 +83,7 @@ TEST(SpotreadInstrument, RunsAWholeCalibratedRun) {
       "calibrate;result 95.050000 100.000000 108.900000;misread;result 0.5 0.52 0.6;needcal;"
       "result 20 21 22");
   run.options.instrument = 2;
+  run.options.display_type = "l";
   SpotreadInstrument instrument(run.options);
   ASSERT_TRUE(instrument.open().ok());
   ASSERT_EQ(run.steps.size(), 2u);
@@ -111,7 +112,7 @@ TEST(SpotreadInstrument, RunsAWholeCalibratedRun) {
 
   instrument.close();
   EXPECT_FALSE(instrument.is_open());
-  EXPECT_NE(run.log().find("args -e -c 2\n"), std::string::npos) << run.log();
+  EXPECT_NE(run.log().find("args -e -c 2 -y l\n"), std::string::npos) << run.log();
   // Continue after calibration; one trigger; a trigger and a retry; a trigger, continue after
   // calibration, a trigger; then quit at the prompt.
   EXPECT_EQ(run.keys(), (std::vector<std::string>{"space", "space", "space", "space", "space",
