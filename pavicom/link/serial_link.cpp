@@ -155,7 +155,7 @@ bool SerialLink::StartExchange(std::string_view command) {
   lineSeen_ = false;
   if (port_) {
     port_->set_timeouts(devices_.timeouts.exchange());
-    if (unsettled_) Settle();
+    if (unsettled_ && !Settle()) return false;
     port_->purge_input();
     port_->purge_output();
   }
@@ -192,25 +192,47 @@ bool SerialLink::NextLine(int attempts, std::string& line, ExchangeOutcome& outc
   return false;
 }
 
-void SerialLink::Drain() {
-  if (!port_) return;
-  port_->set_timeouts(devices_.timeouts.drain());
+bool SerialLink::DiscardUntilQuiet(int quietReads, std::chrono::seconds limit,
+                                   bool cancellable) {
+  const platform::Clock::TimePoint deadline = devices_.clock->now() + limit;
   std::string raw;
-  while (ReadLine(raw) > 0) Log(kLogTrace, "[Recv:Skip] " + SanitizeLine(raw, kLineCapacity));
-}
-
-void SerialLink::Settle() {
-  unsettled_ = false;
-  const int quiet = AttemptsFor(replyTimeout_);
-  std::string raw;
-  for (int silent = 0; silent < quiet && !CancelRequested();) {
+  for (int silent = 0; silent < quietReads && !(cancellable && CancelRequested());) {
     if (ReadLine(raw) == 0) {
       ++silent;
       continue;
     }
     Log(kLogTrace, "[Recv:Skip] " + SanitizeLine(raw, kLineCapacity));
     silent = 0;
+    if (devices_.clock->now() >= deadline) return false;
   }
+  return true;
+}
+
+std::chrono::seconds SerialLink::ReplyAllowance() const {
+  return std::chrono::seconds(std::max(replyTimeout_, 0));
+}
+
+void SerialLink::Drain() {
+  if (!port_) return;
+  port_->set_timeouts(devices_.timeouts.drain());
+  if (DiscardUntilQuiet(1, ReplyAllowance(), false)) return;
+  // The reply stands; the line is still busy, so the next exchange settles it first.
+  unsettled_ = true;
+  Log(kLogError, printf_text("The line was not quiet %d s after the reply; its lines are left.",
+                             std::max(replyTimeout_, 0)));
+}
+
+bool SerialLink::Settle() {
+  // A late reply comes within what a WAIT allows; the line must then stay quiet for as long as
+  // a reply is allowed.
+  const std::chrono::seconds limit =
+      ReplyAllowance() + std::chrono::seconds(std::max({replyTimeout_, waitTimeout_, 0}));
+  unsettled_ = !DiscardUntilQuiet(AttemptsFor(replyTimeout_), limit, true);
+  if (unsettled_) {
+    Log(kLogError, printf_text("The line was not quiet for %lld s; the command is not sent.",
+                               static_cast<long long>(limit.count())));
+  }
+  return !unsettled_;
 }
 
 ExchangeOutcome SerialLink::Finish(ExchangeOutcome outcome, bool ok) {

@@ -125,7 +125,7 @@ class SerialLink : public DisplayProtocol {
   enum class Pass { kLine, kSilence, kCancelled };
 
   // Time-outs, settling the line after a time-out, both purges, "[Send] %s", one write. False
-  // (logged) on a short write.
+  // (logged) on a short write, or when the line would not settle (nothing is sent).
   bool StartExchange(std::string_view command);
   // Writes `command` whole; false (logged "Failed to send command.") when it is not.
   bool Send(std::string_view command);
@@ -138,7 +138,14 @@ class SerialLink : public DisplayProtocol {
   // "Timeout..." with locked cleared. An over-long line is a line (see RecordOverlong).
   bool NextLine(int attempts, std::string& line, ExchangeOutcome& outcome,
                 bool* overlong = nullptr);
-  // Reads and logs trailing lines until the line is quiet, with the short drain time-out.
+  // Reads and logs ("[Recv:Skip] ...") what the display still sends until `quietReads` read
+  // attempts in a row bring nothing (or, when cancellable, the cancel flag is set). False when a
+  // line still came after `limit` on the clock: a line that never goes quiet ends the wait.
+  bool DiscardUntilQuiet(int quietReads, std::chrono::seconds limit, bool cancellable);
+  // The reply time-out in seconds (none below 0).
+  std::chrono::seconds ReplyAllowance() const;
+  // Reads and logs trailing lines until the line is quiet, with the short drain time-out, for
+  // at most the reply time-out; a line still busy then is settled before the next command.
   void Drain();
   // Drains unless skipDrain is set, then returns `outcome` with `ok`.
   ExchangeOutcome Finish(ExchangeOutcome outcome, bool ok);
@@ -147,8 +154,10 @@ class SerialLink : public DisplayProtocol {
   // is settled before the next command is sent.
   ExchangeOutcome TimedOut(ExchangeOutcome outcome);
   // Reads and discards what a display still sends after a time-out, until the line has been
-  // quiet for as long as a reply is allowed.
-  void Settle();
+  // quiet for as long as a reply is allowed; for at most the reply time-out plus the longest
+  // wait a WAIT allows. False (logged, the line stays unsettled) when it never went quiet: the
+  // command is then not sent, since a stray line would be taken for its reply.
+  bool Settle();
   // The set and query exchanges: one reply awaited (WAIT and a re-sent busy reply do not
   // count), classified by `classify`; a value line goes to outcome.text when takeValue.
   ExchangeOutcome ExchangeOne(std::string_view command, int expectedReplies,
@@ -178,8 +187,8 @@ class SerialLink : public DisplayProtocol {
   std::unique_ptr<platform::SerialPort> port_;
   // A line came in the current exchange.
   bool lineSeen_ = false;
-  // An exchange timed out after the display had sent a line: it may still answer, so the next
-  // exchange settles the line first.
+  // An exchange timed out after the display had sent a line, or a drain found the line still
+  // busy: it may still answer, so the next exchange settles the line first.
   bool unsettled_ = false;
   int skipDrain_ = 0;
   int replyTimeout_ = 0;

@@ -335,6 +335,59 @@ TEST_F(PortTest, OnlyADisplayThatSentALineBeforeTimingOutIsWaitedForBeforeTheNex
   }
 }
 
+TEST_F(PortTest, ALineThatNeverGoesQuietEndsTheDrainAndTheSettleAtTheirDeadlines) {
+  // Reply time-out 10 s, WaitTimeout 20 s. The chatter: a 6-byte line at 1 ms a byte, 20000
+  // times (two minutes); either loop reading to its end shows as lines gone from it.
+  constexpr int kLines = 20000;
+  // The seconds that `run` took on the clock.
+  const auto elapsed_by = [this](const auto& run) {
+    const platform::Clock::TimePoint start = clock_.now();
+    run();
+    return std::chrono::duration<double>(clock_.now() - start).count();
+  };
+  // The next command after a line that is still busy: the line is read for 10 + 20 s, then the
+  // exchange fails with no reply and nothing is sent; once the display is quiet it goes out.
+  const auto settle_gives_up = [&](pavicom::SerialLink& link, const std::string& label) {
+    const size_t written = port_->written().size();
+    pavicom::ExchangeOutcome outcome;
+    const auto took = elapsed_by([&] { outcome = link.ExchangeAck("POWR   0\r\n", 1); });
+    EXPECT_FALSE(outcome.ok) << label;
+    EXPECT_FALSE(outcome.gotReply) << label;
+    EXPECT_EQ(port_->written().size(), written) << label;
+    EXPECT_GE(took, 30.0) << label;
+    EXPECT_LT(took, 31.0) << label;
+    EXPECT_GT(port_->chatter_left(), kLines / 2) << label;
+    EXPECT_TRUE(logged("ERROR The line was not quiet for 30 s; the command is not sent.")) << label;
+    port_->chatter("", 0, clock_, 1ms);
+    link.ExchangeAck("POWR   0\r\n", 1);
+    EXPECT_EQ(port_->written().substr(written), "POWR   0\r\n") << label;
+  };
+
+  {  // The drain after a reply reads for at most the reply time-out; the reply stands.
+    log_.clear();
+    pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "OK\r\n"));
+    ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);
+    port_->chatter("LATE\r\n", kLines, clock_, 1ms);
+    pavicom::ExchangeOutcome outcome;
+    const auto took = elapsed_by([&] { outcome = link.ExchangeAck("POWR   1\r\n", 1); });
+    EXPECT_TRUE(outcome.ok);
+    EXPECT_GE(took, 10.0);
+    EXPECT_LT(took, 11.0);
+    EXPECT_GT(port_->chatter_left(), kLines - 2000);
+    EXPECT_TRUE(logged("Trace [Recv:Skip] LATE"));
+    EXPECT_TRUE(logged("ERROR The line was not quiet 10 s after the reply; its lines are left."));
+    settle_gives_up(link, "after the drain");
+  }
+  {  // A WAIT, then silence past the time-out, then chatter.
+    log_.clear();
+    pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "WAIT\r\n"));
+    ASSERT_EQ(link.OpenPort("COM3", 1, 10, 0), 1);
+    EXPECT_FALSE(link.ExchangeAck("POWR   1\r\n", 1).ok);
+    port_->chatter("LATE\r\n", kLines, clock_, 1ms);
+    settle_gives_up(link, "after a WAIT");
+  }
+}
+
 TEST_F(PortTest, ExchangesSetTheReplyTimeoutsAndTheDrainShortensThem) {
   pavicom::SerialLink link(sink(), settings(), devices({SerialOpenError::kNone}, "OK\r\nLATE\r\n"));
   ASSERT_EQ(link.OpenPort("COM3", 0, 10, 0), 1);

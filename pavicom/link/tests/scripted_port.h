@@ -18,9 +18,14 @@ class ScriptedPort : public platform::SerialPort {
   void set_timeouts(const platform::SerialTimeouts& timeouts) override { timeouts_ = timeouts; }
   size_t read(void* buffer, size_t size) override {
     ++reads_;
+    if (position_ == incoming_.size() && chatter_lines_ > 0) {
+      --chatter_lines_;
+      incoming_ += chatter_line_;
+    }
     const size_t n = std::min(size, incoming_.size() - position_);
     std::memcpy(buffer, incoming_.data() + position_, n);
     position_ += n;
+    if (clock_ != nullptr) clock_->advance(per_byte_ * static_cast<int>(n));
     return n;
   }
   size_t write(const void* data, size_t size) override {
@@ -36,6 +41,16 @@ class ScriptedPort : public platform::SerialPort {
   const std::string& written() const { return written_; }
   const platform::SerialTimeouts& timeouts() const { return timeouts_; }
   void set_short_writes(bool on) { short_writes_ = on; }
+  // Once the given bytes are out, `line` again and again, `lines` times, each byte taking
+  // `per_byte` on `clock` as on a real line: a display that never goes quiet.
+  void chatter(std::string line, int lines, platform::ManualClock& clock,
+               platform::Clock::Duration per_byte) {
+    chatter_line_ = std::move(line);
+    chatter_lines_ = lines;
+    clock_ = &clock;
+    per_byte_ = per_byte;
+  }
+  int chatter_left() const { return chatter_lines_; }
 
  private:
   std::string incoming_;
@@ -43,6 +58,10 @@ class ScriptedPort : public platform::SerialPort {
   std::string written_;
   int reads_ = 0;
   bool short_writes_ = false;
+  std::string chatter_line_;
+  int chatter_lines_ = 0;
+  platform::ManualClock* clock_ = nullptr;
+  platform::Clock::Duration per_byte_{0};
   platform::SerialTimeouts timeouts_;
 };
 
