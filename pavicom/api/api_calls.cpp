@@ -8,16 +8,20 @@
 namespace pavicom {
 namespace {
 
+int invalid_handle(const char* prefix) {
+  log_once(kLogError, std::string(prefix) + " Invalid Handle!");
+  return kResultInvalidHandle;
+}
+
 // Runs `call` on the handle at `address` while holding it, or logs "<prefix> Invalid Handle!"
-// and gives 4.
+// and gives 4. A close may take the handle out of the list between the look-up and the hold;
+// the call then waits for that close and finds the handle gone, as a call after it would.
 template <typename Call>
 int with_handle(HandleList& handles, const void* address, const char* prefix, Call call) {
   const std::shared_ptr<DisplayInterface> handle = handles.Find(address);
-  if (!handle) {
-    log_once(kLogError, std::string(prefix) + " Invalid Handle!");
-    return kResultInvalidHandle;
-  }
+  if (!handle) return invalid_handle(prefix);
   const std::lock_guard<std::mutex> hold(handle->busy());
+  if (handles.Find(address) != handle) return invalid_handle(prefix);
   return call(*handle);
 }
 
@@ -56,9 +60,10 @@ OpenRequest OpenIfRequest(int newProtocol, int displayId, int timeoutSeconds, in
 int CloseHandle(HandleList& handles, const void* address) {
   const std::shared_ptr<DisplayInterface> handle = handles.Remove(address);
   if (!handle) {
-    log_once(kLogError, "[Close] Invalid Handle!");
+    invalid_handle("[Close]");
     return 0;
   }
+  // Out of the list first, so that a call waiting for the handle gives up once it has it.
   const std::lock_guard<std::mutex> hold(handle->busy());
   handle->CloseLink();
   handle->DestroyLink();

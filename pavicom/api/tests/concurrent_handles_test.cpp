@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,6 +99,29 @@ TEST_F(ConcurrentHandles, ACloseWaitsForTheCallOnItsHandle) {
   caller.join();
   EXPECT_EQ(codes_other_than_expected, 0);
   EXPECT_EQ(handles_.size(), 0u);
+}
+
+// The window the loop above only hits by chance: a call that found the handle, then waited for it
+// while a close took it out of the list. Whichever of the two waiters gets the handle first, the
+// call must not run on the handle (before the close: a command on a handle already closed to
+// callers; after it: a command on a dropped link, code 7).
+TEST_F(ConcurrentHandles, ACallThatFoundTheHandleBeforeItsCloseGivesInvalidHandle) {
+  void* handle = open("COM1");
+  ASSERT_NE(handle, nullptr);
+  std::unique_lock<std::mutex> hold(static_cast<DisplayInterface*>(handle)->busy());
+  std::atomic<int> code{-1};
+  std::thread caller([&] {
+    char out[kResultCapacity];
+    code = GetCommand(handles_, handle, "volume", out);
+  });
+  // The caller holds a reference (list, this look-up, the caller's): it is past the look-up.
+  while (handles_.Find(handle).use_count() < 3) std::this_thread::yield();
+  std::thread closer([&] { EXPECT_EQ(CloseHandle(handles_, handle), 1); });
+  while (handles_.size() != 0) std::this_thread::yield();
+  hold.unlock();
+  caller.join();
+  closer.join();
+  EXPECT_EQ(code, kResultInvalidHandle);
 }
 
 }  // namespace
