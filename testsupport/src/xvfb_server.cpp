@@ -39,7 +39,7 @@ XvfbServer::XvfbServer(int width, int height, int depth) {
   const std::string screen =
       std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   detail::ArgumentVector argv(kProgram, {"-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
-                                         screen, "-nolisten", "tcp", "-noreset"});
+                                         screen, "-nolisten", "tcp", "-noreset", "-br"});
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::fcntl(pipe_fds[1], F_SETFD, 0);  // the descriptor Xvfb announces on stays open in it

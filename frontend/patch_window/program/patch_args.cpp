@@ -5,25 +5,12 @@
 namespace patch_program {
 namespace {
 
-// `count` comma-separated numbers on one line, whole ones unless `precision` says otherwise.
-std::optional<std::vector<double>> numbers(const std::string& text, size_t count,
-                                           lutcore::Precision precision = lutcore::Precision::kInteger) {
-  if (text.find_first_of("\r\n") != std::string::npos) return std::nullopt;
-  lutcore::RowRules rules;
-  rules.precision = precision;
-  std::vector<std::vector<double>> rows;
-  if (!lutcore::parse_number_rows(text, rules, &rows) || rows.size() != 1 || rows[0].size() != count) {
-    return std::nullopt;
-  }
-  return rows[0];
-}
-
 bool in_range(double value, double min, double max) { return value >= min && value <= max; }
 
 }  // namespace
 
 std::optional<patch_window::Drive> parse_drive(const std::string& line, std::string* error) {
-  const auto codes = numbers(line, 3);
+  const auto codes = lutcore::parse_number_line(line, 3);
   if (!codes) {
     *error = "not a patch: '" + line + "' (expected R,G,B)";
     return std::nullopt;
@@ -58,7 +45,7 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
     const std::string& value = args[++k];
     const std::string bad = "bad " + option + " '" + value + "'";
     if (option == "--screen") {
-      const auto screen = numbers(value, 1);
+      const auto screen = lutcore::parse_number_line(value, 1);
       if (!screen || !in_range((*screen)[0], 0, 63)) {
         *error = bad + " (an output number 0..63)";
         return false;
@@ -66,7 +53,7 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
       settings.screen = static_cast<int>((*screen)[0]);
       screen_given = true;
     } else if (option == "--window") {
-      const auto geometry = numbers(value, 4);
+      const auto geometry = lutcore::parse_number_line(value, 4);
       if (!geometry || !in_range((*geometry)[0], -32768, 32767) ||
           !in_range((*geometry)[1], -32768, 32767) || !in_range((*geometry)[2], 1, 32767) ||
           !in_range((*geometry)[3], 1, 32767)) {
@@ -76,7 +63,7 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
       settings.window = patch_window::Rect{static_cast<int>((*geometry)[0]), static_cast<int>((*geometry)[1]),
                                            static_cast<int>((*geometry)[2]), static_cast<int>((*geometry)[3])};
     } else if (option == "--share") {
-      const auto percent = numbers(value, 1, lutcore::Precision::kDouble);
+      const auto percent = lutcore::parse_number_line(value, 1, lutcore::Precision::kDouble);
       if (!percent || !((*percent)[0] > 0.0 && (*percent)[0] <= 100.0)) {
         *error = bad + " (a percentage above 0 and at most 100)";
         return false;
@@ -91,7 +78,7 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
       }
       settings.background = *drive;
     } else if (option == "--settle") {
-      const auto settle = numbers(value, 1);
+      const auto settle = lutcore::parse_number_line(value, 1);
       if (!settle || !in_range((*settle)[0], 0, 60000)) {
         *error = bad + " (milliseconds 0..60000)";
         return false;

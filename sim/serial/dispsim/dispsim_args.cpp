@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "lutcore/number_rows.h"
+
 namespace dispsim {
 namespace {
 
@@ -28,6 +30,18 @@ bool parse_ids(const std::string& text, std::vector<int>* ids) {
     ids->push_back(*id);
   }
   return !ids->empty();
+}
+
+// "X,Y,W,H" in pixels, the corner at or right of and below the screen's origin.
+std::optional<sim::serial::ScreenArea> parse_area(const std::string& text) {
+  const auto numbers = lutcore::parse_number_line(text, 4);
+  if (!numbers) return std::nullopt;
+  const std::vector<double>& v = *numbers;
+  if (v[0] < 0 || v[1] < 0 || v[2] < 1 || v[3] < 1 || *std::max_element(v.begin(), v.end()) > 32767) {
+    return std::nullopt;
+  }
+  return sim::serial::ScreenArea{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                                 static_cast<int>(v[3])};
 }
 
 bool read_text(const std::string& path, std::string* text) {
@@ -108,10 +122,26 @@ ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::st
       parsed->path_file = value;
     } else if (option == "--traffic") {
       parsed->traffic_file = value;
+    } else if (option == "--video-input") {
+      if (value.empty()) {
+        *error = "--video-input takes an X display name, e.g. :0";
+        return ArgsError::kBadOption;
+      }
+      parsed->video_input = value;
+    } else if (option == "--video-area") {
+      parsed->video_area = parse_area(value);
+      if (!parsed->video_area) {
+        *error = "--video-area takes X,Y,WIDTH,HEIGHT in pixels (0 to 32767, width and height above 0)";
+        return ArgsError::kBadOption;
+      }
     } else {
       *error = "unknown option '" + option + "'";
       return ArgsError::kBadOption;
     }
+  }
+  if (parsed->video_area && parsed->video_input.empty()) {
+    *error = "--video-area needs --video-input";
+    return ArgsError::kBadOption;
   }
   const int named = static_cast<int>(parsed->ids.size());
   if (displays && named > *displays) {

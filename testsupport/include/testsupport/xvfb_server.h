@@ -12,7 +12,8 @@ class XvfbServer {
   // Whether the Xvfb program is on the PATH; a test skips when it is not.
   static bool installed();
 
-  // Starts `Xvfb -screen 0 WIDTHxHEIGHTxDEPTH` and waits until it takes clients.
+  // Starts `Xvfb -screen 0 WIDTHxHEIGHTxDEPTH` with a black root window and waits until it takes
+  // clients.
   XvfbServer(int width, int height, int depth = 24);
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
