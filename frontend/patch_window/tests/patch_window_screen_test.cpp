@@ -57,6 +57,9 @@ class PatchWindowScreenTest : public ::testing::Test {
 
   std::unique_ptr<testsupport::XvfbServer> xvfb;
   std::unique_ptr<testsupport::ScopedEnv> display;
+  // SDL's own renderer: it copies the picture to the X server as it is, without the software
+  // OpenGL stack that is slow to start under the sanitizers.
+  testsupport::ScopedEnv render_driver{"SDL_RENDER_DRIVER", "software"};
 };
 
 TEST_F(PatchWindowScreenTest, TheProgramShowsEachDriveAsItsEightBitCodeOnEveryPixel) {
