@@ -90,4 +90,16 @@ bool parse_number_rows(std::string_view text, const RowRules& rules,
   return true;
 }
 
+std::optional<std::vector<double>> parse_number_line(std::string_view text, size_t count,
+                                                     Precision precision) {
+  if (text.find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+  RowRules rules;
+  rules.precision = precision;
+  std::vector<std::vector<double>> rows;
+  if (!parse_number_rows(text, rules, &rows) || rows.size() != 1 || rows[0].size() != count) {
+    return std::nullopt;
+  }
+  return std::move(rows[0]);
+}
+
 }  // namespace lutcore

@@ -6,6 +6,7 @@
 // the cube library's CSV files have formats of their own.)
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -35,5 +36,10 @@ struct RowRules {
 // left as it was.
 bool parse_number_rows(std::string_view text, const RowRules& rules,
                        std::vector<std::vector<double>>* rows, size_t* bad_line = nullptr);
+
+// One line of exactly `count` whole-field numbers (an option's value such as "1,2,3"): none when
+// the text holds a line end, another number of fields, or a field that is no number.
+std::optional<std::vector<double>> parse_number_line(std::string_view text, size_t count,
+                                                     Precision precision = Precision::kInteger);
 
 }  // namespace lutcore

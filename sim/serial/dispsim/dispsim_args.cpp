@@ -19,6 +19,7 @@ const platform::OptionSpec kOptions[] = {
     {"--model", OptionValue::kAny, true},       {"--fault", OptionValue::kAny, true},
     {"--faults", OptionValue::kAny, true},      {"--random-faults", OptionValue::kAny, true},
     {"--path-file", OptionValue::kAny, true},   {"--traffic", OptionValue::kAny, true},
+    {"--video-input", OptionValue::kAny, true}, {"--video-area", OptionValue::kAny, true},
 };
 
 std::optional<int> small_number(const std::string& text, int min, int max) {
@@ -36,6 +37,21 @@ bool parse_ids(const std::string& text, std::vector<int>* ids) {
     ids->push_back(*id);
   }
   return !ids->empty();
+}
+
+// "X,Y,W,H" in pixels, the corner at or right of and below the screen's origin.
+std::optional<sim::serial::ScreenArea> parse_area(const std::string& text) {
+  if (text.empty() || text.back() == ',') return std::nullopt;
+  std::stringstream stream(text);
+  std::string item;
+  std::vector<int> v;
+  while (std::getline(stream, item, ',')) {
+    const auto number = small_number(item, 0, 32767);
+    if (!number) return std::nullopt;
+    v.push_back(*number);
+  }
+  if (v.size() != 4 || v[2] < 1 || v[3] < 1) return std::nullopt;
+  return sim::serial::ScreenArea{v[0], v[1], v[2], v[3]};
 }
 
 bool read_text(const std::string& path, std::string* text) {
@@ -109,11 +125,27 @@ ArgsError parse_args(const std::vector<std::string>& args, Args* parsed, std::st
       parsed->path_file = value;
     } else if (option == "--traffic") {
       parsed->traffic_file = value;
+    } else if (option == "--video-input") {
+      if (value.empty()) {
+        *error = "--video-input takes an X display name, e.g. :0";
+        return ArgsError::kBadOption;
+      }
+      parsed->video_input = value;
+    } else if (option == "--video-area") {
+      parsed->video_area = parse_area(value);
+      if (!parsed->video_area) {
+        *error = "--video-area takes X,Y,WIDTH,HEIGHT in pixels (0 to 32767, width and height above 0)";
+        return ArgsError::kBadOption;
+      }
     }
   }
   if (const std::optional<platform::OptionError>& bad = reader.error()) {
     *error = bad->fault == platform::OptionFault::kMissingValue ? bad->option + " needs a value"
                                                                   : "unknown option '" + bad->option + "'";
+    return ArgsError::kBadOption;
+  }
+  if (parsed->video_area && parsed->video_input.empty()) {
+    *error = "--video-area needs --video-input";
     return ArgsError::kBadOption;
   }
   const int named = static_cast<int>(parsed->ids.size());

@@ -6,6 +6,7 @@
 
 #include "sim/serial/display.h"
 #include "sim/serial/faults.h"
+#include "sim/serial/video_input.h"
 
 namespace dispsim {
 
@@ -21,6 +22,7 @@ inline constexpr char kUsage[] =
     "               [--fault SPEC]... [--faults FILE]\n"
     "               [--random-faults SEED,PERMILLE[,BINARYPERMILLE]]\n"
     "               [--path-file FILE] [--traffic FILE]\n"
+    "               [--video-input DISPLAY [--video-area X,Y,W,H]]\n"
     "       dispsim --help\n"
     "Serves a chain of simulated displays on a pseudo-terminal until SIGTERM or SIGINT.\n"
     "Prints the terminal's path on the first line of standard output.\n"
@@ -36,7 +38,11 @@ inline constexpr char kUsage[] =
     "                        reply, a WAIT or a dropped byte; B per mille of the binary\n"
     "                        protocol's frames (default P): NACK or a spoilt reply\n"
     "  --path-file FILE      also write the terminal's path to FILE\n"
-    "  --traffic FILE        write the traffic to FILE when stopped\n";
+    "  --traffic FILE        write the traffic to FILE when stopped\n"
+    "  --video-input DISPLAY take the picture from screen 0 of the X display DISPLAY\n"
+    "                        (e.g. :0): the patch there is published to PVS_SIM_DIR\n"
+    "  --video-area X,Y,W,H  the area of that screen to look at (default: the centre,\n"
+    "                        each side a tenth of the screen's)\n";
 
 struct Args {
   bool help = false;
@@ -48,6 +54,8 @@ struct Args {
   std::optional<sim::serial::RandomFaults> random_faults;
   std::string path_file;
   std::string traffic_file;
+  std::string video_input;  // the X display the picture comes from; empty: the state folder
+  std::optional<sim::serial::ScreenArea> video_area;
 };
 
 enum class ArgsError { kNone, kBadOption, kBadScript };

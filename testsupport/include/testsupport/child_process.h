@@ -14,9 +14,11 @@ namespace testsupport {
 class ChildProcess {
  public:
   // Starts `program` with `args`; its standard output comes to read_line, its standard error
-  // goes where the test's goes. started() tells whether it runs (or ran and has not been
-  // waited for); a program that cannot be executed is not started.
-  ChildProcess(const std::string& program, const std::vector<std::string>& args);
+  // goes where the test's goes; with `with_input`, its standard input comes from write_line
+  // (else it is the test's). started() tells whether it runs (or ran and has not been waited
+  // for); a program that cannot be executed is not started.
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               bool with_input = false);
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -27,6 +29,12 @@ class ChildProcess {
   // The next line of its standard output without the line end; empty when none came within
   // `limit` (or the output ended).
   std::string read_line(std::chrono::milliseconds limit);
+
+  // Writes `line` and a line end to its standard input (started with_input); false when that
+  // could not be done (no input, the child closed it).
+  bool write_line(const std::string& line);
+  // Ends its standard input.
+  void close_input() { child_.close_input(); }
 
   // Sends `signal` and waits for the end; the exit code, 128 + the signal when a signal ended
   // it, -1 when it was not running.
