@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ciede2000.h"
+#include "lutcore/ciede2000.h"
 #include "lutcore/eval_grid.h"
 
 namespace calibrate {
@@ -16,7 +16,7 @@ ColourDifferences colour_differences(const EvalSet& measured, const EvalSet& tar
     const sim::Lab target = sim::lab_from_xyz(targets[k], white);
     const sim::Lab sample = sim::lab_from_xyz(measured[k], white);
     d.ab[k] = sim::delta_e_ab(target, sample);
-    d.de2000[k] = ciede2000(target, sample);
+    d.de2000[k] = lutcore::ciede2000(target, sample);
   }
   return d;
 }

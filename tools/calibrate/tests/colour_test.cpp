@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "ciede2000.h"
 #include "colour_stats.h"
 #include "lutcore/ciede2000.h"
 #include "lutcore/cielab.h"
@@ -13,22 +12,6 @@
 namespace {
 
 using lutcore::Lab;
-
-// The tool's copy of CIEDE2000 gives lutcore's values to the bit (lutcore's tests hold the
-// published reference pairs), over lightness, chroma and every hue quadrant, neutrals included.
-TEST(Ciede2000, SameAsLutcore) {
-  const double coords[] = {-80.0, -2.49, -0.001, 0.0, 0.0011, 2.5, 29.0};
-  for (const double a1 : coords) {
-    for (const double b1 : coords) {
-      for (const double a2 : coords) {
-        for (const double b2 : coords) {
-          const Lab p{50.0, a1, b1}, q{61.0, a2, b2};
-          ASSERT_EQ(calibrate::ciede2000(p, q), lutcore::ciede2000(p, q)) << a1 << " " << b1 << " " << a2 << " " << b2;
-        }
-      }
-    }
-  }
-}
 
 calibrate::EvalSet grey_targets() {
   calibrate::EvalSet set;
@@ -46,7 +29,7 @@ TEST(ColourStats, DifferencesAreTakenAgainstTheTargetWhite) {
   const Lab m = lutcore::lab_from_xyz(measured[0], targets[lutcore::kEvalWhitePosition]);
   EXPECT_NEAR(d.ab[0], std::hypot(m.L - t.L, std::hypot(m.a - t.a, m.b - t.b)), 1e-12);
   EXPECT_GT(d.ab[0], 5.0);
-  EXPECT_NEAR(d.de2000[0], calibrate::ciede2000(t, m), 1e-12);
+  EXPECT_NEAR(d.de2000[0], lutcore::ciede2000(t, m), 1e-12);
   for (size_t k = 1; k < d.ab.size(); ++k) EXPECT_EQ(d.ab[k], 0.0) << k;
 }
 
