@@ -20,35 +20,11 @@ namespace {
 
 constexpr int kStreams = 3;  // standard input, output, error
 
-// The argument vector execv takes, made before the fork: the child only reads it.
-class ArgumentVector {
+// A list of texts as execve takes its arguments and environment (null-terminated), made before
+// the fork: the child only reads it.
+class TextList {
  public:
-  ArgumentVector(const std::string& program, const std::vector<std::string>& args) : text_{program} {
-    text_.insert(text_.end(), args.begin(), args.end());
-    for (std::string& a : text_) pointers_.push_back(a.data());
-    pointers_.push_back(nullptr);
-  }
-  char* const* get() { return pointers_.data(); }
-
- private:
-  std::vector<std::string> text_;
-  std::vector<char*> pointers_;
-};
-
-// The environment execve takes: the caller's with `changes` ("NAME=value") in place of the
-// entries of the same names. Made before the fork.
-class Environment {
- public:
-  explicit Environment(const std::vector<std::string>& changes) {
-    for (char** e = environ; *e != nullptr; ++e) {
-      const std::string_view entry(*e);
-      const bool changed = std::any_of(changes.begin(), changes.end(), [&entry](const std::string& c) {
-        const size_t name_end = c.find('=');
-        return name_end != std::string::npos && entry.compare(0, name_end + 1, c, 0, name_end + 1) == 0;
-      });
-      if (!changed) text_.emplace_back(entry);
-    }
-    text_.insert(text_.end(), changes.begin(), changes.end());
+  explicit TextList(std::vector<std::string> text) : text_(std::move(text)) {
     for (std::string& t : text_) pointers_.push_back(t.data());
     pointers_.push_back(nullptr);
   }
@@ -58,6 +34,28 @@ class Environment {
   std::vector<std::string> text_;
   std::vector<char*> pointers_;
 };
+
+std::vector<std::string> argument_text(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> text{program};
+  text.insert(text.end(), args.begin(), args.end());
+  return text;
+}
+
+// The caller's environment with `changes` ("NAME=value") in place of the entries of the same
+// names.
+std::vector<std::string> environment_text(const std::vector<std::string>& changes) {
+  std::vector<std::string> text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const bool changed = std::any_of(changes.begin(), changes.end(), [&entry](const std::string& c) {
+      const size_t name_end = c.find('=');
+      return name_end != std::string::npos && entry.compare(0, name_end + 1, c, 0, name_end + 1) == 0;
+    });
+    if (!changed) text.emplace_back(entry);
+  }
+  text.insert(text.end(), changes.begin(), changes.end());
+  return text;
+}
 
 // The descriptors one stream needs: the child's end (dup'ed onto the standard descriptor) and,
 // for a pipe, the parent's end.
@@ -204,8 +202,8 @@ void drain(UniqueFd* fds[], std::string* texts[], int count, const OutputWatch* 
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const ChildOptions& options) {
-  ArgumentVector argv(program, args);
-  Environment environment(options.environment);
+  TextList argv(argument_text(program, args));
+  TextList environment(environment_text(options.environment));
   start(
       [&program, &argv, &environment](int report_fd) {
         ::execve(program.c_str(), argv.get(), environment.get());

@@ -65,61 +65,61 @@ struct GivenOptions {
   bool has_target = false, has_gamma = false;
 };
 
+bool refuse(std::string* error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+// A whole number min..max, or none.
+std::optional<uint64_t> whole_in(const std::string& text, uint64_t min, uint64_t max) {
+  const std::optional<uint64_t> v = platform::read_unsigned(text, max);
+  if (!v || *v < min) return std::nullopt;
+  return v;
+}
+
 // Takes the value of one option; false with `*error` set when the value is not one it takes.
 bool take_value(const std::string& option, const std::string& value, GivenOptions* given, std::string* error) {
   RunOptions& run = given->result.run;
   if (option == "--target") {
     const TargetSpace* space = find_target_space(value);
-    if (space == nullptr) {
-      *error = "unknown target \"" + value + "\"; known: " + space_names();
-      return false;
-    }
+    if (space == nullptr) return refuse(error, "unknown target \"" + value + "\"; known: " + space_names());
     run.target = *space;
     given->has_target = true;
   } else if (option == "--primaries") {
     if (!(given->primaries = parse_coordinates(value, 6))) {
-      *error = "--primaries needs six chromaticities in (0, 1) as RX,RY,GX,GY,BX,BY, not \"" + value + "\"";
-      return false;
+      return refuse(error,
+                    "--primaries needs six chromaticities in (0, 1) as RX,RY,GX,GY,BX,BY, not \"" + value + "\"");
     }
   } else if (option == "--white") {
     if (!(given->white = parse_coordinates(value, 2))) {
-      *error = "--white needs two chromaticities in (0, 1) as WX,WY, not \"" + value + "\"";
-      return false;
+      return refuse(error, "--white needs two chromaticities in (0, 1) as WX,WY, not \"" + value + "\"");
     }
   } else if (option == "--luminance") {
-    const std::optional<uint64_t> v = platform::read_unsigned(value, kMaxLuminance);
-    if (!v || *v == 0) {
-      *error = "--luminance needs a whole number of cd/m2, 1.." + std::to_string(kMaxLuminance) + ", not \"" +
-               value + "\"";
-      return false;
+    const std::optional<uint64_t> v = whole_in(value, 1, kMaxLuminance);
+    if (!v) {
+      return refuse(error, "--luminance needs a whole number of cd/m2, 1.." + std::to_string(kMaxLuminance) +
+                               ", not \"" + value + "\"");
     }
     run.luminance = static_cast<int>(*v);
   } else if (option == "--gamma") {
     const std::optional<double> v = platform::read_real(value);
     if (!v || *v < kMinGamma || *v > kMaxGamma) {
-      *error = "--gamma needs a number 1.0..3.0, not \"" + value + "\"";
-      return false;
+      return refuse(error, "--gamma needs a number 1.0..3.0, not \"" + value + "\"");
     }
     run.gamma = *v;
     given->has_gamma = true;
   } else if (option == "--hdr") {
-    if (value != "pq" && value != "hlg") {
-      *error = "--hdr must be pq or hlg, not \"" + value + "\"";
-      return false;
-    }
+    if (value != "pq" && value != "hlg") return refuse(error, "--hdr must be pq or hlg, not \"" + value + "\"");
     run.hdr = value == "pq" ? HdrCurve::kPq : HdrCurve::kHlg;
   } else if (option == "--unit") {
-    const std::optional<uint64_t> v = platform::read_unsigned(value, UINT32_MAX);
-    if (!v) {
-      *error = "--unit needs a whole number 0..4294967295, not \"" + value + "\"";
-      return false;
-    }
+    const std::optional<uint64_t> v = whole_in(value, 0, UINT32_MAX);
+    if (!v) return refuse(error, "--unit needs a whole number 0..4294967295, not \"" + value + "\"");
     run.unit = static_cast<uint32_t>(*v);
   } else if (option == "--retries") {
-    const std::optional<uint64_t> v = platform::read_unsigned(value, kMaxRetries);
+    const std::optional<uint64_t> v = whole_in(value, 0, kMaxRetries);
     if (!v) {
-      *error = "--retries needs a whole number 0.." + std::to_string(kMaxRetries) + ", not \"" + value + "\"";
-      return false;
+      return refuse(error,
+                    "--retries needs a whole number 0.." + std::to_string(kMaxRetries) + ", not \"" + value + "\"");
     }
     run.retries = static_cast<int>(*v);
   } else if (option == "--display") {
@@ -131,21 +131,18 @@ bool take_value(const std::string& option, const std::string& value, GivenOption
       run.display = DisplayKind::kComPort;
       run.port = "COM" + std::to_string(port);
     } else {
-      *error = "--display must be vpanel, sim or a COM port COM1..COM" + std::to_string(platform::kMaxComPort) +
-               ", not \"" + value + "\"";
-      return false;
+      return refuse(error, "--display must be vpanel, sim or a COM port COM1..COM" +
+                               std::to_string(platform::kMaxComPort) + ", not \"" + value + "\"");
     }
   } else if (option == "--instrument") {
     if (value != "sim" && value != "sensor") {
-      *error = "--instrument must be sim or sensor, not \"" + value + "\"";
-      return false;
+      return refuse(error, "--instrument must be sim or sensor, not \"" + value + "\"");
     }
     run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
   } else if (option == "--input") {
-    const std::optional<uint64_t> v = platform::read_unsigned(value, kMaxInput);
-    if (!v || *v == 0) {
-      *error = "--input needs a whole number 1.." + std::to_string(kMaxInput) + ", not \"" + value + "\"";
-      return false;
+    const std::optional<uint64_t> v = whole_in(value, 1, kMaxInput);
+    if (!v) {
+      return refuse(error, "--input needs a whole number 1.." + std::to_string(kMaxInput) + ", not \"" + value + "\"");
     }
     run.input = static_cast<int>(*v);
   } else {  // --folder, non-empty as the reader checked
@@ -160,9 +157,9 @@ bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen
   if (run.display == DisplayKind::kVpanel) {
     for (const char* option : {"--instrument", "--line-faults", "--input"}) {
       if (given(option)) {
-        *error = std::string(option) + " goes with a display on the device side (--display sim or COMn); "
-                 "--display vpanel measures with vpanel";
-        return false;
+        return refuse(error, std::string(option) +
+                                 " goes with a display on the device side (--display sim or COMn); "
+                                 "--display vpanel measures with vpanel");
       }
     }
     return true;
@@ -170,15 +167,14 @@ bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen
   if (run.display == DisplayKind::kComPort) {
     for (const char* option : {"--unit", "--noise", "--line-faults"}) {
       if (given(option)) {
-        *error = std::string(option) + " sets up the simulated display (--display sim); a display on " + run.port +
-                 " is the unit it is";
-        return false;
+        return refuse(error, std::string(option) + " sets up the simulated display (--display sim); a display on " +
+                                 run.port + " is the unit it is");
       }
     }
   }
   if (run.noise && run.instrument == InstrumentKind::kSensor) {
-    *error = "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has";
-    return false;
+    return refuse(error,
+                  "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has");
   }
   return true;
 }
