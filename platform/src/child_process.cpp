@@ -9,20 +9,23 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <utility>
+
+extern char** environ;
 
 namespace platform {
 namespace {
 
 constexpr int kStreams = 3;  // standard input, output, error
 
-// The argument vector execv takes, made before the fork: the child only reads it.
-class ArgumentVector {
+// A list of texts as execve takes its arguments and environment (null-terminated), made before
+// the fork: the child only reads it.
+class TextList {
  public:
-  ArgumentVector(const std::string& program, const std::vector<std::string>& args) : text_{program} {
-    text_.insert(text_.end(), args.begin(), args.end());
-    for (std::string& a : text_) pointers_.push_back(a.data());
+  explicit TextList(std::vector<std::string> text) : text_(std::move(text)) {
+    for (std::string& t : text_) pointers_.push_back(t.data());
     pointers_.push_back(nullptr);
   }
   char* const* get() { return pointers_.data(); }
@@ -31,6 +34,28 @@ class ArgumentVector {
   std::vector<std::string> text_;
   std::vector<char*> pointers_;
 };
+
+std::vector<std::string> argument_text(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> text{program};
+  text.insert(text.end(), args.begin(), args.end());
+  return text;
+}
+
+// The caller's environment with `changes` ("NAME=value") in place of the entries of the same
+// names.
+std::vector<std::string> environment_text(const std::vector<std::string>& changes) {
+  std::vector<std::string> text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    const bool changed = std::any_of(changes.begin(), changes.end(), [&entry](const std::string& c) {
+      const size_t name_end = c.find('=');
+      return name_end != std::string::npos && entry.compare(0, name_end + 1, c, 0, name_end + 1) == 0;
+    });
+    if (!changed) text.emplace_back(entry);
+  }
+  text.insert(text.end(), changes.begin(), changes.end());
+  return text;
+}
 
 // The descriptors one stream needs: the child's end (dup'ed onto the standard descriptor) and,
 // for a pipe, the parent's end.
@@ -83,8 +108,31 @@ bool make_ends(const Stream& stream, int index, StreamEnds* ends) {
   ::_exit(127);
 }
 
-// In the forked child: the parent-death signal, the file size limit and the standard streams.
-void set_up_child(const ChildOptions& options, pid_t parent, const StreamEnds (&ends)[kStreams], int report_fd) {
+// Every descriptor the child gets: its standard streams' sources (-1: inherited) and the extra
+// descriptors, each with the number it has in the child. Made before the fork, with room for
+// the moved copies, so that the child allocates nothing.
+struct ChildDescriptors {
+  std::vector<int> source;
+  std::vector<int> target;
+  std::vector<int> moved;
+  int floor = kStreams;  // above every target number
+
+  ChildDescriptors(const StreamEnds (&ends)[kStreams], const std::vector<ExtraDescriptor>& extra) {
+    for (int k = 0; k < kStreams; ++k) {
+      source.push_back(ends[k].child_fd());
+      target.push_back(k);
+    }
+    for (const ExtraDescriptor& e : extra) {
+      source.push_back(e.fd);
+      target.push_back(e.child_fd);
+      floor = std::max(floor, e.child_fd + 1);
+    }
+    moved.assign(source.size(), -1);
+  }
+};
+
+// In the forked child: the parent-death signal, the file size limit and the descriptors.
+void set_up_child(const ChildOptions& options, pid_t parent, ChildDescriptors& fds, int report_fd) {
   if (options.parent_death_signal != 0) {
     if (::prctl(PR_SET_PDEATHSIG, options.parent_death_signal) != 0) fail_in_child(report_fd);
     // The parent may have ended between the fork and the line above: no signal would come.
@@ -94,16 +142,15 @@ void set_up_child(const ChildOptions& options, pid_t parent, const StreamEnds (&
     const rlimit limit{options.file_size_limit, options.file_size_limit};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) fail_in_child(report_fd);
   }
-  // Every source moves above the standard descriptors first, so that one source that is itself
-  // 0, 1 or 2 is not overwritten by another before it is used.
-  int moved[kStreams] = {-1, -1, -1};
-  for (int k = 0; k < kStreams; ++k) {
-    if (ends[k].child_fd() < 0) continue;
-    moved[k] = ::fcntl(ends[k].child_fd(), F_DUPFD_CLOEXEC, kStreams);
-    if (moved[k] < 0) fail_in_child(report_fd);
+  // Every source moves above every target first, so that one source that is itself a target
+  // number is not overwritten by another before it is used. dup2 leaves close-on-exec behind.
+  for (size_t k = 0; k < fds.source.size(); ++k) {
+    if (fds.source[k] < 0) continue;
+    fds.moved[k] = ::fcntl(fds.source[k], F_DUPFD_CLOEXEC, fds.floor);
+    if (fds.moved[k] < 0) fail_in_child(report_fd);
   }
-  for (int k = 0; k < kStreams; ++k) {
-    if (moved[k] >= 0 && ::dup2(moved[k], k) < 0) fail_in_child(report_fd);
+  for (size_t k = 0; k < fds.source.size(); ++k) {
+    if (fds.moved[k] >= 0 && ::dup2(fds.moved[k], fds.target[k]) < 0) fail_in_child(report_fd);
   }
 }
 
@@ -116,29 +163,38 @@ int read_report(int fd) {
 }
 
 // Appends what the readable descriptors give until each has ended; a read error ends one too.
-void drain(UniqueFd* fds[], std::string* texts[], int count) {
+// With `watch`, its descriptor is read as well and handed on piece by piece, with its ticks.
+void drain(UniqueFd* fds[], std::string* texts[], int count, const OutputWatch* watch) {
   char buffer[8192];
+  int watched = watch != nullptr ? watch->fd : -1;
+  const int wait = watch != nullptr ? static_cast<int>(watch->every.count()) : -1;
   for (;;) {
-    pollfd polled[2];
-    int open = 0;
+    pollfd polled[3];
+    int open = watched >= 0 ? 1 : 0;
     for (int k = 0; k < count; ++k) {
       polled[k] = {fds[k]->get(), POLLIN, 0};
       if (*fds[k]) ++open;
     }
+    polled[count] = {watched, POLLIN, 0};
     if (open == 0) return;
-    if (::poll(polled, static_cast<nfds_t>(count), -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    for (int k = 0; k < count; ++k) {
-      if (!*fds[k] || polled[k].revents == 0) continue;
-      const ssize_t n = ::read(fds[k]->get(), buffer, sizeof buffer);
-      if (n > 0) {
+    const int ready = ::poll(polled, static_cast<nfds_t>(count + 1), wait);
+    if (ready < 0 && errno != EINTR) return;
+    for (int k = 0; ready > 0 && k <= count; ++k) {
+      if (polled[k].fd < 0 || polled[k].revents == 0) continue;
+      const ssize_t n = ::read(polled[k].fd, buffer, sizeof buffer);
+      if (n > 0 && k < count) {
         texts[k]->append(buffer, static_cast<size_t>(n));
-      } else if (n == 0 || errno != EINTR) {
+      } else if (n > 0) {
+        if (watch->received) watch->received(std::string_view(buffer, static_cast<size_t>(n)));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (k < count) {
         fds[k]->reset();
+      } else {
+        watched = -1;
       }
     }
+    if (watch != nullptr && watch->tick) watch->tick();
   }
 }
 
@@ -146,10 +202,11 @@ void drain(UniqueFd* fds[], std::string* texts[], int count) {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
                            const ChildOptions& options) {
-  ArgumentVector argv(program, args);
+  TextList argv(argument_text(program, args));
+  TextList environment(environment_text(options.environment));
   start(
-      [&program, &argv](int report_fd) {
-        ::execv(program.c_str(), argv.get());
+      [&program, &argv, &environment](int report_fd) {
+        ::execve(program.c_str(), argv.get(), environment.get());
         fail_in_child(report_fd);
       },
       options);
@@ -189,10 +246,11 @@ void ChildProcess::start(const std::function<void(int report_fd)>& in_child, con
     return;
   }
   UniqueFd report_read(report[0]), report_write(report[1]);
+  ChildDescriptors descriptors(ends, options.extra_descriptors);
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
   if (pid == 0) {
-    set_up_child(options, parent, ends, report_write.get());
+    set_up_child(options, parent, descriptors, report_write.get());
     // A function child must not keep the parent's end of its own input open, or it would
     // never read the end of it.
     if (ends[0].parent) ::close(ends[0].parent.get());
@@ -259,11 +317,15 @@ std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds lim
   return lines_.read_line(limit);
 }
 
-ChildOutput ChildProcess::read_to_end() {
+ChildOutput ChildProcess::read_to_end() { return read_output(nullptr); }
+
+ChildOutput ChildProcess::read_to_end(const OutputWatch& watch) { return read_output(&watch); }
+
+ChildOutput ChildProcess::read_output(const OutputWatch* watch) {
   ChildOutput text;
   UniqueFd* fds[2] = {&output_, &error_output_};
   std::string* texts[2] = {&text.out, &text.err};
-  drain(fds, texts, 2);
+  drain(fds, texts, 2, watch);
   return text;
 }
 

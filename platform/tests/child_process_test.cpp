@@ -1,6 +1,7 @@
 #include "platform/child_process.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,37 @@ TEST(ChildProcessTest, StreamsGoToNullOrToTheCallersDescriptor) {
   const ssize_t n = ::read(fds[0], buffer, sizeof buffer - 1);
   ::close(fds[0]);
   EXPECT_EQ(std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), "to-out\nto-err\n");
+}
+
+TEST(ChildProcessTest, GetsExtraDescriptorsAndEnvironmentAndItsWatchedPipeIsReadAlong) {
+  // The write end sits at 3 in the parent too when the test has few descriptors open: moving
+  // every source above every target keeps it from being overwritten before it is used.
+  int fds[2];
+  ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+  ChildOptions o = piped(false, true, true);
+  o.extra_descriptors = {{fds[1], 3}};
+  ::setenv("PLATFORM_TEST_REPLACED", "old", 1);
+  o.environment = {"PLATFORM_TEST_REPLACED=new", "PLATFORM_TEST_ADDED=3"};
+  ChildProcess sh("/bin/sh",
+                  {"-c", "printf 'a\nb' >&$PLATFORM_TEST_ADDED; echo $PLATFORM_TEST_REPLACED; "
+                         "env | grep -c '^PLATFORM_TEST_REPLACED=' >&2; printf 'c\n' >&3"},
+                  o);
+  ::unsetenv("PLATFORM_TEST_REPLACED");
+  ::close(fds[1]);
+  ASSERT_TRUE(sh.started()) << sh.error();
+  std::string watched;
+  int ticks = 0;
+  platform::OutputWatch watch;
+  watch.fd = fds[0];
+  watch.received = [&watched](std::string_view piece) { watched += piece; };
+  watch.tick = [&ticks] { ++ticks; };
+  const platform::ChildOutput text = sh.read_to_end(watch);
+  ::close(fds[0]);
+  EXPECT_EQ(text.out, "new\n");
+  EXPECT_EQ(text.err, "1\n");  // replaced, not added beside the old value
+  EXPECT_EQ(watched, "a\nbc\n");
+  EXPECT_GT(ticks, 0);
+  EXPECT_EQ(sh.wait().code, 0);
 }
 
 TEST(ChildProcessTest, AProgramThatCannotRunIsNotStartedAndSaysWhy) {

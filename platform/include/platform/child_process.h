@@ -36,10 +36,20 @@ struct Stream {
   static Stream descriptor(int fd) { return {Kind::kDescriptor, fd}; }
 };
 
+// A further descriptor of the caller's given to the child under a number of its own (above 2).
+struct ExtraDescriptor {
+  int fd;        // the caller's (it stays the caller's)
+  int child_fd;  // its number in the child
+};
+
 struct ChildOptions {
   Stream input;
   Stream output;
   Stream error;
+  std::vector<ExtraDescriptor> extra_descriptors;
+  // "NAME=value" entries set in a program child's environment, in place of any value the
+  // caller's environment has for NAME; the rest of the caller's environment goes unchanged.
+  std::vector<std::string> environment;
   // Sent to the child when its parent dies; 0: the child may outlive its parent.
   int parent_death_signal = SIGTERM;
   // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE, as
@@ -55,6 +65,15 @@ struct ChildExit {
   bool exited() const { return signal == 0 && code >= 0; }
   // As a shell reports it: the exit code, or 128 + the signal.
   int shell_status() const { return signal != 0 ? 128 + signal : code; }
+};
+
+// A further descriptor read along with the output and error (say, a pipe given to the child as
+// an extra descriptor), for a caller that shows what comes through it as it comes.
+struct OutputWatch {
+  int fd = -1;  // the caller's; read until it ends
+  std::function<void(std::string_view)> received;  // each piece as it is read
+  std::function<void()> tick;                      // after each read, and at least every `every`
+  std::chrono::milliseconds every{250};
 };
 
 // What a child wrote to its piped output and error streams.
@@ -101,6 +120,8 @@ class ChildProcess {
   // Everything the piped output and error streams give until the child (and whatever
   // inherited them) closes them. Use it or read_line for the output, not both.
   ChildOutput read_to_end();
+  // The same, reading `watch.fd` too until all three have ended.
+  ChildOutput read_to_end(const OutputWatch& watch);
 
   // Whether it has ended, without waiting: its end once it has, none while it runs.
   std::optional<ChildExit> poll();
@@ -115,6 +136,7 @@ class ChildProcess {
  private:
   void start(const std::function<void(int report_fd)>& in_child, const ChildOptions& options);
   void record(int raw_status);
+  ChildOutput read_output(const OutputWatch* watch);
 
   pid_t pid_ = -1;
   bool started_ = false;

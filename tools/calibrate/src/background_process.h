@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_reader.h"
+#include "platform/child_process.h"
 
 namespace calibrate {
 
@@ -25,9 +25,9 @@ class BackgroundProcess {
   BackgroundProcess(const BackgroundProcess&) = delete;
   BackgroundProcess& operator=(const BackgroundProcess&) = delete;
 
-  bool started() const { return pid_ > 0 || ended_; }  // false when the program could not start
+  bool started() const { return child_.started(); }  // false when the program could not start
   const std::string& error() const { return error_; }
-  pid_t pid() const { return pid_; }
+  pid_t pid() const { return child_.pid(); }
 
   // The next line of its standard output, without the line end; none when it did not come
   // within `limit` or the output ended.
@@ -40,13 +40,7 @@ class BackgroundProcess {
   static constexpr std::chrono::milliseconds kGrace{2000};
 
  private:
-  // Reaps the child when it has ended; true then.
-  bool reap(bool wait);
-
-  pid_t pid_ = -1;
-  bool ended_ = false;
-  int end_status_ = -1;
-  platform::LineReader output_;
+  platform::ChildProcess child_;
   std::string error_;
 };
 

@@ -1,5 +1,4 @@
 // calibrate: a whole calibration run of one virtual display unit, with its report.
-#include <cstdio>
 #include <exception>
 #include <iostream>
 #include <string>
@@ -11,18 +10,16 @@
 #include "options.h"
 #include "step_files.h"
 #include "steps.h"
+#include "platform/format.h"
 
 namespace {
 
 enum ExitCode { kExitPass = 0, kExitVerdictFail = 1, kExitUsage = 2, kExitStepFailed = 3 };
 
 std::string run_description(const calibrate::RunOptions& o) {
-  char tone[32];
-  if (o.hdr == calibrate::HdrCurve::kNone) {
-    std::snprintf(tone, sizeof tone, "gamma %.2f", o.gamma);
-  } else {
-    std::snprintf(tone, sizeof tone, "HDR %s", o.hdr == calibrate::HdrCurve::kPq ? "PQ" : "HLG");
-  }
+  const std::string tone = o.hdr == calibrate::HdrCurve::kNone
+                               ? platform::format("gamma %.2f", o.gamma)
+                               : std::string("HDR ") + (o.hdr == calibrate::HdrCurve::kPq ? "PQ" : "HLG");
   std::string devices;  // the direct road says nothing of devices: it has none
   if (o.display == calibrate::DisplayKind::kSimulator) {
     devices = ", the serial display simulator";

@@ -1,38 +1,15 @@
 #include "options.h"
 
-#include <cctype>
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "platform/com_port.h"
+#include "platform/command_line.h"
+#include "platform/number_text.h"
 
 namespace calibrate {
 namespace {
-
-// A whole text that is one finite real number.
-std::optional<double> parse_real(const std::string& text) {
-  if (text.empty() || std::isspace(static_cast<unsigned char>(text[0]))) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const double v = std::strtod(text.c_str(), &end);
-  if (*end != '\0' || errno == ERANGE || !std::isfinite(v)) return std::nullopt;
-  return v;
-}
-
-// A whole text of decimal digits, at most `max`.
-std::optional<uint64_t> parse_whole(const std::string& text, uint64_t max) {
-  if (text.empty() || text.size() > 20) return std::nullopt;
-  for (const char ch : text) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-  }
-  errno = 0;
-  const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
-  if (errno == ERANGE || v > max) return std::nullopt;
-  return v;
-}
 
 // `count` comma-separated chromaticity coordinates, each strictly between 0 and 1.
 std::optional<std::vector<double>> parse_coordinates(const std::string& text, size_t count) {
@@ -40,7 +17,7 @@ std::optional<std::vector<double>> parse_coordinates(const std::string& text, si
   size_t start = 0;
   for (;;) {
     const size_t comma = text.find(',', start);
-    const std::optional<double> v = parse_real(text.substr(start, comma - start));
+    const std::optional<double> v = platform::read_real(std::string_view(text).substr(start, comma - start));
     if (!v || !(*v > 0.0 && *v < 1.0)) return std::nullopt;
     values.push_back(*v);
     if (comma == std::string::npos) break;
@@ -56,9 +33,123 @@ std::string space_names() {
   return names;
 }
 
-const std::set<std::string> kValueOptions = {"--target", "--primaries", "--white",   "--luminance",
-                                             "--gamma",  "--hdr",       "--unit",    "--retries",
-                                             "--folder", "--display",   "--instrument", "--input"};
+using platform::OptionValue;
+
+const platform::OptionSpec kOptions[] = {
+    {"--help", OptionValue::kNone, true},     {"-h", OptionValue::kNone, true},
+    {"--noise", OptionValue::kNone},          {"--line-faults", OptionValue::kNone},
+    {"--target", OptionValue::kAny},          {"--primaries", OptionValue::kAny},
+    {"--white", OptionValue::kAny},           {"--luminance", OptionValue::kAny},
+    {"--gamma", OptionValue::kAny},           {"--hdr", OptionValue::kAny},
+    {"--unit", OptionValue::kAny},            {"--retries", OptionValue::kAny},
+    {"--folder", OptionValue::kNonEmpty},     {"--display", OptionValue::kAny},
+    {"--instrument", OptionValue::kAny},      {"--input", OptionValue::kAny},
+};
+
+// The message of a fault the option reader found.
+std::string option_fault_text(const platform::OptionError& e) {
+  switch (e.fault) {
+    case platform::OptionFault::kUnknown: return "unknown option \"" + e.option + "\"";
+    case platform::OptionFault::kMissingValue: return "option " + e.option + " needs a value";
+    case platform::OptionFault::kEmptyValue: return e.option + " needs a non-empty value";
+    case platform::OptionFault::kRepeated: break;
+  }
+  return "option " + e.option + " given twice";
+}
+
+// What the options given say before they are checked against each other.
+struct GivenOptions {
+  ParsedOptions result;
+  std::set<std::string> seen;
+  std::optional<std::vector<double>> primaries, white;
+  bool has_target = false, has_gamma = false;
+};
+
+bool refuse(std::string* error, std::string text) {
+  *error = std::move(text);
+  return false;
+}
+
+// A whole number min..max, or none.
+std::optional<uint64_t> whole_in(const std::string& text, uint64_t min, uint64_t max) {
+  const std::optional<uint64_t> v = platform::read_unsigned(text, max);
+  if (!v || *v < min) return std::nullopt;
+  return v;
+}
+
+// Takes the value of one option; false with `*error` set when the value is not one it takes.
+bool take_value(const std::string& option, const std::string& value, GivenOptions* given, std::string* error) {
+  RunOptions& run = given->result.run;
+  if (option == "--target") {
+    const TargetSpace* space = find_target_space(value);
+    if (space == nullptr) return refuse(error, "unknown target \"" + value + "\"; known: " + space_names());
+    run.target = *space;
+    given->has_target = true;
+  } else if (option == "--primaries") {
+    if (!(given->primaries = parse_coordinates(value, 6))) {
+      return refuse(error,
+                    "--primaries needs six chromaticities in (0, 1) as RX,RY,GX,GY,BX,BY, not \"" + value + "\"");
+    }
+  } else if (option == "--white") {
+    if (!(given->white = parse_coordinates(value, 2))) {
+      return refuse(error, "--white needs two chromaticities in (0, 1) as WX,WY, not \"" + value + "\"");
+    }
+  } else if (option == "--luminance") {
+    const std::optional<uint64_t> v = whole_in(value, 1, kMaxLuminance);
+    if (!v) {
+      return refuse(error, "--luminance needs a whole number of cd/m2, 1.." + std::to_string(kMaxLuminance) +
+                               ", not \"" + value + "\"");
+    }
+    run.luminance = static_cast<int>(*v);
+  } else if (option == "--gamma") {
+    const std::optional<double> v = platform::read_real(value);
+    if (!v || *v < kMinGamma || *v > kMaxGamma) {
+      return refuse(error, "--gamma needs a number 1.0..3.0, not \"" + value + "\"");
+    }
+    run.gamma = *v;
+    given->has_gamma = true;
+  } else if (option == "--hdr") {
+    if (value != "pq" && value != "hlg") return refuse(error, "--hdr must be pq or hlg, not \"" + value + "\"");
+    run.hdr = value == "pq" ? HdrCurve::kPq : HdrCurve::kHlg;
+  } else if (option == "--unit") {
+    const std::optional<uint64_t> v = whole_in(value, 0, UINT32_MAX);
+    if (!v) return refuse(error, "--unit needs a whole number 0..4294967295, not \"" + value + "\"");
+    run.unit = static_cast<uint32_t>(*v);
+  } else if (option == "--retries") {
+    const std::optional<uint64_t> v = whole_in(value, 0, kMaxRetries);
+    if (!v) {
+      return refuse(error,
+                    "--retries needs a whole number 0.." + std::to_string(kMaxRetries) + ", not \"" + value + "\"");
+    }
+    run.retries = static_cast<int>(*v);
+  } else if (option == "--display") {
+    if (value == "vpanel") {
+      run.display = DisplayKind::kVpanel;
+    } else if (value == "sim") {
+      run.display = DisplayKind::kSimulator;
+    } else if (const int port = platform::com_port_number(value); port > 0 && value.find('\\') == std::string::npos) {
+      run.display = DisplayKind::kComPort;
+      run.port = "COM" + std::to_string(port);
+    } else {
+      return refuse(error, "--display must be vpanel, sim or a COM port COM1..COM" +
+                               std::to_string(platform::kMaxComPort) + ", not \"" + value + "\"");
+    }
+  } else if (option == "--instrument") {
+    if (value != "sim" && value != "sensor") {
+      return refuse(error, "--instrument must be sim or sensor, not \"" + value + "\"");
+    }
+    run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
+  } else if (option == "--input") {
+    const std::optional<uint64_t> v = whole_in(value, 1, kMaxInput);
+    if (!v) {
+      return refuse(error, "--input needs a whole number 1.." + std::to_string(kMaxInput) + ", not \"" + value + "\"");
+    }
+    run.input = static_cast<int>(*v);
+  } else {  // --folder, non-empty as the reader checked
+    run.folder = value;
+  }
+  return true;
+}
 
 // The options of the device road against the display chosen.
 bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen, std::string* error) {
@@ -66,9 +157,9 @@ bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen
   if (run.display == DisplayKind::kVpanel) {
     for (const char* option : {"--instrument", "--line-faults", "--input"}) {
       if (given(option)) {
-        *error = std::string(option) + " goes with a display on the device side (--display sim or COMn); "
-                 "--display vpanel measures with vpanel";
-        return false;
+        return refuse(error, std::string(option) +
+                                 " goes with a display on the device side (--display sim or COMn); "
+                                 "--display vpanel measures with vpanel");
       }
     }
     return true;
@@ -76,15 +167,14 @@ bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen
   if (run.display == DisplayKind::kComPort) {
     for (const char* option : {"--unit", "--noise", "--line-faults"}) {
       if (given(option)) {
-        *error = std::string(option) + " sets up the simulated display (--display sim); a display on " + run.port +
-                 " is the unit it is";
-        return false;
+        return refuse(error, std::string(option) + " sets up the simulated display (--display sim); a display on " +
+                                 run.port + " is the unit it is");
       }
     }
   }
   if (run.noise && run.instrument == InstrumentKind::kSensor) {
-    *error = "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has";
-    return false;
+    return refuse(error,
+                  "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has");
   }
   return true;
 }
@@ -135,128 +225,29 @@ std::string usage_text() {
 }
 
 bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, std::string* error) {
-  ParsedOptions result;
-  RunOptions& run = result.run;
-  std::set<std::string> seen;
-  std::optional<std::vector<double>> primaries, white;
-  bool has_target = false, has_gamma = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& option = args[i];
-    if (option == "--help" || option == "-h") {
-      result.help = true;
-      continue;
-    }
-    if (!seen.insert(option).second) {
-      *error = "option " + option + " given twice";
+  GivenOptions given;
+  platform::OptionReader reader(args, 0, kOptions);
+  while (const std::optional<platform::GivenOption> option = reader.next()) {
+    const std::string name = option->spec->name;
+    given.seen.insert(name);
+    if (name == "--help" || name == "-h") {
+      given.result.help = true;
+    } else if (name == "--noise") {
+      given.result.run.noise = true;
+    } else if (name == "--line-faults") {
+      given.result.run.line_faults = true;
+    } else if (!take_value(name, option->value, &given, error)) {
       return false;
-    }
-    if (option == "--noise") {
-      run.noise = true;
-      continue;
-    }
-    if (option == "--line-faults") {
-      run.line_faults = true;
-      continue;
-    }
-    if (kValueOptions.count(option) == 0) {
-      *error = "unknown option \"" + option + "\"";
-      return false;
-    }
-    if (i + 1 >= args.size()) {
-      *error = "option " + option + " needs a value";
-      return false;
-    }
-    const std::string& value = args[++i];
-    if (option == "--target") {
-      const TargetSpace* space = find_target_space(value);
-      if (space == nullptr) {
-        *error = "unknown target \"" + value + "\"; known: " + space_names();
-        return false;
-      }
-      run.target = *space;
-      has_target = true;
-    } else if (option == "--primaries") {
-      if (!(primaries = parse_coordinates(value, 6))) {
-        *error = "--primaries needs six chromaticities in (0, 1) as RX,RY,GX,GY,BX,BY, not \"" +
-                 value + "\"";
-        return false;
-      }
-    } else if (option == "--white") {
-      if (!(white = parse_coordinates(value, 2))) {
-        *error = "--white needs two chromaticities in (0, 1) as WX,WY, not \"" + value + "\"";
-        return false;
-      }
-    } else if (option == "--luminance") {
-      const std::optional<uint64_t> v = parse_whole(value, kMaxLuminance);
-      if (!v || *v == 0) {
-        *error = "--luminance needs a whole number of cd/m2, 1.." + std::to_string(kMaxLuminance) +
-                 ", not \"" + value + "\"";
-        return false;
-      }
-      run.luminance = static_cast<int>(*v);
-    } else if (option == "--gamma") {
-      const std::optional<double> v = parse_real(value);
-      if (!v || *v < kMinGamma || *v > kMaxGamma) {
-        *error = "--gamma needs a number 1.0..3.0, not \"" + value + "\"";
-        return false;
-      }
-      run.gamma = *v;
-      has_gamma = true;
-    } else if (option == "--hdr") {
-      if (value != "pq" && value != "hlg") {
-        *error = "--hdr must be pq or hlg, not \"" + value + "\"";
-        return false;
-      }
-      run.hdr = value == "pq" ? HdrCurve::kPq : HdrCurve::kHlg;
-    } else if (option == "--unit") {
-      const std::optional<uint64_t> v = parse_whole(value, UINT32_MAX);
-      if (!v) {
-        *error = "--unit needs a whole number 0..4294967295, not \"" + value + "\"";
-        return false;
-      }
-      run.unit = static_cast<uint32_t>(*v);
-    } else if (option == "--retries") {
-      const std::optional<uint64_t> v = parse_whole(value, kMaxRetries);
-      if (!v) {
-        *error = "--retries needs a whole number 0.." + std::to_string(kMaxRetries) + ", not \"" +
-                 value + "\"";
-        return false;
-      }
-      run.retries = static_cast<int>(*v);
-    } else if (option == "--display") {
-      if (value == "vpanel") {
-        run.display = DisplayKind::kVpanel;
-      } else if (value == "sim") {
-        run.display = DisplayKind::kSimulator;
-      } else if (const int port = platform::com_port_number(value); port > 0 && value.find('\\') == std::string::npos) {
-        run.display = DisplayKind::kComPort;
-        run.port = "COM" + std::to_string(port);
-      } else {
-        *error = "--display must be vpanel, sim or a COM port COM1..COM" + std::to_string(platform::kMaxComPort) +
-                 ", not \"" + value + "\"";
-        return false;
-      }
-    } else if (option == "--instrument") {
-      if (value != "sim" && value != "sensor") {
-        *error = "--instrument must be sim or sensor, not \"" + value + "\"";
-        return false;
-      }
-      run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
-    } else if (option == "--input") {
-      const std::optional<uint64_t> v = parse_whole(value, kMaxInput);
-      if (!v || *v == 0) {
-        *error = "--input needs a whole number 1.." + std::to_string(kMaxInput) + ", not \"" + value + "\"";
-        return false;
-      }
-      run.input = static_cast<int>(*v);
-    } else {  // --folder
-      if (value.empty()) {
-        *error = "--folder needs a non-empty value";
-        return false;
-      }
-      run.folder = value;
     }
   }
+  if (reader.error()) {
+    *error = option_fault_text(*reader.error());
+    return false;
+  }
+  ParsedOptions& result = given.result;
+  RunOptions& run = result.run;
+  const std::optional<std::vector<double>>& primaries = given.primaries;
+  const std::optional<std::vector<double>>& white = given.white;
   if (result.help) {
     *parsed = result;
     return true;
@@ -265,21 +256,21 @@ bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, 
     *error = "--primaries and --white go together";
     return false;
   }
-  if (primaries && has_target) {
+  if (primaries && given.has_target) {
     *error = "--target and --primaries exclude each other";
     return false;
   }
-  if (has_gamma && run.hdr != HdrCurve::kNone) {
+  if (given.has_gamma && run.hdr != HdrCurve::kNone) {
     *error = "--gamma and --hdr exclude each other";
     return false;
   }
-  if (!device_options_fit(run, seen, error)) return false;
+  if (!device_options_fit(run, given.seen, error)) return false;
   if (primaries) {
     const std::vector<double>& p = *primaries;
     run.target = custom_target_space({p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]},
                                      {(*white)[0], (*white)[1]});
   }
-  if (!has_gamma) run.gamma = run.target.gamma;
+  if (!given.has_gamma) run.gamma = run.target.gamma;
   *parsed = result;
   return true;
 }

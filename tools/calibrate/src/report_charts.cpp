@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "colour_stats.h"
 #include "lutcore/eval_grid.h"
+#include "platform/format.h"
 #include "spectral_locus.h"
 #include "svg.h"
 
@@ -188,9 +188,8 @@ std::string grey_ramp_chart(const RunRecord& record) {
       plot.cross({s, balanced->measured[k].Y}, 7.0, std::string("stroke:") + kBalancedColour + ";stroke-width:1.2");
     }
   }
-  char gamma_text[96];
-  std::snprintf(gamma_text, sizeof gamma_text, "target tone curve, gamma %.2f%s", gamma,
-                gamma_differs ? " (dashed: gamma asked)" : "");
+  const std::string gamma_text =
+      platform::format("target tone curve, gamma %.2f%s", gamma, gamma_differs ? " (dashed: gamma asked)" : "");
   std::vector<std::pair<std::string, std::string>> legend = {
       {kTargetColour, gamma_text}, {kBeforeColour, "uncalibrated (where within the chart)"}};
   if (balanced != nullptr) legend.push_back({kBalancedColour, "white balance only"});

@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 
+#include "platform/format.h"
 #include "siltova/siltova.h"
 
 namespace calibrate {
@@ -48,9 +48,7 @@ namespace {
 constexpr int kMeasuredWithWarning = 13;
 
 std::string patch_text(const sim::CodeTriple& p) {
-  char text[64];
-  std::snprintf(text, sizeof text, "(%.0f, %.0f, %.0f)", p[0], p[1], p[2]);
-  return text;
+  return platform::format("(%.0f, %.0f, %.0f)", p[0], p[1], p[2]);
 }
 
 }  // namespace
@@ -122,8 +120,7 @@ sim::Xyz SensorInstrument::measure_shown(const std::string& step, const sim::Cod
       sim::Xyz xyz;
       const double x = calls_->x(), y = calls_->y(), Y = calls_->Y();
       if (!xyz_from_reading(x, y, Y, &xyz)) {
-        char reading[128];
-        std::snprintf(reading, sizeof reading, "x %g, y %g, Y %g", x, y, Y);
+        const std::string reading = platform::format("x %g, y %g, Y %g", x, y, Y);
         throw StepFailed(step, "sensor " + description_ + ": patch " + patch_text(patch) +
                                    " read as " + reading + ", which is no colour");
       }

@@ -1,12 +1,11 @@
 #include "steps.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
 #include "platform/module_path.h"
+#include "platform/number_text.h"
 #include "result_codes.h"
 #include "sim/backlight.h"
 
@@ -80,12 +79,9 @@ Programs programs_beside_this_program() {
 }
 
 std::optional<int> parse_code_line(const std::string& line) {
-  if (line.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(line.c_str(), &end, 10);
-  if (*end != '\0' || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return std::nullopt;
-  return static_cast<int>(v);
+  const std::optional<int64_t> v = platform::read_integer(line, INT32_MIN, INT32_MAX);
+  if (!v) return std::nullopt;
+  return static_cast<int>(*v);
 }
 
 std::optional<int> parse_result_code(const std::string& out) {

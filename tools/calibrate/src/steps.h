@@ -50,8 +50,8 @@ struct Programs {
 // bin/ folder), the libraries in lib/ beside that folder.
 Programs programs_beside_this_program();
 
-// A result a program printed: the whole of `line` one decimal number that fits an int
-// (strtol's form, base 10), if it is one.
+// A result a program printed: the whole of `line` one plain decimal number that fits an int
+// (digits with an optional '-'), if it is one.
 std::optional<int> parse_code_line(const std::string& line);
 
 // The code printed on the line after "ResultCode", if the output holds one.

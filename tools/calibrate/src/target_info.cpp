@@ -1,16 +1,13 @@
 #include "target_info.h"
 
 #include <cmath>
-#include <cstdio>
+
+#include "platform/format.h"
 
 namespace calibrate {
 namespace {
 
-std::string real_line(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f\n", value);
-  return text;
-}
+std::string real_line(double value) { return platform::format("%.6f\n", value); }
 
 // The driver stores a gamma as the integer part of value * 100, so 2.3 written as "2.300000"
 // would become 229 (the product falls just short of 230). Writing the hundredths asked for plus

@@ -1,14 +1,10 @@
 #include "text_format.h"
 
-#include <cstdio>
+#include "platform/format.h"
 
 namespace calibrate {
 
-std::string fixed(double v, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
+std::string fixed(double v, int decimals) { return platform::format("%.*f", decimals, v); }
 
 std::string right_aligned(const std::string& text, size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
