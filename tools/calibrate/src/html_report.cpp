@@ -108,22 +108,42 @@ std::string white_balance_section(const RunRecord& r) {
   return html + "</ul>\n";
 }
 
+std::string instrument_cell(const StageActivity& a) {
+  if (!a.instrument) return cell("-");
+  return cell(std::to_string(a.instrument->readings) + " in " + minutes_seconds(a.instrument->seconds));
+}
+
+// In all: the instrument's readings and modelled time, and the uploads (measured, in seconds).
+std::string device_totals(const RunRecord& r) {
+  const std::string uploads = "uploads " + fixed(r.upload_seconds(), 2) + " s";
+  const std::optional<InstrumentTime> time = r.instrument_time();
+  if (!time) {
+    return "<p class=\"note\">No instrument time: " + escape_xml(r.instrument_account_problem) + "; " +
+           uploads + ".</p>\n";
+  }
+  return "<p>In all: " + std::to_string(time->readings) + " readings, " + minutes_seconds(time->seconds) +
+         " of instrument time (model), " + uploads + ".</p>\n";
+}
+
 std::string device_section(const RunRecord& r) {
-  if (!r.device_road()) return {};
   const auto seconds = [](double s) { return cell(fixed(s, 2) + " s"); };
   std::string html =
-      "<h2>Device steps</h2>\n<p>What each stage sent to the display, and how long its device "
-      "steps took beside the calculation (the driver's steps).</p>\n<table>\n<tr><th class=\"l\">stage</th>"
+      "<h2>Device steps</h2>\n<p>" +
+      std::string(r.device_road() ? "What each stage sent to the display, and how long its device steps took"
+                                  : "How long each stage's steps with vpanel (display and instrument) took") +
+      " beside the calculation (the driver's steps); the instrument's readings and time as its model counts "
+      "them (<code>" + sim::kInstrumentTimeFile + "</code>).</p>\n<table>\n<tr><th class=\"l\">stage</th>"
       "<th class=\"l\">sent to the display</th><th>display<br>commands</th><th>uploads</th>"
-      "<th>patches<br>measured</th><th>measuring</th><th>calculation</th></tr>\n";
+      "<th>patches<br>measured</th><th>measuring</th><th>calculation</th>"
+      "<th>instrument<br>(model)</th></tr>\n";
   for (const StageActivity& a : r.activity) {
     std::string sent;
     for (const std::string& line : a.sent) sent += (sent.empty() ? "" : "<br>") + escape_xml(line);
     html += "<tr>" + cell(escape_xml(a.label), "l") + cell(sent.empty() ? "-" : sent, "l") +
             seconds(a.command_seconds) + seconds(a.upload_seconds) + cell(std::to_string(a.readings)) +
-            seconds(a.measure_seconds) + seconds(a.calculation_seconds) + "</tr>\n";
+            seconds(a.measure_seconds) + seconds(a.calculation_seconds) + instrument_cell(a) + "</tr>\n";
   }
-  return html + "</table>\n";
+  return html + "</table>\n" + device_totals(r);
 }
 
 std::string pass_table(const RunRecord& r) {
