@@ -58,17 +58,24 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
 void print_device_steps(const RunRecord& record, std::ostream& out) {
   if (record.device_road()) {
     out << "Device steps: display " << record.display_description << "; instrument "
-        << record.instrument_description << "\n";
+        << record.instrument_description << "\n"
+        << "stage           commands   uploads    measurements   calculation   instrument (model)\n";
+    const auto seconds = [](double s, size_t width) { return right_aligned(fixed(s, 2) + " s", width); };
+    for (const StageActivity& a : record.activity) {
+      out << left_aligned(a.label, 14) << seconds(a.command_seconds, 10) << seconds(a.upload_seconds, 10)
+          << right_aligned(std::to_string(a.readings), 6) << " in" << seconds(a.measure_seconds, 8)
+          << seconds(a.calculation_seconds, 12) << instrument_cell(a) << "\n";
+      for (const std::string& line : a.sent) out << "    sent: " << line << "\n";
+    }
   } else {
-    out << "Device steps: vpanel on the working folder's files (the direct road)\n";
-  }
-  out << "stage           commands   uploads    measurements   calculation   instrument (model)\n";
-  const auto seconds = [](double s, size_t width) { return right_aligned(fixed(s, 2) + " s", width); };
-  for (const StageActivity& a : record.activity) {
-    out << left_aligned(a.label, 14) << seconds(a.command_seconds, 10) << seconds(a.upload_seconds, 10)
-        << right_aligned(std::to_string(a.readings), 6) << " in" << seconds(a.measure_seconds, 8)
-        << seconds(a.calculation_seconds, 12) << instrument_cell(a) << "\n";
-    for (const std::string& line : a.sent) out << "    sent: " << line << "\n";
+    // No commands or uploads; the clock's durations are left out so that the direct road's
+    // output stays the same from run to run.
+    out << "Device steps: vpanel on the working folder's files (the direct road)\n"
+        << "stage           measurements   instrument (model)\n";
+    for (const StageActivity& a : record.activity) {
+      out << left_aligned(a.label, 14) << right_aligned(std::to_string(a.readings), 14) << instrument_cell(a)
+          << "\n";
+    }
   }
   if (!record.instrument_account_problem.empty()) {
     out << "(no instrument time: " << record.instrument_account_problem << ")\n";

@@ -98,27 +98,36 @@ class AccountingReader : public calibrate::Instrument {
 
 const std::vector<sim::CodeTriple> kThreePatches = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
 
+// An activity log keeping the account of a fresh folder (no file yet: empty), and a display.
+struct AccountedRun {
+  AccountedRun() { log.keep_instrument_account(calibrate::InstrumentTimeAccount(dir.path())); }
+
+  // A new stage `label` in which `reader` measures `patches`, recorded.
+  void stage(const std::string& label, calibrate::Instrument& reader, const std::vector<sim::CodeTriple>& patches) {
+    log.begin(label);
+    calibrate::RecordingInstrument(reader, log).measure(label, display, patches);
+  }
+
+  testsupport::TempDir dir;
+  platform::ManualClock clock;
+  calibrate::ActivityLog log{clock};
+  SlowDisplay display{clock};
+};
+
 // Each stage gets the account's difference across it; readings taken outside the run's
 // instrument (vpanel balancing on its own) count in the account's share.
 TEST(DeviceActivity, EachStageGetsItsShareOfTheInstrumentAccount) {
-  testsupport::TempDir dir;
-  platform::ManualClock clock;
-  calibrate::ActivityLog log(clock);
-  log.begin("start");
-  log.keep_instrument_account(calibrate::InstrumentTimeAccount(dir.path()));  // no file yet: empty
-  AccountingReader reader(dir.path());
-  SlowDisplay display(clock);
-  calibrate::RecordingInstrument instrument(reader, log);
-  log.begin("uncalibrated");
-  instrument.measure("uncalibrated", display, kThreePatches);
-  log.begin("white balance");
-  reader.measure("balance on its own", display, kThreePatches);
-  instrument.measure("white balance", display, {{5, 5, 5}});
-  log.begin("judge");
-  log.finish();
+  AccountedRun run;
+  AccountingReader reader(run.dir.path());
+  run.log.begin("start");
+  run.stage("uncalibrated", reader, kThreePatches);
+  run.stage("white balance", reader, {{5, 5, 5}});
+  reader.measure("balance on its own", run.display, kThreePatches);
+  run.log.begin("judge");
+  run.log.finish();
 
-  EXPECT_EQ(log.instrument_account_problem(), "");
-  const std::vector<calibrate::StageActivity>& stages = log.stages();
+  EXPECT_EQ(run.log.instrument_account_problem(), "");
+  const std::vector<calibrate::StageActivity>& stages = run.log.stages();
   ASSERT_EQ(stages.size(), 4u);
   const struct {
     uint64_t readings;
@@ -147,25 +156,18 @@ TEST(DeviceActivity, ABrokenOrMissingAccountGivesAProblemAndNoFigure) {
       {"never kept", [](const std::string&) {}, false, "counts 0 readings where the run took 3"},
   };
   for (const auto& c : cases) {
-    testsupport::TempDir dir;
-    platform::ManualClock clock;
-    calibrate::ActivityLog log(clock);
-    log.keep_instrument_account(calibrate::InstrumentTimeAccount(dir.path()));
-    AccountingReader keeping(dir.path());
+    AccountedRun run;
+    AccountingReader keeping(run.dir.path());
     ScreenReader not_keeping;
     calibrate::Instrument& reader = c.keeps_account ? static_cast<calibrate::Instrument&>(keeping) : not_keeping;
-    SlowDisplay display(clock);
-    calibrate::RecordingInstrument instrument(reader, log);
-    log.begin("uncalibrated");
-    instrument.measure("uncalibrated", display, kThreePatches);
-    log.begin("pass 1");
-    instrument.measure("pass 1", display, kThreePatches);
-    c.spoil(dir.path());
-    log.finish();
+    run.stage("uncalibrated", reader, kThreePatches);
+    run.stage("pass 1", reader, kThreePatches);
+    c.spoil(run.dir.path());
+    run.log.finish();
 
-    EXPECT_NE(log.instrument_account_problem().find(c.problem), std::string::npos)
-        << c.label << ": " << log.instrument_account_problem();
-    for (const calibrate::StageActivity& stage : log.stages()) EXPECT_FALSE(stage.instrument) << c.label;
+    EXPECT_NE(run.log.instrument_account_problem().find(c.problem), std::string::npos)
+        << c.label << ": " << run.log.instrument_account_problem();
+    for (const calibrate::StageActivity& stage : run.log.stages()) EXPECT_FALSE(stage.instrument) << c.label;
   }
 }
 

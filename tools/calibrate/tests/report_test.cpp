@@ -163,10 +163,17 @@ TEST(Report, DeviceStepsAreShownOnBothRoadsWithTheInstrumentTime) {
                 pass};
   std::ostringstream direct;
   calibrate::print_pass_table(r, direct);
-  EXPECT_NE(direct.str().find("Device steps: vpanel on the working folder's files (the direct road)\n"),
+  // The direct road shows no durations of the clock: its output is the same from run to run.
+  EXPECT_NE(direct.str().find("Device steps: vpanel on the working folder's files (the direct road)\n"
+                              "stage           measurements   instrument (model)\n"
+                              "start                      0         0 in   0:05\n"
+                              "pass 1                   194       194 in   3:09\n\n"),
             std::string::npos)
       << direct.str();
-  EXPECT_NE(calibrate::html_report(r).find("<h2>Device steps</h2>"), std::string::npos);
+  const std::string direct_html = calibrate::html_report(r);
+  EXPECT_NE(direct_html.find("<tr><td class=\"l\">pass 1</td><td>194</td><td>194 in 3:09</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(direct_html.find("<p>In all: 194 readings, 3:14 of instrument time (model).</p>"), std::string::npos);
   EXPECT_EQ(calibrate::instrument_line(r), "instrument: 194 readings, 3:14 of instrument time (model), uploads 0:13");
 
   r.display_description = "simulated display on COM1";
@@ -193,6 +200,7 @@ TEST(Report, DeviceStepsAreShownOnBothRoadsWithTheInstrumentTime) {
 // An account the run could not use shows as such everywhere: no stage figure, no total.
 TEST(Report, AnAccountWithAProblemShowsNoInstrumentFigure) {
   RunRecord r = made_up_run();
+  r.display_description = "simulated display on COM1";
   r.activity = {calibrate::StageActivity{"pass 1", {}, 0, 2.5, 194, 0.25, 0.75, std::nullopt}};
   r.instrument_account_problem = "/w/InstrumentTime.txt went back";
   EXPECT_EQ(calibrate::instrument_line(r), "instrument: no time account (/w/InstrumentTime.txt went back), uploads 0:03");
@@ -202,7 +210,7 @@ TEST(Report, AnAccountWithAProblemShowsNoInstrumentFigure) {
   EXPECT_NE(out.str().find("(no instrument time: /w/InstrumentTime.txt went back)\n"), std::string::npos);
   const std::string html = calibrate::html_report(r);
   EXPECT_NE(html.find("<td>0.75 s</td><td>-</td>"), std::string::npos);
-  EXPECT_NE(html.find("No instrument time: /w/InstrumentTime.txt went back; uploads 2.50 s."), std::string::npos);
+  EXPECT_NE(html.find("No instrument time: /w/InstrumentTime.txt went back, uploads 2.50 s."), std::string::npos);
   EXPECT_EQ(html.find("In all:"), std::string::npos);
 }
 

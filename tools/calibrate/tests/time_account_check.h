@@ -36,11 +36,14 @@ inline std::map<std::string, unsigned long long> expect_time_account(const std::
   EXPECT_EQ(line.rfind("instrument: " + in_all + ", uploads ", 0), 0u) << line;
   EXPECT_EQ(std::sscanf(line.c_str() + line.rfind("uploads "), "uploads %d:%d", &up_m, &up_s), 2) << line;
   EXPECT_TRUE(up_m >= 0 && up_s >= 0 && up_s < 60) << line;
-  EXPECT_NE(html.find("<p>In all: " + in_all + ", uploads "), std::string::npos);
+  EXPECT_NE(html.find("<p>In all: " + in_all), std::string::npos);
 
   // The stages' shares add up to the account.
   std::map<std::string, unsigned long long> stages;
-  std::istringstream table(out.substr(out.find("\nstage           commands")));
+  const size_t header = out.find("\nstage           ");
+  EXPECT_NE(header, std::string::npos) << out;
+  if (header == std::string::npos) return stages;
+  std::istringstream table(out.substr(header));
   std::string row;
   std::getline(table, row);
   std::getline(table, row);
