@@ -14,6 +14,7 @@ namespace {
 BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog& log, const std::string& folder) {
   const auto road = std::make_shared<VpanelRoad>(programs, log, folder, options.unit, options.noise);
   BackEnds back_ends;
+  back_ends.instrument_account = InstrumentTimeAccount(folder);
   back_ends.display = road;
   back_ends.instrument = road;
   back_ends.balance_white = [road](const std::string& step, Display&, Instrument&, const std::string& at) {
@@ -62,6 +63,7 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
     make_folder_or_fail(kDisplayStep, setup.work_dir);
     back_ends.display_description = "the display on " + setup.port + ", patches on the screen of " + setup.screen_dir;
   }
+  back_ends.instrument_account = InstrumentTimeAccount(setup.screen_dir);
   back_ends.display = std::make_shared<SerialDisplay>(kDisplayStep, programs, setup, log);
   const auto sensor = std::make_shared<SensorInstrument>(kInstrumentStep, programs.sensor_adapter, log);
   back_ends.instrument = sensor;

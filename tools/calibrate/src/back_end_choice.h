@@ -5,6 +5,7 @@
 #include <string>
 
 #include "back_ends.h"
+#include "instrument_time.h"
 #include "live_line.h"
 #include "options.h"
 #include "steps.h"
@@ -31,6 +32,9 @@ struct BackEnds {
   std::shared_ptr<Instrument> instrument;
   WhiteBalanceStep balance_white;
   std::string balance_method;  // how it balances, for the progress line
+  // The instrument's time account, read before the instrument was opened: the working folder
+  // on the direct road, the display's state folder on the device road.
+  InstrumentTimeAccount instrument_account;
   // The devices, for the report; empty on the direct road, which has none.
   std::string display_description, instrument_description;
 };

@@ -97,6 +97,7 @@ class Run {
       back_ends_ = open_back_ends(options, programs_, *log_, record_.folder, &live_);
       display_.emplace(*back_ends_.display, activity_);
       instrument_.emplace(*back_ends_.instrument, activity_);
+      activity_.keep_instrument_account(std::move(back_ends_.instrument_account));
       record_.display_description = back_ends_.display_description;
       record_.instrument_description = back_ends_.instrument_description;
     });
@@ -153,7 +154,9 @@ class Run {
     for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
     activity_.begin("judge");
     judge();
+    activity_.finish();
     record_.activity = activity_.stages();
+    record_.instrument_account_problem = activity_.instrument_account_problem();
   }
 
   std::string file(const std::string& name) const { return record_.folder + "/" + name; }
@@ -303,6 +306,23 @@ bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& target
   constexpr double kSlack = 0.005;  // a gamma that rounds to the one asked is the one asked
   return options.hdr == HdrCurve::kNone &&
          std::fabs(target_gamma(targets) - options.gamma) > kSlack;
+}
+
+std::optional<InstrumentTime> RunRecord::instrument_time() const {
+  if (!instrument_account_problem.empty()) return std::nullopt;
+  InstrumentTime total;
+  for (const StageActivity& a : activity) {
+    if (!a.instrument) return std::nullopt;
+    total.readings += a.instrument->readings;
+    total.seconds += a.instrument->seconds;
+  }
+  return total;
+}
+
+double RunRecord::upload_seconds() const {
+  double total = 0.0;
+  for (const StageActivity& a : activity) total += a.upload_seconds;
+  return total;
 }
 
 const Evaluation* RunRecord::white_balanced() const {

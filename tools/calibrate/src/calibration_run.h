@@ -59,8 +59,13 @@ struct RunRecord {
   std::string display_description, instrument_description;
   DisplayIdentity display_identity;  // the model and serial the display reported
   std::vector<StageActivity> activity;  // what each stage sent and how long its steps took
+  std::string instrument_account_problem;  // why the stages have no instrument time; empty: they have
 
   bool device_road() const { return !display_description.empty(); }
+  // Over all stages: the instrument's readings and modelled time (none when its account has a
+  // problem), and the seconds of uploads.
+  std::optional<InstrumentTime> instrument_time() const;
+  double upload_seconds() const;
 
   // The first evaluation (the panel as it comes) and the last (after the last pass); a record
   // holds at least one evaluation.

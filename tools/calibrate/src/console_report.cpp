@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "sim/backlight.h"
 #include "text_format.h"
@@ -20,6 +21,13 @@ std::string within_text(const RunRecord& record, const Evaluation& e) {
   if (!record.has_tolerances) return "-";
   const WithinCount c = count_within(e.differences.ab, record.tolerances);
   return std::to_string(c.within) + "/" + std::to_string(c.counted);
+}
+
+// The stage's readings and modelled time from the instrument's account, or "-".
+std::string instrument_cell(const StageActivity& a) {
+  if (!a.instrument) return right_aligned("-", 10);
+  return right_aligned(std::to_string(a.instrument->readings), 10) + " in " +
+         right_aligned(minutes_seconds(a.instrument->seconds), 6);
 }
 
 }  // namespace
@@ -44,21 +52,43 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "
       << (record.verdict_pass ? "PASS" : "FAIL") << "; its dE*ab agree with the table's within "
       << fixed(judge_disagreement(record), 6) << "\n\n";
-  if (record.device_road()) print_device_steps(record, out);
+  print_device_steps(record, out);
 }
 
 void print_device_steps(const RunRecord& record, std::ostream& out) {
-  out << "Device steps: display " << record.display_description << "; instrument "
-      << record.instrument_description << "\n"
-      << "stage           commands   uploads    measurements   calculation\n";
-  const auto seconds = [](double s, size_t width) { return right_aligned(fixed(s, 2) + " s", width); };
-  for (const StageActivity& a : record.activity) {
-    out << left_aligned(a.label, 14) << seconds(a.command_seconds, 10) << seconds(a.upload_seconds, 10)
-        << right_aligned(std::to_string(a.readings), 6) << " in" << seconds(a.measure_seconds, 8)
-        << seconds(a.calculation_seconds, 12) << "\n";
-    for (const std::string& line : a.sent) out << "    sent: " << line << "\n";
+  if (record.device_road()) {
+    out << "Device steps: display " << record.display_description << "; instrument "
+        << record.instrument_description << "\n"
+        << "stage           commands   uploads    measurements   calculation   instrument (model)\n";
+    const auto seconds = [](double s, size_t width) { return right_aligned(fixed(s, 2) + " s", width); };
+    for (const StageActivity& a : record.activity) {
+      out << left_aligned(a.label, 14) << seconds(a.command_seconds, 10) << seconds(a.upload_seconds, 10)
+          << right_aligned(std::to_string(a.readings), 6) << " in" << seconds(a.measure_seconds, 8)
+          << seconds(a.calculation_seconds, 12) << instrument_cell(a) << "\n";
+      for (const std::string& line : a.sent) out << "    sent: " << line << "\n";
+    }
+  } else {
+    // No commands or uploads; the clock's durations are left out so that the direct road's
+    // output stays the same from run to run.
+    out << "Device steps: vpanel on the working folder's files (the direct road)\n"
+        << "stage           measurements   instrument (model)\n";
+    for (const StageActivity& a : record.activity) {
+      out << left_aligned(a.label, 14) << right_aligned(std::to_string(a.readings), 14) << instrument_cell(a)
+          << "\n";
+    }
+  }
+  if (!record.instrument_account_problem.empty()) {
+    out << "(no instrument time: " << record.instrument_account_problem << ")\n";
   }
   out << "\n";
+}
+
+std::string instrument_line(const RunRecord& record) {
+  const std::string uploads = "uploads " + minutes_seconds(record.upload_seconds());
+  const std::optional<InstrumentTime> time = record.instrument_time();
+  if (!time) return "instrument: no time account (" + record.instrument_account_problem + "), " + uploads;
+  return "instrument: " + std::to_string(time->readings) + " readings, " + minutes_seconds(time->seconds) +
+         " of instrument time (model), " + uploads;
 }
 
 double judge_disagreement(const RunRecord& record) {

@@ -4,6 +4,23 @@
 
 namespace calibrate {
 
+void ActivityLog::begin(const std::string& label) {
+  end_stage();
+  stages_.push_back(StageActivity{label, {}, 0, 0, 0, 0, 0, std::nullopt});
+}
+
+void ActivityLog::end_stage() {
+  if (stages_.empty()) return;
+  StageActivity& stage = stages_.back();
+  stage.instrument = account_.since_last(static_cast<uint64_t>(stage.readings));
+}
+
+void ActivityLog::finish() {
+  end_stage();
+  if (account_.problem().empty()) return;
+  for (StageActivity& stage : stages_) stage.instrument.reset();
+}
+
 StageActivity& ActivityLog::current() {
   if (stages_.empty()) begin("start");
   return stages_.back();

@@ -4,10 +4,13 @@
 // the calculation. The run reaches its display and instrument through the recording wrappers
 // below, which time every call into the current stage and collect what the display says it
 // was sent.
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "back_ends.h"
+#include "instrument_time.h"
 #include "platform/clock.h"
 
 namespace calibrate {
@@ -20,16 +23,26 @@ struct StageActivity {
   int readings = 0;                  // patches measured
   double measure_seconds = 0.0;      // putting them on screen and measuring them
   double calculation_seconds = 0.0;  // the driver's steps
+  // The instrument's readings and modelled time in the stage, from its account; none when the
+  // account has a problem (RunRecord::instrument_account_problem).
+  std::optional<InstrumentTime> instrument;
 };
 
 class ActivityLog {
  public:
   explicit ActivityLog(platform::Clock& clock) : clock_(clock) {}
 
-  // Starts a stage; everything recorded from now on belongs to it.
-  void begin(const std::string& label) { stages_.push_back(StageActivity{label, {}, 0, 0, 0, 0, 0}); }
+  // Takes the instrument's time account from now on; each stage gets its share when it ends.
+  void keep_instrument_account(InstrumentTimeAccount account) { account_ = std::move(account); }
+  // Starts a stage (ending the one before); everything recorded from now on belongs to it.
+  void begin(const std::string& label);
+  // Ends the last stage. The stages, with their instrument time only when the account was sound
+  // throughout.
+  void finish();
   StageActivity& current();
   const std::vector<StageActivity>& stages() const { return stages_; }
+  // Why the stages have no instrument time; empty when they have it.
+  const std::string& instrument_account_problem() const { return account_.problem(); }
 
   // Runs `body` and adds the time it took to `seconds` of the current stage, also when it throws.
   template <typename Body>
@@ -53,8 +66,11 @@ class ActivityLog {
     platform::Clock::TimePoint start_;
   };
 
+  void end_stage();
+
   platform::Clock& clock_;
   std::vector<StageActivity> stages_;
+  InstrumentTimeAccount account_;
 };
 
 class RecordingDisplay : public Display {

@@ -108,22 +108,60 @@ std::string white_balance_section(const RunRecord& r) {
   return html + "</ul>\n";
 }
 
-std::string device_section(const RunRecord& r) {
-  if (!r.device_road()) return {};
+std::string instrument_cell(const StageActivity& a) {
+  if (!a.instrument) return cell("-");
+  return cell(std::to_string(a.instrument->readings) + " in " + minutes_seconds(a.instrument->seconds));
+}
+
+// In all: the instrument's readings and modelled time, and on the device road the uploads
+// (measured, in seconds).
+std::string device_totals(const RunRecord& r) {
+  const std::string uploads = r.device_road() ? ", uploads " + fixed(r.upload_seconds(), 2) + " s" : "";
+  const std::optional<InstrumentTime> time = r.instrument_time();
+  if (!time) {
+    return "<p class=\"note\">No instrument time: " + escape_xml(r.instrument_account_problem) + uploads +
+           ".</p>\n";
+  }
+  return "<p>In all: " + std::to_string(time->readings) + " readings, " + minutes_seconds(time->seconds) +
+         " of instrument time (model)" + uploads + ".</p>\n";
+}
+
+// The direct road's stages: no commands or uploads, and no durations of the clock, so that the
+// report stays the same from run to run.
+std::string direct_steps_table(const RunRecord& r) {
+  std::string html =
+      "<table>\n<tr><th class=\"l\">stage</th><th>patches<br>measured</th><th>instrument<br>(model)</th></tr>\n";
+  for (const StageActivity& a : r.activity) {
+    html += "<tr>" + cell(escape_xml(a.label), "l") + cell(std::to_string(a.readings)) + instrument_cell(a) +
+            "</tr>\n";
+  }
+  return html + "</table>\n";
+}
+
+std::string device_steps_table(const RunRecord& r) {
   const auto seconds = [](double s) { return cell(fixed(s, 2) + " s"); };
   std::string html =
-      "<h2>Device steps</h2>\n<p>What each stage sent to the display, and how long its device "
-      "steps took beside the calculation (the driver's steps).</p>\n<table>\n<tr><th class=\"l\">stage</th>"
-      "<th class=\"l\">sent to the display</th><th>display<br>commands</th><th>uploads</th>"
-      "<th>patches<br>measured</th><th>measuring</th><th>calculation</th></tr>\n";
+      "<table>\n<tr><th class=\"l\">stage</th><th class=\"l\">sent to the display</th><th>display<br>commands</th>"
+      "<th>uploads</th><th>patches<br>measured</th><th>measuring</th><th>calculation</th>"
+      "<th>instrument<br>(model)</th></tr>\n";
   for (const StageActivity& a : r.activity) {
     std::string sent;
     for (const std::string& line : a.sent) sent += (sent.empty() ? "" : "<br>") + escape_xml(line);
     html += "<tr>" + cell(escape_xml(a.label), "l") + cell(sent.empty() ? "-" : sent, "l") +
             seconds(a.command_seconds) + seconds(a.upload_seconds) + cell(std::to_string(a.readings)) +
-            seconds(a.measure_seconds) + seconds(a.calculation_seconds) + "</tr>\n";
+            seconds(a.measure_seconds) + seconds(a.calculation_seconds) + instrument_cell(a) + "</tr>\n";
   }
   return html + "</table>\n";
+}
+
+std::string device_section(const RunRecord& r) {
+  const std::string about =
+      r.device_road() ? "What each stage sent to the display, and how long its device steps took beside the "
+                        "calculation (the driver's steps); the instrument's readings and time"
+                      : "The readings of each stage, by vpanel on the working folder's files, and their time";
+  return "<h2>Device steps</h2>\n<p>" + about + " as the instrument's model counts them (<code>" +
+         sim::kInstrumentTimeFile + "</code>).</p>\n" +
+         (r.device_road() ? device_steps_table(r) : direct_steps_table(r)) + device_totals(r);
 }
 
 std::string pass_table(const RunRecord& r) {

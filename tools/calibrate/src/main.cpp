@@ -61,7 +61,9 @@ int main(int argc, char** argv) {
     calibrate::print_pass_table(record, std::cout);
     const std::string report = record.folder + "/" + calibrate::kReportFile;
     calibrate::write_file_or_fail("report", report, calibrate::html_report(record));
-    std::cout << "report: " << report << "\n" << calibrate::summary_line(record) << std::endl;
+    std::cout << "report: " << report << "\n"
+              << calibrate::instrument_line(record) << "\n"
+              << calibrate::summary_line(record) << std::endl;
     return record.verdict_pass ? kExitPass : kExitVerdictFail;
   } catch (const calibrate::StepFailed& failure) {
     std::cout.flush();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "summary_line.h"
+#include "time_account_check.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -60,6 +61,13 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
         "CalibrationReport.html", "calibrate.log"}) {
     EXPECT_TRUE(file_exists(folder + "/" + name)) << name;
   }
+  // The instrument's readings and modelled time: per stage and in all, as its account counts them.
+  const auto readings = calibrate_test::expect_time_account(
+      r.out, testsupport::read_file(folder + "/CalibrationReport.html"), folder);
+  EXPECT_EQ(readings.at("uncalibrated"), 69u);
+  EXPECT_GT(readings.at("white balance"), 69u);  // the balance's own readings and its check
+  EXPECT_EQ(readings.at("pass 1"), 194u);
+  EXPECT_EQ(readings.at("pass 2"), 194u);
   EXPECT_NE(r.out.find("report: " + folder + "/CalibrationReport.html"), std::string::npos);
 }
 

@@ -155,32 +155,71 @@ TEST(Report, HtmlIsSelfContainedWithItsThreeCharts) {
   EXPECT_EQ(calibrate::html_report(r).find("tone curve of gamma"), std::string::npos);
 }
 
-TEST(Report, DeviceStepsAreShownOnTheDeviceRoadOnly) {
+TEST(Report, DeviceStepsAreShownOnBothRoadsWithTheInstrumentTime) {
   RunRecord r = made_up_run();
+  calibrate::StageActivity pass{"pass 1", {"3DLUT01.bin <type 83>", "read back"}, 0, 12.5, 194, 0.25, 0.75,
+                                calibrate::InstrumentTime{194, 189.4}};
+  r.activity = {calibrate::StageActivity{"start", {"power on"}, 0.3, 0, 0, 0, 0, calibrate::InstrumentTime{0, 5}},
+                pass};
   std::ostringstream direct;
   calibrate::print_pass_table(r, direct);
-  EXPECT_EQ(direct.str().find("Device steps"), std::string::npos);
-  EXPECT_EQ(calibrate::html_report(r).find("Device steps"), std::string::npos);
+  // The direct road shows no durations of the clock: its output is the same from run to run.
+  EXPECT_NE(direct.str().find("Device steps: vpanel on the working folder's files (the direct road)\n"
+                              "stage           measurements   instrument (model)\n"
+                              "start                      0         0 in   0:05\n"
+                              "pass 1                   194       194 in   3:09\n\n"),
+            std::string::npos)
+      << direct.str();
+  const std::string direct_html = calibrate::html_report(r);
+  EXPECT_NE(direct_html.find("<tr><td class=\"l\">pass 1</td><td>194</td><td>194 in 3:09</td></tr>"),
+            std::string::npos);
+  EXPECT_NE(direct_html.find("<p>In all: 194 readings, 3:14 of instrument time (model).</p>"), std::string::npos);
+  EXPECT_EQ(calibrate::instrument_line(r), "instrument: 194 readings, 3:14 of instrument time (model), uploads 0:13");
 
   r.display_description = "simulated display on COM1";
   r.instrument_description = "i1Pro3 (simulated), serial 1000001";
-  calibrate::StageActivity pass{"pass 1", {"3DLUT01.bin <type 83>", "read back"}, 0, 12.5, 194, 0.25, 0.75};
-  r.activity = {calibrate::StageActivity{"start", {"power on"}, 0.3, 0, 0, 0, 0}, pass};
   std::ostringstream device;
   calibrate::print_pass_table(r, device);
   const std::string text = device.str();
   EXPECT_NE(text.find("Device steps: display simulated display on COM1; instrument i1Pro3 (simulated), serial 1000001\n"),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("\npass 1            0.00 s   12.50 s   194 in  0.25 s      0.75 s\n"
+  EXPECT_NE(text.find("\npass 1            0.00 s   12.50 s   194 in  0.25 s      0.75 s       194 in   3:09\n"
                       "    sent: 3DLUT01.bin <type 83>\n    sent: read back\n"),
             std::string::npos)
       << text;
   const std::string html = calibrate::html_report(r);
   EXPECT_NE(html.find("<td class=\"l\">3DLUT01.bin &lt;type 83&gt;<br>read back</td><td>0.00 s</td>"
-                      "<td>12.50 s</td><td>194</td><td>0.25 s</td><td>0.75 s</td>"),
+                      "<td>12.50 s</td><td>194</td><td>0.25 s</td><td>0.75 s</td><td>194 in 3:09</td>"),
+            std::string::npos);
+  EXPECT_NE(html.find("<p>In all: 194 readings, 3:14 of instrument time (model), uploads 12.50 s.</p>"),
             std::string::npos);
   EXPECT_NE(html.find("<th class=\"l\">instrument</th><td class=\"l\">i1Pro3 (simulated)"), std::string::npos);
+}
+
+// An account the run could not use shows as such everywhere: no stage figure, no total.
+TEST(Report, AnAccountWithAProblemShowsNoInstrumentFigure) {
+  RunRecord r = made_up_run();
+  r.display_description = "simulated display on COM1";
+  r.activity = {calibrate::StageActivity{"pass 1", {}, 0, 2.5, 194, 0.25, 0.75, std::nullopt}};
+  r.instrument_account_problem = "/w/InstrumentTime.txt went back";
+  EXPECT_EQ(calibrate::instrument_line(r), "instrument: no time account (/w/InstrumentTime.txt went back), uploads 0:03");
+  std::ostringstream out;
+  calibrate::print_pass_table(r, out);
+  EXPECT_NE(out.str().find("      0.75 s         -\n"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("(no instrument time: /w/InstrumentTime.txt went back)\n"), std::string::npos);
+  const std::string html = calibrate::html_report(r);
+  EXPECT_NE(html.find("<td>0.75 s</td><td>-</td>"), std::string::npos);
+  EXPECT_NE(html.find("No instrument time: /w/InstrumentTime.txt went back, uploads 2.50 s."), std::string::npos);
+  EXPECT_EQ(html.find("In all:"), std::string::npos);
+}
+
+TEST(Report, MinutesAndSecondsRoundToTheSecond) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "0:00"}, {59.49, "0:59"}, {59.5, "1:00"}, {965.74, "16:06"}, {3725, "62:05"}};
+  for (const auto& c : cases) EXPECT_EQ(calibrate::minutes_seconds(c.seconds), c.text) << c.seconds;
 }
 
 // What was calibrated, when and with what; a display on a port is named by what it reported,
