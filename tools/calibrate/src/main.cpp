@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "calibration_run.h"
-#include "console_report.h"
-#include "html_report.h"
-#include "options.h"
-#include "step_files.h"
-#include "steps.h"
+#include "run/calibration_run.h"
+#include "report/console_report.h"
+#include "report/html_report.h"
+#include "run/options.h"
+#include "run/step_files.h"
+#include "run/steps.h"
 #include "platform/format.h"
 
 namespace {

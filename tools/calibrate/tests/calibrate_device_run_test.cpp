@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "simulated_devices.h"
+#include "devices/simulated_devices.h"
 #include "summary_line.h"
 #include "time_account_check.h"
 #include "testsupport/scoped_env.h"

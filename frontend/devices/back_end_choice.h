@@ -1,0 +1,47 @@
+#pragma once
+// The display and the instrument a run works with, as its options choose them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "devices/back_ends.h"
+#include "run/instrument_time.h"
+#include "report/live_line.h"
+#include "run/options.h"
+#include "run/steps.h"
+
+namespace calibrate {
+
+// Balances the display to the grey ramp of "Target3D.txt" of `folder`, measuring with the
+// instrument; leaves the table and the backlight in use on the display and writes them to
+// "PanelWB.csv" and "PanelBacklight.txt" of the folder.
+using WhiteBalanceStep = std::function<WhiteBalanceOutcome(
+    const std::string& step, Display& display, Instrument& instrument, const std::string& folder)>;
+
+class SimulatedDevices;
+
+// The steps of opening the devices and making the display ready, for their messages.
+inline constexpr char kDisplayStep[] = "display";
+inline constexpr char kInstrumentStep[] = "instrument";
+
+struct BackEnds {
+  // The simulated devices of --display sim, stopped when the back ends go (after the display
+  // and the instrument).
+  std::shared_ptr<SimulatedDevices> simulation;
+  std::shared_ptr<Display> display;
+  std::shared_ptr<Instrument> instrument;
+  WhiteBalanceStep balance_white;
+  std::string balance_method;  // how it balances, for the progress line
+  // The instrument's time account, read before the instrument was opened: the working folder
+  // on the direct road, the display's state folder on the device road.
+  InstrumentTimeAccount instrument_account;
+  // The devices, for the report; empty on the direct road, which has none.
+  std::string display_description, instrument_description;
+};
+
+// Opens the back ends of `options` for the working folder `folder`; the display's transfers show
+// how far they are on `live` when there is one. Throws StepFailed when one cannot be opened.
+BackEnds open_back_ends(const RunOptions& options, const Programs& programs, RunLog& log,
+                        const std::string& folder, LiveLine* live = nullptr);
+
+}  // namespace calibrate
