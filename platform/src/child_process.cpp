@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "pseudo_terminal.h"
 
 extern char** environ;
 
@@ -152,6 +155,8 @@ void set_up_child(const ChildOptions& options, pid_t parent, ChildDescriptors& f
   for (size_t k = 0; k < fds.source.size(); ++k) {
     if (fds.moved[k] >= 0 && ::dup2(fds.moved[k], fds.target[k]) < 0) fail_in_child(report_fd);
   }
+  // A session of its own, whose controlling terminal is the one now on its standard input.
+  if (options.on_terminal && (::setsid() < 0 || ::ioctl(0, TIOCSCTTY, 0) != 0)) fail_in_child(report_fd);
 }
 
 int read_report(int fd) {
@@ -229,20 +234,44 @@ ChildProcess ChildProcess::run_function(const std::function<int()>& body, const 
   return child;
 }
 
+void ChildProcess::fail(const std::string& what, int error_number) {
+  error_ = what + std::strerror(error_number);
+  error_number_ = error_number;
+}
+
 void ChildProcess::start(const std::function<void(int report_fd)>& in_child, const ChildOptions& options) {
+  if (!options.on_terminal) {
+    launch(in_child, options);
+    return;
+  }
+  UniqueFd slave;
+  if (!detail::open_pseudo_terminal(&terminal_, &slave)) {
+    fail("cannot open a pseudo-terminal: ", errno);
+    return;
+  }
+  ChildOptions on_slave = options;
+  on_slave.input = on_slave.output = on_slave.error = Stream::descriptor(slave.get());
+  whole_group_ = true;
+  launch(in_child, on_slave);
+  // The slave closes here in the parent, so that the master reads the end once the child and
+  // whatever it started have closed theirs.
+  if (!started_) terminal_.reset();
+}
+
+void ChildProcess::launch(const std::function<void(int report_fd)>& in_child, const ChildOptions& options) {
   StreamEnds ends[kStreams];
   const Stream* streams[kStreams] = {&options.input, &options.output, &options.error};
   int report[2] = {-1, -1};
   for (int k = 0; k < kStreams; ++k) {
     if (!make_ends(*streams[k], k, &ends[k])) {
-      error_ = std::string("cannot set up its standard streams: ") + std::strerror(errno);
+      fail("cannot set up its standard streams: ", errno);
       return;
     }
   }
   // The child reports a failure before or of the exec through this pipe; a successful exec
   // closes it (close-on-exec), a function child closes it before its body runs.
   if (::pipe2(report, O_CLOEXEC) != 0) {
-    error_ = std::string("cannot set up its start report: ") + std::strerror(errno);
+    fail("cannot set up its start report: ", errno);
     return;
   }
   UniqueFd report_read(report[0]), report_write(report[1]);
@@ -259,14 +288,14 @@ void ChildProcess::start(const std::function<void(int report_fd)>& in_child, con
     ::_exit(127);
   }
   if (pid < 0) {
-    error_ = std::string("cannot fork: ") + std::strerror(errno);
+    fail("cannot fork: ", errno);
     return;
   }
   pid_ = pid;
   report_write.reset();
   for (StreamEnds& e : ends) e.child.reset();
   if (const int exec_error = read_report(report_read.get()); exec_error != 0) {
-    error_ = std::strerror(exec_error);
+    fail("", exec_error);
     wait();
     pid_ = -1;
     end_.reset();
@@ -291,6 +320,9 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
   started_ = std::exchange(other.started_, false);
   end_ = std::exchange(other.end_, std::nullopt);
   error_ = std::move(other.error_);
+  error_number_ = std::exchange(other.error_number_, 0);
+  whole_group_ = std::exchange(other.whole_group_, false);
+  terminal_ = std::move(other.terminal_);
   input_ = std::move(other.input_);
   output_ = std::move(other.output_);
   error_output_ = std::move(other.error_output_);
@@ -365,14 +397,16 @@ ChildExit ChildProcess::wait() {
   return *end_;
 }
 
+void ChildProcess::signal_child(int signal) { ::kill(whole_group_ ? -pid_ : pid_, signal); }
+
 ChildExit ChildProcess::stop(int signal) {
-  if (pid_ > 0 && !poll()) ::kill(pid_, signal);
+  if (pid_ > 0 && !poll()) signal_child(signal);
   return wait();
 }
 
 ChildExit ChildProcess::terminate(Clock& clock, std::chrono::milliseconds grace) {
   if (pid_ <= 0 || poll()) return wait();
-  ::kill(pid_, SIGTERM);
+  signal_child(SIGTERM);
   const Clock::TimePoint deadline = clock.now() + grace;
   while (!poll()) {
     if (clock.now() >= deadline) return stop(SIGKILL);

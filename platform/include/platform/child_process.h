@@ -55,6 +55,13 @@ struct ChildOptions {
   // When non-zero, the child may write files of at most this many bytes (RLIMIT_FSIZE, as
   // `ulimit -f` sets it); a write past it raises SIGXFSZ.
   unsigned long file_size_limit = 0;
+  // Runs the child on a pseudo-terminal of its own (`input`, `output` and `error` are then not
+  // used): its standard input, output and error are the terminal's slave side, set raw (no
+  // echo, no line editing, no output processing), and it leads a session and process group of
+  // its own with that terminal as its controlling terminal. The caller talks to it through
+  // ChildProcess::terminal(); stop, terminate and the destructor signal its whole group, so
+  // that nothing it started stays behind.
+  bool on_terminal = false;
 };
 
 // How a child ended.
@@ -105,8 +112,14 @@ class ChildProcess {
 
   bool started() const { return started_; }
   const std::string& error() const { return error_; }
+  // The errno of the failure error() describes; 0 when started.
+  int error_number() const { return error_number_; }
   // The child's process id while it has not been reaped, else -1.
   pid_t pid() const { return end_ ? -1 : pid_; }
+  // The master side of the child's pseudo-terminal (ChildOptions::on_terminal), else -1: what
+  // the child writes is read here, what is written here the child reads. It stays open, for
+  // what the child wrote last, until the object goes.
+  int terminal() const { return terminal_.get(); }
 
   // Writes all of `text` to a piped input; false when the child has closed it or ended (no
   // SIGPIPE is raised) or the input is not piped.
@@ -135,6 +148,9 @@ class ChildProcess {
 
  private:
   void start(const std::function<void(int report_fd)>& in_child, const ChildOptions& options);
+  void launch(const std::function<void(int report_fd)>& in_child, const ChildOptions& options);
+  void fail(const std::string& what, int error_number);
+  void signal_child(int signal);
   void record(int raw_status);
   ChildOutput read_output(const OutputWatch* watch);
 
@@ -142,10 +158,18 @@ class ChildProcess {
   bool started_ = false;
   std::optional<ChildExit> end_;
   std::string error_;
+  int error_number_ = 0;
+  bool whole_group_ = false;  // signals go to the child's process group
+  UniqueFd terminal_;
   UniqueFd input_;
   UniqueFd output_;
   UniqueFd error_output_;
   LineReader lines_;
 };
+
+// Where a program named without a '/' is found, as a shell finds it: the first executable
+// regular file of that name in the folders of PATH ("/bin:/usr/bin" when PATH is unset). A name
+// with a '/' is returned as it is; none when nothing is found.
+std::optional<std::string> find_on_path(std::string_view name);
 
 }  // namespace platform

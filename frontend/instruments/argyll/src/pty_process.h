@@ -1,15 +1,15 @@
 #pragma once
-// A program started on a pseudo-terminal of its own: its standard input, output and error are
-// the terminal's slave side, set raw (no echo, no line editing), and the caller holds the
-// master. The one place this library starts a process.
+// A program started on a pseudo-terminal of its own (platform::ChildProcess on a terminal): its
+// standard input, output and error are the terminal's slave side, set raw (no echo, no line
+// editing), and the caller holds the master. The one place this library starts a process.
 #include <sys/types.h>
 
 #include <chrono>
 #include <string>
 #include <vector>
 
+#include "platform/child_process.h"
 #include "platform/clock.h"
-#include "platform/unique_fd.h"
 
 namespace argyll {
 
@@ -19,26 +19,20 @@ class PtyProcess {
   // running and fills *error with the reason.
   static PtyProcess start(const std::vector<std::string>& argv, std::string* error);
 
-  PtyProcess() = default;
-  ~PtyProcess();  // stops the process with no grace if the owner did not
-  PtyProcess(PtyProcess&& other) noexcept;
-  PtyProcess& operator=(PtyProcess&& other) noexcept;
-  PtyProcess(const PtyProcess&) = delete;
-  PtyProcess& operator=(const PtyProcess&) = delete;
+  PtyProcess() = default;  // the child goes (killed with its group) with the object
 
-  bool running() const { return pid_ > 0; }
-  int master() const { return master_.get(); }
-  pid_t pid() const { return pid_; }
+  bool running() const { return child_.pid() > 0; }
+  int master() const { return child_.terminal(); }
+  pid_t pid() const { return child_.pid(); }
 
   // Stops the process group: SIGTERM, then SIGKILL if it has not ended after `grace` (on
-  // `clock`), then reaps it and closes the master. Returns how it ended ("exit status 1",
-  // "signal 15"). Safe to call again; then returns an empty text.
+  // `clock`), and reaps it. Returns how it ended ("exit status 1", "signal 15"). Safe to call
+  // again; then returns an empty text.
   std::string stop(platform::Clock& clock, std::chrono::milliseconds grace);
 
  private:
-  PtyProcess(pid_t pid, platform::UniqueFd master) : pid_(pid), master_(std::move(master)) {}
-  pid_t pid_ = -1;
-  platform::UniqueFd master_;
+  explicit PtyProcess(platform::ChildProcess child) : child_(std::move(child)) {}
+  platform::ChildProcess child_;
 };
 
 }  // namespace argyll

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "argyll/spotread.h"
+#include "platform/child_process.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -202,7 +203,7 @@ TEST(SpotreadInstrument, SaysWhenSpotreadCannotBeStarted) {
 // The installed spotread on a machine without an instrument either says it found none or
 // probes in silence; either way the start time-out (on the ticking clock) ends the wait.
 TEST(SpotreadInstrument, RealSpotreadWithoutAnInstrumentSaysNoneAnswered) {
-  if (std::system("command -v spotread >/dev/null 2>&1") != 0)
+  if (!platform::find_on_path("spotread"))
     GTEST_SKIP() << "spotread is not installed (Debian package argyll)";
   TickingClock clock(milliseconds(1000));
   SpotreadOptions options;
