@@ -2,6 +2,7 @@
 
 #include "commands/result_codes.h"
 #include "platform/com_port.h"
+#include "platform/format.h"
 #include "settings/log_writer.h"
 #include "settings/text.h"
 
@@ -32,7 +33,7 @@ DisplayInterface* OpenHandle(HandleList& handles, const char* port, const OpenRe
   // "COM..." in any case, or a port in the Windows device form ("\\.\COM3").
   if (port == nullptr ||
       (!starts_with_ignoring_case(port, "COM") && platform::com_port_number(port) == 0)) {
-    log_once(kLogError, printf_text("%s Invalid Interface(%s)", prefix,
+    log_once(kLogError, platform::format("%s Invalid Interface(%s)", prefix,
                                     port != nullptr ? port : "(null)"));
     return nullptr;
   }

@@ -6,6 +6,7 @@
 #include "commands/raw_commands.h"
 #include "commands/result_codes.h"
 #include "link/new_protocol_link.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -82,17 +83,17 @@ void DisplayInterface::DestroyLink() {
 int DisplayInterface::EnsureOpen() {
   if (portOpen_) return kResultSuccess;
   if (!link_) return kResultCannotOpen;
-  logger_.write(kLogTrace, printf_text("Try to open %s ...", portName_.c_str()));
+  logger_.write(kLogTrace, platform::format("Try to open %s ...", portName_.c_str()));
   // A close before took the cancel flag off the link; this open may be cancelled again.
   link_->set_cancel_flag(cancelFlag_);
   if (link_->OpenPort(portName_, skipDrain_, replyTimeout_, baudRate_) == -1) {
     return kResultCannotOpen;
   }
-  const std::string flags = printf_text("ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d",
+  const std::string flags = platform::format("ID=%d, Retry=%d, Timeout=%d, flag=%d,%d,%d",
                                         options_.displayId, options_.retryCount, replyTimeout_,
                                         options_.checkBeforeSet, options_.noIdMode, skipDrain_);
-  const std::string baud = baudRate_ != 0 ? printf_text(", BaudRate=%d", baudRate_) : "";
-  logger_.write(kLogTrace, printf_text("%s%s Opened successfully. (%s%s).",
+  const std::string baud = baudRate_ != 0 ? platform::format(", BaudRate=%d", baudRate_) : "";
+  logger_.write(kLogTrace, platform::format("%s%s Opened successfully. (%s%s).",
                                        newProtocol_ ? "::New::" : "", portName_.c_str(),
                                        flags.c_str(), baud.c_str()));
   portOpen_ = 1;
@@ -130,32 +131,32 @@ int DisplayInterface::OpenFailure(int code, const char* prefix, bool framedTable
   const int id = options_.displayId;
   switch (code) {
     case kResultUnselected:
-      LogOnce(kLogError, printf_text("%s Serial Unselected (%s)", prefix, port));
+      LogOnce(kLogError, platform::format("%s Serial Unselected (%s)", prefix, port));
       return code;
     case kResultCancelled:
-      LogOnce(kLogTrace, printf_text("%s User cancel to Open.", prefix));
+      LogOnce(kLogTrace, platform::format("%s User cancel to Open.", prefix));
       return code;
     case kResultFailed:
     case kResultErrorReply:
       if (framedTable) {
-        LogOnce(kLogError, printf_text("%s Open error (%s)", prefix, port));
+        LogOnce(kLogError, platform::format("%s Open error (%s)", prefix, port));
         return kResultFailed;
       }
       if (code == kResultFailed) {
-        LogOnce(kLogError, printf_text("%s Cannot Lock ID (%s, ID=%d)", prefix, port, id));
+        LogOnce(kLogError, platform::format("%s Cannot Lock ID (%s, ID=%d)", prefix, port, id));
       } else {
         LogOnce(kLogError,
-                printf_text("%s Error Returned. Cannot Lock ID (%s, ID=%d)", prefix, port, id));
+                platform::format("%s Error Returned. Cannot Lock ID (%s, ID=%d)", prefix, port, id));
       }
       return code;
     case kResultLocked:
-      LogOnce(kLogError, printf_text("%s Serial Locked (%s)", prefix, port));
+      LogOnce(kLogError, platform::format("%s Serial Locked (%s)", prefix, port));
       return code;
     case kResultNoReply:
-      LogOnce(kLogError, printf_text("%s Cannot open because of timeout (%s)", prefix, port));
+      LogOnce(kLogError, platform::format("%s Cannot open because of timeout (%s)", prefix, port));
       return code;
     default:
-      LogOnce(kLogError, printf_text("%s Cannot open (%s)", prefix, port));
+      LogOnce(kLogError, platform::format("%s Cannot open (%s)", prefix, port));
       return kResultCannotOpen;
   }
 }
@@ -166,7 +167,7 @@ int DisplayInterface::RunCommand(bool set, const char* name, const char* option,
   if (opened != kResultSuccess) return OpenFailure(opened, prefix, false);
   const int index = name != nullptr ? FindCommand(name) : -1;
   if (index < 0) {
-    LogOnce(kLogError, printf_text("%s Invalid Command(%s)", prefix, shown(name)));
+    LogOnce(kLogError, platform::format("%s Invalid Command(%s)", prefix, shown(name)));
     return kResultUnknownCommand;
   }
   session_->result().clear();
@@ -201,10 +202,10 @@ int DisplayInterface::CommunicateNP(const char* command, const char* data, char*
   const std::string data_text = data != nullptr ? data : "";
   if (command == nullptr || has_line_control(command) || has_line_control(data_text) ||
       NpBuildFrame({options_.displayId, false}, command, data_text, false).empty()) {
-    LogOnce(kLogError, printf_text("[NewP] Invalid Command(%s)", shown(command)));
+    LogOnce(kLogError, platform::format("[NewP] Invalid Command(%s)", shown(command)));
     return command == nullptr ? kResultUnknownCommand : kResultBadOption;
   }
-  logger_.write(kLogTrace, printf_text("[NewP]:(before=%d) %s %s", before != 0 ? 1 : 0, command,
+  logger_.write(kLogTrace, platform::format("[NewP]:(before=%d) %s %s", before != 0 ? 1 : 0, command,
                                        data_text.c_str()));
   const AttemptEnd end =
       session_->Attempt([&] { return session_->Query("", command, data_text); });

@@ -7,8 +7,8 @@
 #include "commands/result_codes.h"
 #include "interface_list.h"
 #include "pavicom/pavicom.h"
+#include "platform/format.h"
 #include "settings/log_writer.h"
-#include "settings/text.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ int PVSIF_GetInterfaceList(void* /*reserved*/, int** ports) {
         std::memcpy(*ports, present.data(), present.size() * sizeof(int));
       }
     }
-    log_once(kLogTrace, printf_text("[GetIF] Found %d interfaces.", count));
+    log_once(kLogTrace, platform::format("[GetIF] Found %d interfaces.", count));
     return count;
   });
 }

@@ -1,6 +1,7 @@
 #include "commands/ascii_queries.h"
 
 #include "commands/reply_text.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -110,7 +111,7 @@ int ReadAscii(Session& session, AsciiQuery query, std::string& text) {
       break;
   }
   session.Store(spec.key, text);
-  if (spec.log != nullptr) session.Log(kLogTrace, printf_text(spec.log, text.c_str()));
+  if (spec.log != nullptr) session.Log(kLogTrace, platform::format(spec.log, text.c_str()));
   return 1;
 }
 

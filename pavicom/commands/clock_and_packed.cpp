@@ -2,7 +2,7 @@
 
 #include "commands/raw_commands.h"
 #include "link/frame.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -42,7 +42,7 @@ HandlerResult SetClock(Session& session) {
   }
   const char* format = session.options().idLockMode == 1 ? "DATE%02d%02d%02d%02d%02d"
                                                           : "DATE%02d%02d%02d%02d%02d+";
-  return RawSet(session, printf_text(format, (now.tm_year + 1900) % 100, now.tm_mon + 1,
+  return RawSet(session, platform::format(format, (now.tm_year + 1900) % 100, now.tm_mon + 1,
                                      now.tm_mday, now.tm_hour, now.tm_min));
 }
 

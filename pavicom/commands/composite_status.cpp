@@ -7,6 +7,7 @@
 #include "commands/model_names.h"
 #include "commands/raw_commands.h"
 #include "commands/value_families.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -83,7 +84,7 @@ std::string signal_of(Session& session, int power, int family) {
   int width = 0;
   int height = 0;
   if (!ReadPair(session, "PXCK", "resw", "resh", width, height)) return kNone;
-  return printf_text("%dx%d", width, height);
+  return platform::format("%dx%d", width, height);
 }
 
 std::string hardware_of(Session& session, int power, int family) {
@@ -127,7 +128,7 @@ HandlerResult ReadStatus(Session& session) {
 
   const ModelFamily found = session.FamilyOf(model);
   if (!found.found) {
-    session.Log(kLogError, printf_text("Get Status: no model family for %s (%s)", model.c_str(),
+    session.Log(kLogError, platform::format("Get Status: no model family for %s (%s)", model.c_str(),
                                        found.error.c_str()));
     return HandlerResult::kRefused;
   }
@@ -145,7 +146,7 @@ HandlerResult ReadStatus(Session& session) {
     const std::string prefix =
         read_model_name_settings().status_panel_line.substr(0, kStatusPrefix);
     if (family != kFamilyPanelLine || !starts_with_ignoring_case(model, prefix)) {
-      session.Log(kLogError, printf_text("Get Status: %s is not of the panel line", model.c_str()));
+      session.Log(kLogError, platform::format("Get Status: %s is not of the panel line", model.c_str()));
       return HandlerResult::kRefused;
     }
     if (GetNumber(session, kPowerGet, power) < 0) return HandlerResult::kFailed;

@@ -12,6 +12,7 @@
 #include "commands/raw_commands.h"
 #include "commands/result_codes.h"
 #include "commands/value_families.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -326,7 +327,7 @@ int unsupported(int index, Session& session) {
 int code_of(HandlerResult result, int index, std::string_view option, Session& session) {
   if (result == HandlerResult::kBadOption) {
     const std::string name(CommandName(index));
-    session.LogOnce(kLogError, printf_text("unknown command option - [%s] %s", name.c_str(),
+    session.LogOnce(kLogError, platform::format("unknown command option - [%s] %s", name.c_str(),
                                            std::string(option).c_str()));
     session.Store(name, "ERR");
   }

@@ -2,7 +2,7 @@
 
 #include "commands/members.h"
 #include "commands/value_families.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -70,8 +70,8 @@ HandlerResult query_ids(Session& session, const IdQuery& query) {
 
 int LockId(Session& session, int id) {
   if (session.framed()) return 1;
-  session.Log(kLogTrace, printf_text("Set target ID (lock) - %d.", id));
-  const std::string line = printf_text("IDLK%4d\r\n", id);
+  session.Log(kLogTrace, platform::format("Set target ID (lock) - %d.", id));
+  const std::string line = platform::format("IDLK%4d\r\n", id);
   const AttemptEnd end = session.Attempt([&] { return session.link().ExchangeAck(line, 1); });
   if (end != AttemptEnd::kSuccess) {
     session.StoreFailure(end, {kTargetIdKey}, "Retry Over!");

@@ -3,7 +3,7 @@
 #include "commands/ascii_queries.h"
 #include "commands/raw_commands.h"
 #include "commands/value_families.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -29,7 +29,7 @@ const ProjectorInput* projector_input(int input) {
 // without a check.
 HandlerResult send_fixed_form(Session& session, const char* code, int value, bool zeroPad,
                               const char* key) {
-  const std::string line = printf_text(zeroPad ? "%s%04d\r\n" : "%s%4d\r\n", code, value);
+  const std::string line = platform::format(zeroPad ? "%s%04d\r\n" : "%s%4d\r\n", code, value);
   return WriteNumber(session, line, code, value, key) < 0 ? HandlerResult::kFailed
                                                           : HandlerResult::kDone;
 }
@@ -42,7 +42,7 @@ int ProjectorInputCode(int input) {
 }
 
 HandlerResult SetStandardInput(Session& session, int input) {
-  session.Log(kLogTrace, printf_text("Switch to INPUT-%d (Standard Model).", input));
+  session.Log(kLogTrace, platform::format("Switch to INPUT-%d (Standard Model).", input));
   return SetNumber(session, input, "IAVD", "stdinput", false, true, true) < 0
              ? HandlerResult::kFailed
              : HandlerResult::kDone;
@@ -54,15 +54,15 @@ HandlerResult SetStandardTv(Session& session) {
 }
 
 HandlerResult SetProjectorInput(Session& session, int input) {
-  session.Log(kLogTrace, printf_text("Switch to INPUT-%d (Projector Model).", input));
+  session.Log(kLogTrace, platform::format("Switch to INPUT-%d (Projector Model).", input));
   const ProjectorInput* entry = projector_input(input);
   if (entry == nullptr) return HandlerResult::kBadOption;
   return send_fixed_form(session, entry->command, entry->code, false, "pjinput");
 }
 
 HandlerResult SetTarnInput(Session& session, int input) {
-  session.Log(kLogTrace, printf_text("Switch to INPUT-%d (Tarn Model).", input));
-  return RawSet(session, printf_text("IAVD%-4d", input));
+  session.Log(kLogTrace, platform::format("Switch to INPUT-%d (Tarn Model).", input));
+  return RawSet(session, platform::format("IAVD%-4d", input));
 }
 
 HandlerResult SetTarnTv(Session& session) {
@@ -71,7 +71,7 @@ HandlerResult SetTarnTv(Session& session) {
 }
 
 HandlerResult SetVekoInput(Session& session, int input) {
-  session.Log(kLogTrace, printf_text("Switch to INPUT-%d (VEKO Model).", input));
+  session.Log(kLogTrace, platform::format("Switch to INPUT-%d (VEKO Model).", input));
   const std::string name = AsciiInputName(input, read_input_names());
   if (name.empty()) return HandlerResult::kBadOption;
   return RawSet(session, "input " + name);

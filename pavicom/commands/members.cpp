@@ -1,7 +1,7 @@
 #include "commands/members.h"
 
 #include "commands/value_families.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 
@@ -10,7 +10,7 @@ HandlerResult GetText(Session& session, const TextGet& member) {
   if (!ReadText(session, member.code, member.key, text, kLineCapacity)) {
     return HandlerResult::kFailed;
   }
-  session.Log(kLogTrace, printf_text(member.log, text.c_str()));
+  session.Log(kLogTrace, platform::format(member.log, text.c_str()));
   return HandlerResult::kDone;
 }
 
@@ -20,7 +20,7 @@ HandlerResult GetPair(Session& session, const PairGet& member) {
   if (!ReadPair(session, member.code, member.key1, member.key2, first, second)) {
     return HandlerResult::kFailed;
   }
-  session.Log(kLogTrace, printf_text(member.log, first, second));
+  session.Log(kLogTrace, platform::format(member.log, first, second));
   return HandlerResult::kDone;
 }
 
@@ -30,7 +30,7 @@ int GetNumber(Session& session, const NumberGet& member, int& value) {
   if (member.log_zero != nullptr) {
     session.Log(kLogTrace, value != 0 ? member.log : member.log_zero);
   } else {
-    session.Log(kLogTrace, printf_text(member.log, value));
+    session.Log(kLogTrace, platform::format(member.log, value));
   }
   return read;
 }
@@ -45,7 +45,7 @@ HandlerResult SetNumberMember(Session& session, const NumberSet& member, int val
   if (member.action_zero != nullptr) {
     session.Log(kLogTrace, value != 0 ? member.action : member.action_zero);
   } else if (member.action != nullptr) {
-    session.Log(kLogTrace, printf_text(member.action, value));
+    session.Log(kLogTrace, platform::format(member.action, value));
   }
   const int written = SetNumber(session, value, member.code, member.key, skipCheck);
   if (written < 0) return HandlerResult::kFailed;

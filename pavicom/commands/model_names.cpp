@@ -2,7 +2,7 @@
 
 #include "commands/ascii_queries.h"
 #include "commands/value_families.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -55,7 +55,7 @@ int ReadModel(Session& session, ModelQuery query, std::string& text) {
       read = ReadAscii(session, AsciiQuery::kProductModel, text);
       break;
   }
-  if (read) session.Log(kLogTrace, printf_text("Get Model name: %s", text.c_str()));
+  if (read) session.Log(kLogTrace, platform::format("Get Model name: %s", text.c_str()));
   return read;
 }
 

@@ -2,7 +2,7 @@
 
 #include "commands/members.h"
 #include "commands/value_families.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -20,7 +20,7 @@ bool read_two(Session& session, std::string_view code_x, std::string_view key_x,
     session.Log(kLogError, failureLine);
     return false;
   }
-  session.Log(kLogTrace, printf_text(okLine, value.x, value.y));
+  session.Log(kLogTrace, platform::format(okLine, value.x, value.y));
   return true;
 }
 
@@ -53,7 +53,7 @@ HandlerResult SetPipPosition(Session& session, std::optional<OptionPair> target)
   const bool next = !target;
   OptionPair current;
   if (!position_target(session, target, current, read_pip_position)) return HandlerResult::kFailed;
-  session.Log(kLogTrace, printf_text("PiP Position (%d,%d).", target->x, target->y));
+  session.Log(kLogTrace, platform::format("PiP Position (%d,%d).", target->x, target->y));
   const bool send_x = !next || target->x != current.x;
   const bool send_y = !next || target->y != current.y;
   const int x = send_x ? SetNumber(session, target->x, "MHPS", "pipxpos", next) : 0;
@@ -77,7 +77,7 @@ HandlerResult SetPipPosition2(Session& session, std::optional<OptionPair> target
   const bool next = !target;
   OptionPair current;
   if (!position_target(session, target, current, read_pip_position2)) return HandlerResult::kFailed;
-  session.Log(kLogTrace, printf_text("PiP Position2 (%d,%d).", target->x, target->y));
+  session.Log(kLogTrace, platform::format("PiP Position2 (%d,%d).", target->x, target->y));
   if (!next && session.options().checkBeforeSet == 1) {
     session.Log(kLogTrace, "Get to check...");
     if (!read_pip_position2(session, current)) return HandlerResult::kFailed;
@@ -87,7 +87,7 @@ HandlerResult SetPipPosition2(Session& session, std::optional<OptionPair> target
     }
   }
   // One form whatever the handle's ID mode; a frame carries the handle's ID.
-  const std::string data = printf_text("%03d%03d", target->x, target->y);
+  const std::string data = platform::format("%03d%03d", target->x, target->y);
   const std::string line = "MPOS" + data + "\r\n";
   const AttemptEnd end = session.Attempt([&] { return session.Send(line, "MPOS", data, false); });
   if (end != AttemptEnd::kSuccess) {
@@ -102,12 +102,12 @@ HandlerResult SetPipPosition2(Session& session, std::optional<OptionPair> target
 HandlerResult GetPipPosition2(Session& session) {
   OptionPair position;
   if (!read_pip_position2(session, position)) return HandlerResult::kFailed;
-  session.Log(kLogTrace, printf_text("Get Pip Position2: (%d, %d)", position.x, position.y));
+  session.Log(kLogTrace, platform::format("Get Pip Position2: (%d, %d)", position.x, position.y));
   return HandlerResult::kDone;
 }
 
 HandlerResult SetBezel(Session& session, OptionPair size) {
-  session.Log(kLogTrace, printf_text("Set Bezel (%d,%d).", size.x, size.y));
+  session.Log(kLogTrace, platform::format("Set Bezel (%d,%d).", size.x, size.y));
   if (SetNumberMember(session, kBezelWidthSet, size.x) != HandlerResult::kDone) {
     return HandlerResult::kFailed;
   }

@@ -2,6 +2,7 @@
 
 #include "commands/reply_text.h"
 #include "link/frame.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -16,7 +17,7 @@ std::optional<RawCommand> command_of(Session& session, std::string_view text,
   std::optional<RawCommand> raw = ParseRawCommand(session, text, name);
   if (!raw) {
     session.Log(kLogError,
-                printf_text("RawCommand: not a command text (%zu characters).", text.size()));
+                platform::format("RawCommand: not a command text (%zu characters).", text.size()));
     return raw;
   }
   session.Log(kLogTrace, label + raw->text);
@@ -86,7 +87,7 @@ HandlerResult RawLines(Session& session, std::string_view text) {
   StripIdSuffix(lines);
   if (!session.Store("", lines)) {
     // Dropped, it would have left an empty result that looks like a success.
-    session.Log(kLogError, printf_text("Multi-line reply longer than %zu bytes; it is dropped.",
+    session.Log(kLogError, platform::format("Multi-line reply longer than %zu bytes; it is dropped.",
                                        kResultTextLimit));
     session.Store("", "ERR");
     return HandlerResult::kRefused;

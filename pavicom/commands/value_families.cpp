@@ -4,6 +4,7 @@
 
 #include "commands/model_names.h"
 #include "commands/reply_text.h"
+#include "platform/format.h"
 #include "settings/text.h"
 
 namespace pavicom {
@@ -43,7 +44,7 @@ bool query_number(Session& session, std::string_view code,
   }
   const std::string& reply = session.last().text;
   if (!BeginsLikeNumber(reply)) {
-    session.Log(kLogError, printf_text("Received unexpected reply(%s).", reply.c_str()));
+    session.Log(kLogError, platform::format("Received unexpected reply(%s).", reply.c_str()));
     session.StoreEach(keys, "ERR");
     return false;
   }
@@ -80,7 +81,7 @@ int ReadPair(Session& session, std::string_view code, std::string_view key1,
                   [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
   first = LeadingNumber(text);
   if (!numeric_before) {
-    session.Log(kLogError, printf_text("It may be one parameter only(%s).", text.c_str()));
+    session.Log(kLogError, platform::format("It may be one parameter only(%s).", text.c_str()));
     session.StoreEach({key1, key2}, "ERR");
     return 0;
   }
@@ -114,9 +115,9 @@ int ReadText(Session& session, std::string_view code, std::string_view key, std:
 
 std::string SetText(const Session& session, std::string_view code, int value, bool zeroPad) {
   const std::string command(code);
-  if (zeroPad) return printf_text("%s%04d\r\n", command.c_str(), value);
-  if (session.options().idLockMode == 1) return printf_text("%s%4d\r\n", command.c_str(), value);
-  return printf_text("%s%3d+\r\n", command.c_str(), value);
+  if (zeroPad) return platform::format("%s%04d\r\n", command.c_str(), value);
+  if (session.options().idLockMode == 1) return platform::format("%s%4d\r\n", command.c_str(), value);
+  return platform::format("%s%3d+\r\n", command.c_str(), value);
 }
 
 int SetNumber(Session& session, int value, std::string_view code, std::string_view key,

@@ -6,7 +6,7 @@
 
 #include "link/replies.h"
 #include "platform/com_port.h"
-#include "settings/text.h"
+#include "platform/format.h"
 
 namespace pavicom {
 namespace {
@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 constexpr platform::Clock::Duration kOneSecond = 1000ms;
 
 std::string format_text(const char* format, std::string_view text) {
-  return printf_text(format, std::string(text).c_str());
+  return platform::format(format, std::string(text).c_str());
 }
 
 }  // namespace
@@ -218,7 +218,7 @@ void SerialLink::Drain() {
   if (DiscardUntilQuiet(1, ReplyAllowance(), false)) return;
   // The reply stands; the line is still busy, so the next exchange settles it first.
   unsettled_ = true;
-  Log(kLogError, printf_text("The line was not quiet %d s after the reply; its lines are left.",
+  Log(kLogError, platform::format("The line was not quiet %d s after the reply; its lines are left.",
                              std::max(replyTimeout_, 0)));
 }
 
@@ -229,7 +229,7 @@ bool SerialLink::Settle() {
       ReplyAllowance() + std::chrono::seconds(std::max({replyTimeout_, waitTimeout_, 0}));
   unsettled_ = !DiscardUntilQuiet(AttemptsFor(replyTimeout_), limit, true);
   if (unsettled_) {
-    Log(kLogError, printf_text("The line was not quiet for %lld s; the command is not sent.",
+    Log(kLogError, platform::format("The line was not quiet for %lld s; the command is not sent.",
                                static_cast<long long>(limit.count())));
   }
   return !unsettled_;
@@ -250,7 +250,7 @@ ExchangeOutcome SerialLink::TimedOut(ExchangeOutcome outcome) {
 }
 
 void SerialLink::LogOverflow() const {
-  Log(kLogError, printf_text("Multi-line reply longer than %zu bytes; the rest is dropped.",
+  Log(kLogError, platform::format("Multi-line reply longer than %zu bytes; the rest is dropped.",
                              kResultCapacity - 1));
 }
 
@@ -289,7 +289,7 @@ void SerialLink::RecordFailure(ReplyClass reply, std::string_view line,
 }
 
 void SerialLink::RecordOverlong(std::string_view line) const {
-  Log(kLogError, printf_text("Received a reply longer than %zu bytes(%s...).", kLineCapacity - 1,
+  Log(kLogError, platform::format("Received a reply longer than %zu bytes(%s...).", kLineCapacity - 1,
                              std::string(line).c_str()));
 }
 

@@ -1,23 +1,8 @@
 #include "settings/text.h"
 
 #include <cctype>
-#include <cstdarg>
-#include <cstdio>
 
 namespace pavicom {
-
-std::string printf_text(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int size = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string text(size > 0 ? static_cast<size_t>(size) : 0, '\0');
-  if (size > 0) std::vsnprintf(text.data(), text.size() + 1, format, again);
-  va_end(again);
-  return text;
-}
 
 std::string upper(std::string_view text) {
   std::string out(text);

@@ -1,13 +1,10 @@
 #pragma once
-// Small text helpers that every layer of the library uses: printf into a string (log lines and
-// command texts), and comparisons that ignore ASCII case (keywords, reply words).
+// Small text helpers that every layer of the library uses: comparisons that ignore ASCII case
+// (keywords, reply words) and line controls kept out of command and log lines.
 #include <string>
 #include <string_view>
 
 namespace pavicom {
-
-// printf's output as a string, however long.
-std::string printf_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // ASCII upper case of `text`.
 std::string upper(std::string_view text);
