@@ -1,13 +1,13 @@
 #include "data_folder.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "display_states.h"
 #include "lutcore/colour_spaces.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 #include "panel_inverse.h"
+#include "platform/format.h"
 #include "sim/measurement.h"
 #include "targets.h"
 #include "tolerances.h"
@@ -29,13 +29,6 @@ std::string eval_file(const lutcore::StandardSpace& s) { return "Eval_" + s.file
 std::string param_file(const lutcore::StandardSpace& s) { return "Param_" + s.file_tag + ".txt"; }
 
 const lutcore::StandardSpace& space(int number) { return lutcore::standard_spaces()[number - 1]; }
-
-template <typename... Args>
-void append(std::string* text, const char* format, Args... args) {
-  char line[160];
-  std::snprintf(line, sizeof line, format, args...);
-  *text += line;
-}
 
 // The nominal panel at every node as the factory leaves it (white-balanced to D65 along 2.2 at
 // its brightest D65 white, identity LUTs): the reference model of the panel type.
@@ -62,14 +55,14 @@ std::string eval_content(const lutcore::StandardSpace& s, const std::vector<Xyz>
   for (int k = 0; k < lutcore::kEvalColours; ++k) {
     const Xyz& t = targets[lutcore::kEvalGridList[k]];
     const double tolerance = evaluation_tolerance(k, invert_panel(panel, t, white, range).delta_e);
-    append(&text, "%f,%f,%f,%f\n", tolerance, t.X, t.Y, t.Z);
+    text += platform::format("%f,%f,%f,%f\n", tolerance, t.X, t.Y, t.Z);
   }
   return text;
 }
 
 std::string tolerance_content() {
   std::string text;
-  for (int k = 0; k < lutcore::kEvalColours; ++k) append(&text, "%f\n", base_tolerance(k));
+  for (int k = 0; k < lutcore::kEvalColours; ++k) text += platform::format("%f\n", base_tolerance(k));
   return text;
 }
 
@@ -107,7 +100,7 @@ std::string diff_table_content() {
     for (int c = 0; c < 3; ++c) {
       diff[c] = std::lround(table_input_for(factory.luts.white_balance, c, inv.drive[c])) - identity[c];
     }
-    append(&text, "%ld,%ld,%ld\n", diff[0], diff[1], diff[2]);
+    text += platform::format("%ld,%ld,%ld\n", diff[0], diff[1], diff[2]);
   }
   return text;
 }

@@ -1,6 +1,7 @@
 // Mode 3: judgement of the measured evaluation colours.
 #include "modes.h"
 #include "mode_context.h"
+#include "platform/format.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -29,13 +30,13 @@ int run_judge_mode(const ModeArgs& args) {
   }
   if (const int r = CM_Evaluate(&p); r != 0) return r;
   if (const int r = write_result(
-          write_judge_result(folder.file(numbered("JudgeResult_count%d.csv", count)),
+          write_judge_result(folder.file(platform::format("JudgeResult_count%d.csv", count)),
                              arrays.delta_e()),
           code::kJudgeResultCreate, code::kJudgeResultWrite);
       r != 0) {
     return r;
   }
-  if (folder.copy("MeasureJudgeColor.csv", numbered("MeasureJudgeColor_count%d.csv", count)) !=
+  if (folder.copy("MeasureJudgeColor.csv", platform::format("MeasureJudgeColor_count%d.csv", count)) !=
       WriteStatus::kOk) {
     return code::kMeasureJudgeOpen;
   }

@@ -4,6 +4,7 @@
 #include "lutcore/lut_image.h"
 #include "modes.h"
 #include "mode_context.h"
+#include "platform/format.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -30,7 +31,7 @@ int run_lut_mode(const ModeArgs& args) {
   // in for it.
   const std::string measurement_copy = count == 0
                                            ? "MeasureAdjustColor_initial.csv"
-                                           : numbered("MeasureAdjustColor_Count%d.csv", count + 1);
+                                           : platform::format("MeasureAdjustColor_Count%d.csv", count + 1);
   if (folder.copy("MeasureAdjustColor.csv", measurement_copy) != WriteStatus::kOk) {
     return count == 0 ? code::kMeasureInitialOpen : code::kMeasureCurrentOpen;
   }
@@ -48,7 +49,7 @@ int run_lut_mode(const ModeArgs& args) {
   }
   if (count >= 1) {
     for (int k = 0; k < 4; ++k) {
-      if (!read_ok(read_int_table(folder.file(numbered("3DLUT%02d.csv", k + 1)), lutcore::kNodes,
+      if (!read_ok(read_int_table(folder.file(platform::format("3DLUT%02d.csv", k + 1)), lutcore::kNodes,
                                   arrays.cur_lut(k)))) {
         return code::kCurrentLutOpen;
       }
@@ -62,28 +63,28 @@ int run_lut_mode(const ModeArgs& args) {
   if (const int r = CM_GenL3D(&p); r != 0) return r;
 
   for (int k = 0; k < 4; ++k) {
-    if (write_binary(folder.file(numbered("3DLUT%02d.bin", k + 1)), arrays.lut_image(k),
+    if (write_binary(folder.file(platform::format("3DLUT%02d.bin", k + 1)), arrays.lut_image(k),
                      lutcore::kImageBytes) != WriteStatus::kOk) {
       return code::kImageCreate;
     }
   }
   if (option_switch > 0) {
     for (int j = 0; j < 16; ++j) {
-      if (write_binary(folder.file(numbered("Option3DLUT%02d.bin", j)), arrays.opt_image(j),
+      if (write_binary(folder.file(platform::format("Option3DLUT%02d.bin", j)), arrays.opt_image(j),
                        lutcore::kImageBytes) != WriteStatus::kOk) {
         return code::kImageCreate;
       }
     }
   }
   for (int k = 0; k < 4; ++k) {
-    const std::string name = numbered("3DLUT%02d.csv", k + 1);
+    const std::string name = platform::format("3DLUT%02d.csv", k + 1);
     if (const int r = write_result(
             write_int_table(folder.file(name), lutcore::kNodes, arrays.out_lut(k)),
             code::kLutCsvCreate, code::kLutCsvWrite);
         r != 0) {
       return r;
     }
-    const std::string copy = numbered("3DLUT%02d_count%d.csv", k + 1, count + 1);
+    const std::string copy = platform::format("3DLUT%02d_count%d.csv", k + 1, count + 1);
     if (const int r = write_result(folder.copy(name, copy), code::kLutCsvCreate, code::kLutCsvWrite);
         r != 0) {
       return r;

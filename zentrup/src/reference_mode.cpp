@@ -2,6 +2,7 @@
 #include "lutcore/lut_image.h"
 #include "modes.h"
 #include "mode_context.h"
+#include "platform/format.h"
 #include "result_codes.h"
 #include "vornade/vornade.h"
 #include "work_folder.h"
@@ -35,7 +36,7 @@ int run_reference_mode(const ModeArgs& args) {
     return code::kReferenceImageCreate;
   }
   for (int j = 0; j < 16; ++j) {
-    if (write_binary(folder.file(numbered("Option3DLUT%02d.bin", j)), arrays.opt_image(j),
+    if (write_binary(folder.file(platform::format("Option3DLUT%02d.bin", j)), arrays.opt_image(j),
                      lutcore::kImageBytes) != WriteStatus::kOk) {
       return code::kOptionImageCreate;
     }

@@ -1,6 +1,5 @@
 #include "work_folder.h"
 
-#include <cstdio>
 
 #include "platform/file_copy.h"
 
@@ -20,15 +19,6 @@ WriteStatus WorkFolder::copy(const std::string& from_name, const std::string& to
   if (platform::copy_file(from, to, &failure)) return WriteStatus::kOk;
   return failure == platform::CopyFailure::kCreate ? WriteStatus::kCannotCreate
                                                    : WriteStatus::kWriteFailed;
-}
-
-std::string numbered(const char* format, int first, int second) {
-  char name[64];
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::snprintf(name, sizeof name, format, first, second);
-#pragma GCC diagnostic pop
-  return name;
 }
 
 }  // namespace zentrup

@@ -26,7 +26,4 @@ class WorkFolder {
   std::string folder_;
 };
 
-// A file name from a printf format with up to two numbers ("3DLUT%02d_count%d.csv").
-std::string numbered(const char* format, int first, int second = 0);
-
 }  // namespace zentrup
