@@ -1,9 +1,6 @@
 #include "lutcore/number_rows.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
-#include <string>
+#include "platform/number_text.h"
 
 namespace lutcore {
 namespace {
@@ -31,30 +28,26 @@ std::vector<std::string_view> split_lines(std::string_view text, size_t max_line
   return lines;
 }
 
+platform::NumberKind kind_of(Precision precision) {
+  switch (precision) {
+    case Precision::kSingle:
+      return platform::NumberKind::kSingleReal;
+    case Precision::kInteger:
+      return platform::NumberKind::kInteger;
+    case Precision::kDouble:
+      break;
+  }
+  return platform::NumberKind::kReal;
+}
+
 // Converts one field; false when it holds no usable number.
 bool parse_field(std::string_view field, const RowRules& rules, double* value) {
   while (!field.empty() && is_blank(field.front())) field.remove_prefix(1);
   while (!field.empty() && is_blank(field.back())) field.remove_suffix(1);
-  if (field.empty()) return false;
-  const std::string text(field);  // the C conversions read up to a NUL
-  const char* begin = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  double v = 0.0;
-  switch (rules.precision) {
-    case Precision::kDouble:
-      v = std::strtod(begin, &end);
-      break;
-    case Precision::kSingle:
-      v = static_cast<double>(std::strtof(begin, &end));
-      break;
-    case Precision::kInteger:
-      v = static_cast<double>(std::strtol(begin, &end, 10));
-      break;
-  }
-  if (end == begin || errno == ERANGE || !std::isfinite(v)) return false;
-  if (rules.form == NumberForm::kWhole && *end != '\0') return false;
-  *value = v;
+  const std::optional<platform::LeadingNumber> number =
+      platform::read_leading_number(field, kind_of(rules.precision));
+  if (!number || (rules.form == NumberForm::kWhole && number->length != field.size())) return false;
+  *value = number->value;
   return true;
 }
 

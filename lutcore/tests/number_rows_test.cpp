@@ -72,7 +72,8 @@ TEST(NumberRows, LeadingNumbersFieldCountsRowLimitsAndPrecisions) {
 TEST(NumberLine, TakesExactlyTheFieldsAskedForOnOneLine) {
   EXPECT_EQ(lutcore::parse_number_line(" 1, -2 ,3", 3), (std::vector<double>{1.0, -2.0, 3.0}));
   EXPECT_EQ(lutcore::parse_number_line("2.5", 1, Precision::kDouble), (std::vector<double>{2.5}));
-  for (const char* bad : {"", "1,2", "1,2,3,4", "1,2,x", "1.5,2,3", "1,2,3\n", "1\n2,3,4"}) {
+  EXPECT_EQ(lutcore::parse_number_line("+4,5,6", 3), (std::vector<double>{4.0, 5.0, 6.0})) << "a + as strtol takes it";
+  for (const char* bad : {"", "1,2", "1,2,3,4", "1,2,x", "1.5,2,3", "1,2,3\n", "1\n2,3,4", "0x1,2,3"}) {
     EXPECT_FALSE(lutcore::parse_number_line(bad, 3)) << bad;
   }
 }

@@ -53,4 +53,39 @@ TEST(NumberTextTest, FiniteRealNumbers) {
   for (const Case& c : cases) EXPECT_EQ(platform::read_real(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(NumberTextTest, LeadingNumbersOfEachKind) {
+  using platform::NumberKind;
+  struct Case {
+    const char* text;
+    NumberKind kind;
+    std::optional<double> value;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"1.25x", NumberKind::kReal, 1.25, 4},
+      {"+2e3,", NumberKind::kReal, 2000.0, 4},  // a '+' as the C conversions take it
+      {"-7.9", NumberKind::kInteger, -7.0, 2},
+      {"0x10", NumberKind::kInteger, 0.0, 1},
+      {"0x10", NumberKind::kReal, 0.0, 1},      // no hexadecimal form
+      {"1e", NumberKind::kReal, 1.0, 1},        // an exponent without digits is not part of it
+      {"0.1", NumberKind::kSingleReal, static_cast<double>(0.1f), 3},
+      {"+-1", NumberKind::kReal, std::nullopt, 0},
+      {" 1", NumberKind::kReal, std::nullopt, 0},
+      {"x1", NumberKind::kInteger, std::nullopt, 0},
+      {"", NumberKind::kInteger, std::nullopt, 0},
+      {"9223372036854775808", NumberKind::kInteger, std::nullopt, 0},
+      {"1e39", NumberKind::kSingleReal, std::nullopt, 0},   // beyond float
+      {"1e-40", NumberKind::kSingleReal, std::nullopt, 0},  // a subnormal float
+      {"1e-40", NumberKind::kReal, 1e-40, 5},
+      {"infinity", NumberKind::kReal, std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    const std::optional<platform::LeadingNumber> n = platform::read_leading_number(c.text, c.kind);
+    ASSERT_EQ(n.has_value(), c.value.has_value()) << '"' << c.text << '"';
+    if (!n) continue;
+    EXPECT_EQ(n->value, *c.value) << '"' << c.text << '"';
+    EXPECT_EQ(n->length, c.length) << '"' << c.text << '"';
+  }
+}
+
 }  // namespace

@@ -17,6 +17,9 @@ enum class NumberForm {
   kLeading,  // the field starts with a number (after blanks); what follows it is ignored
 };
 
+// How a number is read: as the C conversions read it (an optional '+' or '-', the C locale's
+// decimal form whatever the locale, no hexadecimal form; platform/number_text.h), in the range
+// of its kind; values that overflow or underflow to a subnormal or zero are no number.
 enum class Precision {
   kDouble,   // like strtod
   kSingle,   // like strtof (the value kept as a double)

@@ -1,8 +1,12 @@
 #include "dialogue.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <iterator>
+#include <optional>
+#include <string_view>
+
+#include "platform/number_text.h"
 
 namespace argyll {
 namespace {
@@ -46,21 +50,21 @@ ReadFailure read_failure_of(const std::string& text) {
   return ReadFailure::other;
 }
 
-// The three numbers after "Result is XYZ:"; NaN where they do not parse.
-Xyz parse_xyz(const std::string& numbers) {
+// The three numbers after "Result is XYZ:" (each after blanks); NaN where they do not parse.
+Xyz parse_xyz(std::string_view numbers) {
   const double nan = std::nan("");
   Xyz xyz{nan, nan, nan};
-  const char* p = numbers.c_str();
   double* out[] = {&xyz.x, &xyz.y, &xyz.z};
   for (std::size_t i = 0; i < std::size(out); ++i) {
-    char* end = nullptr;
-    const double v = std::strtod(p, &end);
-    if (end == p) return {nan, nan, nan};
-    *out[i] = v;
-    p = end;
+    numbers.remove_prefix(std::min(numbers.size(), numbers.find_first_not_of(" \t")));
+    const std::optional<platform::LeadingNumber> number =
+        platform::read_leading_number(numbers, platform::NumberKind::kReal);
+    if (!number) return {nan, nan, nan};
+    *out[i] = number->value;
+    numbers.remove_prefix(number->length);
   }
   // The numbers end the XYZ part: a comma (or the end of the line) follows.
-  if (*p != ',' && *p != '\0') return {nan, nan, nan};
+  if (!numbers.empty() && numbers.front() != ',') return {nan, nan, nan};
   return xyz;
 }
 
