@@ -1,11 +1,28 @@
 #include "patch_args.h"
 
 #include "lutcore/number_rows.h"
+#include "platform/command_line.h"
 
 namespace patch_program {
 namespace {
 
+using platform::OptionValue;
+
+// Every option may be given again; the last one counts.
+const platform::OptionSpec kOptions[] = {
+    {"--help", OptionValue::kNone, true},     {"--full-field", OptionValue::kNone, true},
+    {"--screen", OptionValue::kAny, true},    {"--window", OptionValue::kAny, true},
+    {"--share", OptionValue::kAny, true},     {"--background", OptionValue::kAny, true},
+    {"--settle", OptionValue::kAny, true},
+};
+
 bool in_range(double value, double min, double max) { return value >= min && value <= max; }
+
+std::string fault_text(const platform::OptionError& fault) {
+  if (fault.fault == platform::OptionFault::kMissingValue) return fault.option + " needs a value";
+  if (fault.option.rfind("--", 0) == 0) return "unknown option '" + fault.option + "'";
+  return "unexpected '" + fault.option + "'";
+}
 
 }  // namespace
 
@@ -28,8 +45,9 @@ std::optional<patch_window::Drive> parse_drive(const std::string& line, std::str
 bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string* error) {
   patch_window::Settings& settings = parsed->settings;
   bool screen_given = false;
-  for (size_t k = 0; k < args.size(); ++k) {
-    const std::string& option = args[k];
+  platform::OptionReader reader(args, 0, kOptions);
+  while (const std::optional<platform::GivenOption> given = reader.next()) {
+    const std::string option = given->spec->name;
     if (option == "--help") {
       parsed->help = true;
       continue;
@@ -38,11 +56,7 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
       settings.share = 1.0;
       continue;
     }
-    if (k + 1 >= args.size()) {
-      *error = option.rfind("--", 0) == 0 ? option + " needs a value" : "unexpected '" + option + "'";
-      return false;
-    }
-    const std::string& value = args[++k];
+    const std::string& value = given->value;
     const std::string bad = "bad " + option + " '" + value + "'";
     if (option == "--screen") {
       const auto screen = lutcore::parse_number_line(value, 1);
@@ -84,10 +98,11 @@ bool parse_args(const std::vector<std::string>& args, Args* parsed, std::string*
         return false;
       }
       settings.settle = std::chrono::milliseconds(static_cast<long>((*settle)[0]));
-    } else {
-      *error = "unknown option '" + option + "'";
-      return false;
     }
+  }
+  if (reader.error()) {
+    *error = fault_text(*reader.error());
+    return false;
   }
   if (screen_given && settings.window) {
     *error = "--screen and --window exclude each other";

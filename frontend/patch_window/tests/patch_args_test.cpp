@@ -48,6 +48,7 @@ TEST(PatchArgs, RefusesBadValuesNamingTheOption) {
       {{"--settle", "60001"}, "bad --settle '60001'"},
       {{"--settle"}, "--settle needs a value"},
       {{"--colour", "1"}, "unknown option '--colour'"},
+      {{"--screen", "1", "stray"}, "unexpected 'stray'"},
       {{"--screen", "1", "--window", "0,0,8,8"}, "--screen and --window exclude each other"},
   };
   for (const Case& c : cases) {
