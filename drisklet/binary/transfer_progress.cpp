@@ -3,11 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "binary/frame.h"
+#include "platform/number_text.h"
 
 namespace drisklet {
 namespace {
@@ -16,11 +17,8 @@ namespace {
 int progress_descriptor() {
   const char* text = std::getenv(kTransferProgressVariable);
   if (text == nullptr || *text == '\0') return -1;
-  char* end = nullptr;
-  errno = 0;
-  const long fd = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || fd <= STDERR_FILENO || fd > 1024) return -1;
-  return static_cast<int>(fd);
+  const std::optional<int64_t> fd = platform::read_integer(text, STDERR_FILENO + 1, 1024);
+  return fd ? static_cast<int>(*fd) : -1;
 }
 
 size_t frames(size_t bytes) { return (bytes + kMaxChunk - 1) / kMaxChunk; }

@@ -1,7 +1,9 @@
 #include "devices/transfer_watch.h"
 
-#include <cstdio>
+#include <optional>
+#include <string_view>
 
+#include "platform/number_text.h"
 #include "report/text_format.h"
 
 namespace calibrate {
@@ -9,6 +11,24 @@ namespace {
 
 double seconds_between(platform::Clock::TimePoint from, platform::Clock::TimePoint to) {
   return std::chrono::duration<double>(to - from).count();
+}
+
+struct FrameCount {
+  uint64_t done;
+  uint64_t total;
+};
+
+// "frame N of M", as the transfer program writes it; none for any other line.
+std::optional<FrameCount> frame_count(std::string_view text) {
+  constexpr std::string_view kFrame = "frame ", kOf = " of ";
+  if (text.substr(0, kFrame.size()) != kFrame) return std::nullopt;
+  text.remove_prefix(kFrame.size());
+  const size_t of = text.find(kOf);
+  if (of == std::string_view::npos) return std::nullopt;
+  const std::optional<uint64_t> done = platform::read_unsigned(text.substr(0, of));
+  const std::optional<uint64_t> total = platform::read_unsigned(text.substr(of + kOf.size()));
+  if (!done || !total || *done > *total) return std::nullopt;
+  return FrameCount{*done, *total};
 }
 
 }  // namespace
@@ -19,17 +39,16 @@ TransferWatch::TransferWatch(LiveLine& live, std::string what, platform::Clock& 
 }
 
 void TransferWatch::line(const std::string& text) {
-  unsigned long long done = 0, total = 0;
-  char rest = 0;
-  if (std::sscanf(text.c_str(), "frame %llu of %llu%c", &done, &total, &rest) != 2 || done > total) return;
+  const std::optional<FrameCount> count = frame_count(text);
+  if (!count) return;
   const bool first = !first_at_;
   if (first) {
     first_at_ = clock_.now();
-    first_done_ = done;
+    first_done_ = count->done;
   }
-  done_ = done;
-  total_ = total;
-  show(first || done == total);
+  done_ = count->done;
+  total_ = count->total;
+  show(first || count->done == count->total);
 }
 
 std::string TransferWatch::text() const {

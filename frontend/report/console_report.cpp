@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
+#include "platform/format.h"
 #include "sim/backlight.h"
 #include "report/text_format.h"
 
@@ -104,12 +104,9 @@ double judge_disagreement(const RunRecord& record) {
 std::string summary_line(const RunRecord& record) {
   const Spread first = spread_without_black(record.uncalibrated().differences.ab);
   const Spread last = spread_without_black(record.last().differences.ab);
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "calibration: %s passes=%d dEab mean %.2f -> %.2f max %.2f -> %.2f verdict %s",
-                record.options.target.name.c_str(), record.passes, first.mean, last.mean,
-                first.max, last.max, record.verdict_pass ? "PASS" : "FAIL");
-  return text;
+  return platform::format("calibration: %s passes=%d dEab mean %.2f -> %.2f max %.2f -> %.2f verdict %s",
+                          record.options.target.name.c_str(), record.passes, first.mean, last.mean,
+                          first.max, last.max, record.verdict_pass ? "PASS" : "FAIL");
 }
 
 }  // namespace calibrate

@@ -1,8 +1,9 @@
 #include "run/instrument_time.h"
 
 #include <cmath>
-#include <cstdio>
 #include <utility>
+
+#include "platform/format.h"
 
 namespace calibrate {
 
@@ -37,9 +38,7 @@ std::optional<InstrumentTime> InstrumentTimeAccount::since_last(uint64_t reading
 
 std::string minutes_seconds(double seconds) {
   const long long whole = std::llround(seconds);
-  char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-  return text;
+  return platform::format("%lld:%02lld", whole / 60, whole % 60);
 }
 
 }  // namespace calibrate
