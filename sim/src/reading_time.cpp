@@ -1,14 +1,14 @@
 #include "sim/reading_time.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "platform/format.h"
+#include "platform/number_text.h"
 #include "text_table.h"
 
 namespace sim {
@@ -37,16 +37,17 @@ bool parse_plain_decimal(std::string_view text, double* value) {
       text.find_first_of("0123456789") == npos || std::count(text.begin(), text.end(), '.') > 1) {
     return false;
   }
-  const double v = std::strtod(std::string(text).c_str(), nullptr);
-  if (!std::isfinite(v)) return false;
-  *value = v;
+  const std::optional<double> v = platform::read_real(text);
+  if (!v) return false;
+  *value = *v;
   return true;
 }
 
 bool parse_count(std::string_view text, uint64_t* value) {
-  if (text.empty() || text.front() == '+' || text.front() == '-') return false;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *value);
-  return ec == std::errc() && end == text.data() + text.size();
+  const std::optional<uint64_t> count = platform::read_unsigned(text);
+  if (!count) return false;
+  *value = *count;
+  return true;
 }
 
 // A patch "R,G,B" of finite codes 0..4095, as the account writes it.
@@ -54,27 +55,17 @@ bool parse_patch(std::string_view text, CodeTriple* patch) {
   for (int c = 0; c < 3; ++c) {
     const size_t comma = c < 2 ? text.find(',') : text.size();
     if (comma == std::string_view::npos) return false;
-    const std::string field(text_table::trim(text.substr(0, comma)));
-    char* end = nullptr;
-    const double code = std::strtod(field.c_str(), &end);
-    if (field.empty() || *end != '\0' || !(code >= 0.0 && code <= 4095.0)) return false;
-    (*patch)[c] = code;
+    const std::optional<double> code = platform::read_real(text_table::trim(text.substr(0, comma)));
+    if (!code || !(*code >= 0.0 && *code <= 4095.0)) return false;
+    (*patch)[c] = *code;
     text.remove_prefix(c < 2 ? comma + 1 : comma);
   }
   return true;
 }
 
-std::string format_seconds(double seconds) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6f", seconds);
-  return text;
-}
+std::string format_seconds(double seconds) { return platform::format("%.6f", seconds); }
 
-std::string format_code(double code) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", code);
-  return text;
-}
+std::string format_code(double code) { return platform::format("%.17g", code); }
 
 }  // namespace
 
