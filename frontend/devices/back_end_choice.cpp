@@ -3,7 +3,6 @@
 #include "devices/device_white_balance.h"
 #include "devices/sensor_instrument.h"
 #include "devices/serial_display.h"
-#include "sim/display_state.h"
 #include "devices/simulated_devices.h"
 #include "run/step_files.h"
 #include "devices/vpanel_road.h"
@@ -52,7 +51,7 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
     setup.port = options.port;
     // The patches reach a display through its video input, from the front end's patch window;
     // this build shows them on a simulated display's screen only.
-    setup.screen_dir = sim::display_state_dir();
+    setup.screen_dir = simulated_screen_folder();
     if (setup.screen_dir.empty()) {
       throw StepFailed(kDisplayStep, "the patches of a display on " + setup.port +
                                          " are shown on its screen through the front end's patch window, which "

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
-#include "sim/panel_luts.h"
+#include "lutcore/colour_spaces.h"
+#include "lutcore/patch_codes.h"
 
 namespace calibrate {
 
@@ -46,7 +46,7 @@ class Display {
   // One of those levels, k / backlight_steps().
   virtual void set_backlight(const std::string& step, double level) = 0;
   // Gives the display its white-balance table (1024 entries) and puts it in use.
-  virtual void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) = 0;
+  virtual void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) = 0;
 
   // The form of the LUT files it takes.
   virtual LutForm lut_form() const = 0;
@@ -55,7 +55,7 @@ class Display {
   virtual void show_lut(const std::string& step, const std::string& path) = 0;
 
   // Puts a patch of drive codes (each 0..4095) on the screen.
-  virtual void show_patch(const std::string& step, const sim::CodeTriple& codes) = 0;
+  virtual void show_patch(const std::string& step, const lutcore::CodeTriple& codes) = 0;
 
   // What was sent to the display since the last call, one line each, oldest first.
   virtual std::vector<std::string> take_sent() { return {}; }
@@ -70,8 +70,8 @@ class Instrument {
 
   // The colours of `patches` as `display` shows them, in order: each is put on its screen,
   // then measured. XYZ in cd/m2.
-  virtual std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                        const std::vector<sim::CodeTriple>& patches) = 0;
+  virtual std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                        const std::vector<lutcore::CodeTriple>& patches) = 0;
 };
 
 }  // namespace calibrate

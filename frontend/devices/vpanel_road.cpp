@@ -2,9 +2,10 @@
 
 #include <stdexcept>
 
-#include "sim/backlight.h"
-#include "sim/lut_files.h"
-#include "sim/measurement.h"
+#include "formats/backlight.h"
+#include "formats/lut_files.h"
+#include "formats/target_table.h"
+#include "lutcore/patch_codes.h"
 #include "run/step_files.h"
 #include "run/work_files.h"
 
@@ -14,13 +15,13 @@ VpanelRoad::VpanelRoad(const Programs& programs, RunLog& log, const std::string&
                        uint32_t unit, bool noise)
     : programs_(programs), log_(log), folder_(folder), unit_(unit), noise_(noise) {}
 
-int VpanelRoad::backlight_steps() const { return sim::kBacklightSteps; }
+int VpanelRoad::backlight_steps() const { return formats::kBacklightSteps; }
 
 void VpanelRoad::set_backlight(const std::string&, double level) { backlight_ = level; }
 
-void VpanelRoad::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
+void VpanelRoad::set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) {
   const std::string path = folder_ + "/" + kWhiteBalanceFile;
-  write_file_or_fail(step, path, sim::format_code_lines(table));
+  write_file_or_fail(step, path, formats::format_code_lines(table));
   white_balance_ = path;
 }
 
@@ -28,7 +29,7 @@ WhiteBalanceOutcome VpanelRoad::balance_white(const std::string& step, const std
   WhiteBalanceOutcome outcome;
   outcome.account = run_balance(programs_, log_, step, folder, unit_, next_noise_seed());
   std::string error;
-  if (!sim::read_backlight_file(folder + "/" + kBacklightFile, &outcome.backlight, &error)) {
+  if (!formats::read_backlight_file(folder + "/" + kBacklightFile, &outcome.backlight, &error)) {
     throw StepFailed(step, error);
   }
   white_balance_ = folder + "/" + kWhiteBalanceFile;
@@ -38,12 +39,12 @@ WhiteBalanceOutcome VpanelRoad::balance_white(const std::string& step, const std
 
 void VpanelRoad::show_lut(const std::string&, const std::string& path) { lut_ = path; }
 
-std::vector<sim::Xyz> VpanelRoad::measure(const std::string& step, Display&,
-                                          const std::vector<sim::CodeTriple>& patches) {
+std::vector<lutcore::Xyz> VpanelRoad::measure(const std::string& step, Display&,
+                                          const std::vector<lutcore::CodeTriple>& patches) {
   MeasureRequest request;
-  if (patches == sim::adjust_patches()) {
+  if (patches == lutcore::adjust_patches()) {
     request.kind = MeasureKind::kAdjust;
-  } else if (patches == sim::judge_patches()) {
+  } else if (patches == lutcore::judge_patches()) {
     request.kind = MeasureKind::kJudge;
   } else {
     throw std::logic_error("vpanel measures the test colours or the evaluation colours only");
@@ -57,7 +58,7 @@ std::vector<sim::Xyz> VpanelRoad::measure(const std::string& step, Display&,
   const std::string written = folder_ + "/" + (request.kind == MeasureKind::kAdjust
                                                    ? "MeasureAdjustColor.csv"
                                                    : "MeasureJudgeColor.csv");
-  std::vector<sim::Xyz> colours;
+  std::vector<lutcore::Xyz> colours;
   std::string error;
   if (!read_xyz_rows(written, patches.size(), &colours, &error)) throw StepFailed(step, error);
   return colours;

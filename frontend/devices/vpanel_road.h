@@ -25,17 +25,17 @@ class VpanelRoad : public Display, public Instrument {
   void prepare(const std::string&) override {}  // vpanel starts from identity and full light
   int backlight_steps() const override;
   void set_backlight(const std::string& step, double level) override;
-  void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
+  void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) override;
   // `vpanel balance` on "Target3D.txt" of `folder`: the table and the level vpanel writes there
   // are shown through from then on.
   WhiteBalanceOutcome balance_white(const std::string& step, const std::string& folder);
   LutForm lut_form() const override { return LutForm::kText; }
   void show_lut(const std::string& step, const std::string& path) override;
-  void show_patch(const std::string&, const sim::CodeTriple&) override {}  // vpanel shows its sets
+  void show_patch(const std::string&, const lutcore::CodeTriple&) override {}  // vpanel shows its sets
 
   // Only the two patch sets vpanel knows: the test colours and the evaluation colours.
-  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override;
+  std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                const std::vector<lutcore::CodeTriple>& patches) override;
 
  private:
   std::optional<uint64_t> next_noise_seed();

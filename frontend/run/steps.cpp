@@ -7,7 +7,7 @@
 #include "platform/module_path.h"
 #include "platform/number_text.h"
 #include "run/result_codes.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 
 namespace calibrate {
 namespace {
@@ -163,7 +163,7 @@ void run_measure(const Programs& programs, RunLog& log, const std::string& step,
   if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
   if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
   if (request.backlight) {
-    args.insert(args.end(), {"--backlight", sim::format_backlight_level(*request.backlight)});
+    args.insert(args.end(), {"--backlight", formats::format_backlight_level(*request.backlight)});
   }
   add_unit_and_noise(&args, request.unit, request.noise_seed);
   run_vpanel(programs, log, step, args);

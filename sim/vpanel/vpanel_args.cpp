@@ -6,7 +6,7 @@
 
 #include "platform/command_line.h"
 #include "platform/number_text.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 
 namespace vpanel {
 
@@ -167,7 +167,7 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
   }
   if (const auto it = given.find("--backlight"); it != given.end()) {
     std::string why;
-    if (!sim::parse_backlight_level(it->second, &m->backlight, &why)) {
+    if (!formats::parse_backlight_level(it->second, &m->backlight, &why)) {
       *error = "--backlight: " + why;
       return false;
     }

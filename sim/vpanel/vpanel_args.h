@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 
 namespace vpanel {
 
@@ -28,7 +28,7 @@ struct MeasureArgs {
 struct BalanceArgs {
   std::string folder;
   std::string out_name = "PanelWB.csv";
-  std::string backlight_out_name = sim::kBacklightFile;
+  std::string backlight_out_name = formats::kBacklightFile;
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
   bool real_time = false;              // sleep for the modelled reading time

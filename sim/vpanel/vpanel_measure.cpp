@@ -3,7 +3,8 @@
 #include <iostream>
 
 #include "platform/atomic_file.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
+#include "formats/target_table.h"
 #include "sim/measurement.h"
 #include "vpanel_instrument_time.h"
 
@@ -13,14 +14,14 @@ int run_measure(const MeasureArgs& args) {
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(args.unit);
   std::string error;
-  if (!args.lut3d_path.empty() && !sim::read_lut3d_file(args.lut3d_path, &panel.luts.lut3d, &error)) {
+  if (!args.lut3d_path.empty() && !formats::read_lut3d_file(args.lut3d_path, &panel.luts.lut3d, &error)) {
     return fail(kExitBadInput, error);
   }
-  if (!args.lut1d_path.empty() && !sim::read_lut1d_file(args.lut1d_path, &panel.luts.lut1d, &error)) {
+  if (!args.lut1d_path.empty() && !formats::read_lut1d_file(args.lut1d_path, &panel.luts.lut1d, &error)) {
     return fail(kExitBadInput, error);
   }
   if (!args.wb_path.empty() &&
-      !sim::read_white_balance_file(args.wb_path, &panel.luts.white_balance, &error)) {
+      !formats::read_white_balance_file(args.wb_path, &panel.luts.white_balance, &error)) {
     return fail(kExitBadInput, error);
   }
   for (int c = 0; c < 3; ++c) panel.luts.gain[c] = args.gain[c];
@@ -40,7 +41,7 @@ int run_measure(const MeasureArgs& args) {
 
   const std::string path =
       args.folder + "/" + (adjust ? "MeasureAdjustColor.csv" : "MeasureJudgeColor.csv");
-  const std::string colours_text = sim::format_xyz_lines(colours);
+  const std::string colours_text = formats::format_xyz_lines(colours);
   const std::string time_text = time.text();
   if (!platform::write_files_atomically({{path, colours_text}, {time.path(), time_text}}, &error)) {
     return fail(kExitCannotWrite, error);
