@@ -12,7 +12,9 @@
 #include "lutcore/eval_grid.h"
 #include "lutcore/lut_image.h"
 #include "formats/backlight.h"
+#include "formats/instrument_account.h"
 #include "formats/lut_files.h"
+#include "formats/patch_list.h"
 #include "sim/measurement.h"
 #include "sim/reading_time.h"
 #include "formats/target_table.h"
@@ -91,6 +93,29 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
   EXPECT_EQ(files_in_out(), 3u);  // and the instrument's time account
 }
 
+TEST_F(Vpanel, MeasuresAPatchListInItsOrder) {
+  // Repeated, fractional and out-of-set patches, not a set vpanel knows.
+  const std::vector<sim::CodeTriple> patches = {{4095, 0, 0}, {0, 0, 0}, {1024.5, 2048, 3000}, {4095, 0, 0}};
+  const std::string list = write("patches.csv", formats::format_patch_lines(patches));
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(3);
+  panel.backlight = 0.5;
+  sim::MeasurementNoise no_noise;
+  const std::string expected = formats::format_xyz_lines(sim::measure_patches(panel, patches, no_noise));
+
+  RunResult r = run({"measure", "--folder", out_folder(), "--patches", list, "--unit", "3", "--backlight", "0.5"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(out_file("MeasurePatchColor.csv"), expected);
+  r = run({"measure", "--folder", out_folder(), "--patches", list, "--unit", "3", "--backlight", "0.5", "--out",
+           "Colours.csv"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(out_file("Colours.csv"), expected);
+  formats::InstrumentAccount account;
+  std::string error;
+  ASSERT_TRUE(formats::read_instrument_account(out_folder(), &account, &error)) << error;
+  EXPECT_EQ(account.readings, 8u);
+}
+
 TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   const std::vector<sim::LutEntry> lut = halving_lut();
   const std::string csv = write("3DLUT01.csv", lut_text(lut));
@@ -145,6 +170,8 @@ TEST_F(Vpanel, NoiseIsOptInAndSeeded) {
 TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
   const std::string good_lut = write("good.csv", lut_text(sim::identity_lut3d()));
   const std::string short_lut = write("short.csv", "0,0,0\n");
+  const std::string patches = write("patches.csv", "0,0,0\n");
+  const std::string bad_patches = write("bad_patches.csv", "0,0,0\n0,0,4096\n");
   const std::string out = out_folder();
   struct Case {
     std::vector<std::string> args;
@@ -155,7 +182,14 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{}, 2, "no command given"},
       {{"calibrate"}, 2, "unknown command \"calibrate\""},
       {{"measure", "--kind", "adjust"}, 2, "--folder is required"},
-      {{"measure", "--folder", out}, 2, "--kind is required"},
+      {{"measure", "--folder", out}, 2, "--kind or --patches is required"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--patches", patches}, 2, "exclude each other"},
+      {{"measure", "--folder", out, "--patches", patches, "--out", "../x.csv"}, 2, "--out needs a file name"},
+      {{"measure", "--folder", out, "--patches", patches, "--out", "InstrumentTime.txt"}, 2,
+       "names the instrument's time account"},
+      {{"balance", "--folder", out, "--out", "InstrumentTime.txt"}, 2, "names the instrument's time account"},
+      {{"measure", "--folder", out, "--patches", dir_.file("none.csv")}, 3, "cannot open"},
+      {{"measure", "--folder", out, "--patches", bad_patches}, 3, "bad_patches.csv: line 2: expected three codes"},
       {{"measure", "--folder", out, "--kind", "both"}, 2, "--kind must be adjust or judge"},
       {{"measure", "--folder", out, "--kind", "adjust", "--unit"}, 2, "--unit needs a value"},
       {{"measure", "--folder", out, "--kind", "adjust", "--unit", "-1"}, 2, "--unit needs a whole number"},

@@ -10,11 +10,14 @@
 namespace vpanel {
 
 enum class Command { kMeasure, kBalance };
-enum class Kind { kAdjust, kJudge };
+// The patches measured: the test colours, the evaluation colours or a patch list file.
+enum class Kind { kAdjust, kJudge, kPatchList };
 
 struct MeasureArgs {
   std::string folder;
   Kind kind = Kind::kAdjust;
+  std::string patches_path;  // the patch list of Kind::kPatchList
+  std::string out_name;      // file name of the colours in the folder
   std::string lut3d_path;  // empty: identity 3D LUT
   std::string lut1d_path;  // empty: no 1D LUT
   std::string wb_path;     // empty: no white-balance table

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the table readers (3D LUT, 1D LUT, white-balance table, target
-// table), the backlight file reader and the instrument's time account: they must accept or
-// reject, never crash; an account that was accepted reads back the same once written again.
+// table), the backlight file reader, the instrument's time account and the patch list: they
+// must accept or reject, never crash; an account or a patch list that was accepted reads back
+// the same once written again.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "formats/backlight.h"
 #include "formats/lut_files.h"
+#include "formats/patch_list.h"
 #include "formats/instrument_account.h"
 #include "formats/target_table.h"
 
@@ -37,6 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!formats::parse_instrument_account(formats::format_instrument_account(account), &again, &error) ||
         again.readings != account.readings || again.settles != account.settles ||
         again.calibrations != account.calibrations || again.last_patch != account.last_patch) {
+      __builtin_trap();
+    }
+  }
+  std::vector<lutcore::CodeTriple> patches;
+  if (formats::parse_patch_list(bytes, &patches, &error)) {
+    std::vector<lutcore::CodeTriple> again;
+    if (!formats::parse_patch_list(formats::format_patch_lines(patches), &again, &error) || again != patches) {
       __builtin_trap();
     }
   }
