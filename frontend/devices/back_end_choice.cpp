@@ -1,6 +1,5 @@
 #include "devices/back_end_choice.h"
 
-#include "devices/device_white_balance.h"
 #include "devices/sensor_instrument.h"
 #include "devices/serial_display.h"
 #include "devices/simulated_devices.h"
@@ -16,10 +15,6 @@ BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog
   back_ends.instrument_account = InstrumentTimeAccount(folder);
   back_ends.display = road;
   back_ends.instrument = road;
-  back_ends.balance_white = [road](const std::string& step, Display&, Instrument&, const std::string& at) {
-    return road->balance_white(step, at);
-  };
-  back_ends.balance_method = "vpanel balance";
   return back_ends;
 }
 
@@ -69,8 +64,6 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
   back_ends.instrument_description =
       sensor->description() + " through the sensor adapter" +
       (back_ends.simulation && options.instrument == InstrumentKind::kSimulated ? ", set up by the run" : "");
-  back_ends.balance_white = balance_on_devices;
-  back_ends.balance_method = "the white-balance procedure through the display and the instrument";
   return back_ends;
 }
 

@@ -17,6 +17,7 @@
 #include "lutcore/patch_codes.h"
 #include "run/step_files.h"
 #include "run/target_info.h"
+#include "run/white_balance_step.h"
 #include "report/text_format.h"
 
 namespace calibrate {
@@ -202,10 +203,11 @@ class Run {
   }
 
   void balance_white() {
-    say("white balance", "balancing the grey ramp of Target3D.txt (" + back_ends_.balance_method + ")");
+    say("white balance",
+        "balancing the grey ramp of Target3D.txt (the white-balance procedure through the display and the "
+        "instrument)");
     ReadingsShown readings(instrument(), live_, "[white balance] ");
-    const WhiteBalanceOutcome outcome =
-        back_ends_.balance_white("white balance", display(), readings, record_.folder);
+    const WhiteBalanceOutcome outcome = balance_on_devices("white balance", display(), readings, record_.folder);
     record_.white_balance = outcome.account;
     for (const std::string& line : record_.white_balance) say("white balance", line);
     record_.backlight = outcome.backlight;

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "devices/device_white_balance.h"
+#include "run/white_balance_step.h"
 #include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "devices/sensor_instrument.h"

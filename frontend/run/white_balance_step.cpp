@@ -1,4 +1,4 @@
-#include "devices/device_white_balance.h"
+#include "run/white_balance_step.h"
 
 #include <algorithm>
 #include <cmath>
