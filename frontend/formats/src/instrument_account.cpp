@@ -9,6 +9,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
+#include "formats/patch_list.h"
 #include "formats/text_table.h"
 
 namespace formats {
@@ -57,12 +58,6 @@ bool parse_patch(std::string_view text, CodeTriple* patch) {
 std::string format_seconds(double seconds) {
   char text[64];
   std::snprintf(text, sizeof text, "%.6f", seconds);
-  return text;
-}
-
-std::string format_code(double code) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.17g", code);
   return text;
 }
 

@@ -30,18 +30,18 @@ size_t rows_given(std::string_view text) {
   return rows;
 }
 
-std::string shortest(double code) {
+}  // namespace
+
+std::string format_code(double code) {
   char text[32];
   std::snprintf(text, sizeof text, "%.17g", code);
   return text;
 }
 
-}  // namespace
-
 std::string format_patch_lines(const std::vector<lutcore::CodeTriple>& patches) {
   std::string text;
   for (const lutcore::CodeTriple& p : patches) {
-    text += shortest(p[0]) + "," + shortest(p[1]) + "," + shortest(p[2]) + "\n";
+    text += format_code(p[0]) + "," + format_code(p[1]) + "," + format_code(p[2]) + "\n";
   }
   return text;
 }
@@ -62,13 +62,7 @@ bool parse_patch_list(std::string_view text, std::vector<lutcore::CodeTriple>* p
 
 bool read_patch_list_file(const std::string& path, std::vector<lutcore::CodeTriple>* patches,
                           std::string* error) {
-  std::string bytes;
-  if (!text_table::read_file(path, "a patch list", &bytes, error)) return false;
-  if (!parse_patch_list(bytes, patches, error)) {
-    *error = path + ": " + *error;
-    return false;
-  }
-  return true;
+  return text_table::read_and_parse(path, "a patch list", parse_patch_list, patches, error);
 }
 
 }  // namespace formats

@@ -13,7 +13,10 @@ namespace formats {
 
 inline constexpr size_t kMaxPatches = 100000;
 
-// One line per patch, each code in the shortest form that reads back as the same number.
+// A code in the shortest form that reads back as the same number ("%.17g": "4095", "0.5").
+std::string format_code(double code);
+
+// One line per patch, each code as format_code writes it.
 std::string format_patch_lines(const std::vector<lutcore::CodeTriple>& patches);
 
 bool parse_patch_list(std::string_view text, std::vector<lutcore::CodeTriple>* patches, std::string* error);

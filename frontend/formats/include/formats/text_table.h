@@ -20,6 +20,19 @@ bool looks_binary(std::string_view bytes);
 // unreadable or larger than kMaxFileBytes (`kind` says what it should have been).
 bool read_file(const std::string& path, const char* kind, std::string* bytes, std::string* error);
 
+// The file read whole (read_file) and given to parse(bytes, out, error); a fault of the text is
+// reported with the file's path before it.
+template <typename Out, typename Parse>
+bool read_and_parse(const std::string& path, const char* kind, Parse parse, Out* out, std::string* error) {
+  std::string bytes;
+  if (!read_file(path, kind, &bytes, error)) return false;
+  if (!parse(bytes, out, error)) {
+    *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}
+
 // Calls parse_field(field, &entry[c]) for the three trimmed fields of every row. `fields` names
 // the fields in messages ("codes", "numbers") and `expected` says what a row must hold.
 template <typename Entry, typename ParseField>
