@@ -1,20 +1,21 @@
 #pragma once
 // The two devices a calibration run works with, as a front end sees them: the display it
-// calibrates and the instrument it measures with. Two roads implement them:
+// calibrates and the instrument it measures with, in lutcore's vocabulary. Two roads implement
+// them in full:
 //
-// - the direct road (vpanel_road.h): the virtual panel's program vpanel measures whole patch
-//   sets on files and balances the panel itself; quick, for experiments and the colour science;
+// - the direct road (vpanel_road.h): the virtual panel's program vpanel on the working folder's
+//   files measures the patches put on the virtual panel's screen; quick, for experiments and the
+//   colour science;
 // - the device road: the display over its serial control and the transfer program, the
 //   instrument through the sensor adapter, as in the field.
 //
 // Every operation that fails throws StepFailed naming the run's step it was asked for, the
-// device, the code and what it means. How a road finds the display's white balance is its own
-// (back_end_choice.h): vpanel balances the unit itself, the device road runs the procedure
-// through the display and the instrument.
+// device, the code and what it means. The white balance is one procedure over the two on both
+// roads (run/white_balance_step.h).
 #include <string>
 #include <vector>
 
-#include "lutcore/colour_spaces.h"
+#include "lutcore/colour.h"
 #include "lutcore/patch_codes.h"
 
 namespace calibrate {
@@ -71,7 +72,7 @@ class Instrument {
   // The colours of `patches` as `display` shows them, in order: each is put on its screen,
   // then measured. XYZ in cd/m2.
   virtual std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
-                                        const std::vector<lutcore::CodeTriple>& patches) = 0;
+                                            const std::vector<lutcore::CodeTriple>& patches) = 0;
 };
 
 }  // namespace calibrate

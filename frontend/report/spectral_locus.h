@@ -5,7 +5,7 @@
 // and 650 nm the locus it gives is within 0.015 of the tabulated one, plenty for a diagram.
 #include <vector>
 
-#include "lutcore/colour_spaces.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 

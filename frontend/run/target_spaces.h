@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lutcore/colour_spaces.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 

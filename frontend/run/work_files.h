@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lutcore/grid17.h"
-#include "lutcore/colour_spaces.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 

@@ -4,8 +4,9 @@
 // The procedure shows drive triples on the display (every LUT stage at identity) and reads
 // them with the instrument, through WhiteBalanceDevices; it never looks at a model of the
 // display. The devices are the unit's model for vpanel and the data folder, and the display
-// and the instrument of a calibration run (either road), so one procedure serves all. It first
-// sets the backlight so that the target white is just within reach (below), then, for each of the 17 grey levels, and for more levels near black where
+// and the instrument of a calibration run on either road, so one procedure serves all. It
+// first sets the backlight so that the target white is just within reach (below), then, for
+// each of the 17 grey levels, and for more levels near black where
 // the drives bend fastest, it finds the three drives that show the target grey (white point,
 // luminance and tone curve) by Newton steps on a measured local Jacobian of CIELAB against the
 // drives, then joins the solved levels with monotone cubic curves into the 1024-entry table.
