@@ -47,6 +47,7 @@ void VpanelRoad::show_patch(const std::string&, const lutcore::CodeTriple& codes
 
 std::vector<lutcore::Xyz> VpanelRoad::measure(const std::string& step, Display& display,
                                               const std::vector<lutcore::CodeTriple>& patches) {
+  if (patches.empty()) return {};
   screen_.clear();
   for (const lutcore::CodeTriple& patch : patches) display.show_patch(step, patch);
   std::vector<lutcore::CodeTriple> shown;

@@ -72,6 +72,8 @@ TEST_F(VpanelRoadTest, MeasuresAnyPatchesThroughWhatItsDisplayShows) {
             formats::format_xyz_lines(sim::measure_patches(panel, patches, no_noise)));
   EXPECT_FALSE(scratch_left());
   EXPECT_EQ(readings(), patches.size());
+  EXPECT_TRUE(road.measure("pass 1", in_front, {}).empty());  // nothing to read: vpanel is not run
+  EXPECT_EQ(readings(), patches.size());
 }
 
 TEST_F(VpanelRoadTest, RefusesADisplayThatDoesNotShowOnTheVirtualPanel) {
