@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/panel_luts.h"
 #include "siltova/siltova.h"
 #include "testsupport/scoped_env.h"
@@ -20,8 +20,8 @@ namespace {
 void fill_display(const std::string& dir) {
   const std::vector<sim::LutEntry> ramp = sim::identity_lut1d();
   std::string error;
-  sim::write_lut3d_image(dir, sim::format_lut3d_image(sim::identity_lut3d()), &error);
-  sim::write_lut1d_image(dir, sim::format_lut1d_image(ramp), &error);
+  sim::write_lut3d_image(dir, formats::format_lut3d_image(sim::identity_lut3d()), &error);
+  sim::write_lut1d_image(dir, formats::format_lut1d_image(ramp), &error);
   sim::write_white_balance(dir, ramp, &error);
   sim::write_backlight(dir, 0.17, &error);
 }

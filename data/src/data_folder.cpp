@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "display_states.h"
+#include "formats/target_table.h"
 #include "lutcore/colour_spaces.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
@@ -41,7 +42,7 @@ std::string base3d_content() {
                                            static_cast<double>(lutcore::level_code(l.g)),
                                            static_cast<double>(lutcore::level_code(l.b))}));
   }
-  return sim::format_xyz_lines(colours);
+  return formats::format_xyz_lines(colours);
 }
 
 // Lines of tolerance, X, Y, Z at the evaluation positions. What cannot be reached is judged on
@@ -133,7 +134,7 @@ std::vector<DataFile> build_data_folder() {
   files.push_back({kBase3DFile, base3d_content()});
   for (const lutcore::StandardSpace& s : lutcore::standard_spaces()) {
     const std::vector<Xyz> targets = target_table(s);
-    files.push_back({target_file(s), sim::format_xyz_lines(targets)});
+    files.push_back({target_file(s), formats::format_xyz_lines(targets)});
     files.push_back({eval_file(s), eval_content(s, targets)});
     if (s.number <= 6) files.push_back({param_file(s), param_content("targets " + s.name)});
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "lutcore/grid17.h"
-#include "sim/white_balance.h"
+#include "sim/model_white_balance.h"
 
 namespace datagen {
 
@@ -17,9 +17,9 @@ constexpr Chromaticity kD65{0.3127, 0.3290};
 constexpr double kFactoryGamma = 2.2;
 constexpr int kBisections = 50;  // far below a thousandth of a code
 
-sim::VirtualPanel balanced_to(const sim::PanelParams& unit, const sim::GreyRamp& ramp) {
+sim::VirtualPanel balanced_to(const sim::PanelParams& unit, const white_balance::GreyRamp& ramp) {
   sim::MeasurementNoise no_noise;
-  const sim::WhiteBalanceResult balance = sim::balance_white(unit, ramp, no_noise);
+  const white_balance::WhiteBalanceResult balance = sim::balance_white(unit, ramp, no_noise);
   sim::VirtualPanel display;
   display.params = unit;
   display.luts.white_balance = balance.table;
@@ -36,15 +36,15 @@ sim::VirtualPanel factory_display(const sim::PanelParams& unit) {
   bare.params = unit;
   const double full = sim::measure(bare, {kMaxCode, kMaxCode, kMaxCode}).Y;
   const Xyz white = lutcore::xyz_from_chromaticity(kD65, 2.0 * full);
-  sim::GreyRamp ramp;
-  for (int k = 0; k < sim::kGreyLevels; ++k) {
-    ramp[k] = std::pow(k / (sim::kGreyLevels - 1.0), kFactoryGamma) * white;
+  white_balance::GreyRamp ramp;
+  for (int k = 0; k < white_balance::kGreyLevels; ++k) {
+    ramp[k] = std::pow(k / (white_balance::kGreyLevels - 1.0), kFactoryGamma) * white;
   }
   return balanced_to(unit, ramp);
 }
 
 sim::VirtualPanel balanced_display(const sim::PanelParams& unit, const std::vector<Xyz>& target_table) {
-  return balanced_to(unit, sim::grey_ramp_of(target_table));
+  return balanced_to(unit, white_balance::grey_ramp_of(target_table));
 }
 
 DriveRange drive_range(const sim::VirtualPanel& display) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 
 namespace generator_e2e {
 
@@ -12,7 +12,7 @@ Lut lut_from_image(const std::vector<uint8_t>& image) {
   Lut lut;
   std::string error;
   const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
-  if (!sim::parse_lut3d(bytes, &lut, &error)) throw std::runtime_error("LUT image refused: " + error);
+  if (!formats::parse_lut3d(bytes, &lut, &error)) throw std::runtime_error("LUT image refused: " + error);
   return lut;
 }
 
@@ -26,7 +26,7 @@ SequenceResult run_sequence(const GeneratorInputs& in, const SequenceOptions& op
 
   SequenceResult result;
   if (options.white_balance) {
-    result.balance = sim::balance_white(panel.params, sim::grey_ramp_of(in.targets), noise);
+    result.balance = sim::balance_white(panel.params, white_balance::grey_ramp_of(in.targets), noise);
     panel.luts.white_balance = result.balance.table;
     panel.backlight = result.balance.backlight;
   }

@@ -10,7 +10,7 @@
 #include "generator_call.h"
 #include "panel_evaluation.h"
 #include "sim/panel_model.h"
-#include "sim/white_balance.h"
+#include "sim/model_white_balance.h"
 
 namespace generator_e2e {
 
@@ -29,7 +29,7 @@ struct SequenceOptions {
 };
 
 struct SequenceResult {
-  sim::WhiteBalanceResult balance;  // table empty unless the sequence balanced the display
+  white_balance::WhiteBalanceResult balance;  // table empty unless the sequence balanced the display
   EvalFigures identity;
   EvalFigures initial;  // valid when initial_run.code is 0
   EvalFigures retry;    // the first retry; valid when retry_run.code is 0

@@ -1,9 +1,7 @@
 #include "devices/back_end_choice.h"
 
-#include "devices/device_white_balance.h"
 #include "devices/sensor_instrument.h"
 #include "devices/serial_display.h"
-#include "sim/display_state.h"
 #include "devices/simulated_devices.h"
 #include "run/step_files.h"
 #include "devices/vpanel_road.h"
@@ -17,10 +15,6 @@ BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog
   back_ends.instrument_account = InstrumentTimeAccount(folder);
   back_ends.display = road;
   back_ends.instrument = road;
-  back_ends.balance_white = [road](const std::string& step, Display&, Instrument&, const std::string& at) {
-    return road->balance_white(step, at);
-  };
-  back_ends.balance_method = "vpanel balance";
   return back_ends;
 }
 
@@ -52,7 +46,7 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
     setup.port = options.port;
     // The patches reach a display through its video input, from the front end's patch window;
     // this build shows them on a simulated display's screen only.
-    setup.screen_dir = sim::display_state_dir();
+    setup.screen_dir = simulated_screen_folder();
     if (setup.screen_dir.empty()) {
       throw StepFailed(kDisplayStep, "the patches of a display on " + setup.port +
                                          " are shown on its screen through the front end's patch window, which "
@@ -70,8 +64,6 @@ BackEnds open_back_ends(const RunOptions& options, const Programs& programs, Run
   back_ends.instrument_description =
       sensor->description() + " through the sensor adapter" +
       (back_ends.simulation && options.instrument == InstrumentKind::kSimulated ? ", set up by the run" : "");
-  back_ends.balance_white = balance_on_devices;
-  back_ends.balance_method = "the white-balance procedure through the display and the instrument";
   return back_ends;
 }
 

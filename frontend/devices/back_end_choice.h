@@ -1,6 +1,5 @@
 #pragma once
 // The display and the instrument a run works with, as its options choose them.
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,12 +10,6 @@
 #include "run/steps.h"
 
 namespace calibrate {
-
-// Balances the display to the grey ramp of "Target3D.txt" of `folder`, measuring with the
-// instrument; leaves the table and the backlight in use on the display and writes them to
-// "PanelWB.csv" and "PanelBacklight.txt" of the folder.
-using WhiteBalanceStep = std::function<WhiteBalanceOutcome(
-    const std::string& step, Display& display, Instrument& instrument, const std::string& folder)>;
 
 class SimulatedDevices;
 
@@ -30,8 +23,6 @@ struct BackEnds {
   std::shared_ptr<SimulatedDevices> simulation;
   std::shared_ptr<Display> display;
   std::shared_ptr<Instrument> instrument;
-  WhiteBalanceStep balance_white;
-  std::string balance_method;  // how it balances, for the progress line
   // The instrument's time account, read before the instrument was opened: the working folder
   // on the direct road, the display's state folder on the device road.
   InstrumentTimeAccount instrument_account;

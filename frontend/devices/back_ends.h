@@ -1,21 +1,22 @@
 #pragma once
 // The two devices a calibration run works with, as a front end sees them: the display it
-// calibrates and the instrument it measures with. Two roads implement them:
+// calibrates and the instrument it measures with, in lutcore's vocabulary. Two roads implement
+// them in full:
 //
-// - the direct road (vpanel_road.h): the virtual panel's program vpanel measures whole patch
-//   sets on files and balances the panel itself; quick, for experiments and the colour science;
+// - the direct road (vpanel_road.h): the virtual panel's program vpanel on the working folder's
+//   files measures the patches put on the virtual panel's screen; quick, for experiments and the
+//   colour science;
 // - the device road: the display over its serial control and the transfer program, the
 //   instrument through the sensor adapter, as in the field.
 //
 // Every operation that fails throws StepFailed naming the run's step it was asked for, the
-// device, the code and what it means. How a road finds the display's white balance is its own
-// (back_end_choice.h): vpanel balances the unit itself, the device road runs the procedure
-// through the display and the instrument.
+// device, the code and what it means. The white balance is one procedure over the two on both
+// roads (run/white_balance_step.h).
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
-#include "sim/panel_luts.h"
+#include "lutcore/colour.h"
+#include "lutcore/patch_codes.h"
 
 namespace calibrate {
 
@@ -46,7 +47,7 @@ class Display {
   // One of those levels, k / backlight_steps().
   virtual void set_backlight(const std::string& step, double level) = 0;
   // Gives the display its white-balance table (1024 entries) and puts it in use.
-  virtual void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) = 0;
+  virtual void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) = 0;
 
   // The form of the LUT files it takes.
   virtual LutForm lut_form() const = 0;
@@ -55,7 +56,7 @@ class Display {
   virtual void show_lut(const std::string& step, const std::string& path) = 0;
 
   // Puts a patch of drive codes (each 0..4095) on the screen.
-  virtual void show_patch(const std::string& step, const sim::CodeTriple& codes) = 0;
+  virtual void show_patch(const std::string& step, const lutcore::CodeTriple& codes) = 0;
 
   // What was sent to the display since the last call, one line each, oldest first.
   virtual std::vector<std::string> take_sent() { return {}; }
@@ -70,8 +71,8 @@ class Instrument {
 
   // The colours of `patches` as `display` shows them, in order: each is put on its screen,
   // then measured. XYZ in cd/m2.
-  virtual std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                        const std::vector<sim::CodeTriple>& patches) = 0;
+  virtual std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                            const std::vector<lutcore::CodeTriple>& patches) = 0;
 };
 
 }  // namespace calibrate

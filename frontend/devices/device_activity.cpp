@@ -45,7 +45,7 @@ void RecordingDisplay::set_backlight(const std::string& step, double level) {
   collect_sent();
 }
 
-void RecordingDisplay::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
+void RecordingDisplay::set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) {
   log_.timed(&StageActivity::upload_seconds, [&] { display_.set_white_balance(step, table); });
   collect_sent();
 }
@@ -55,9 +55,9 @@ void RecordingDisplay::show_lut(const std::string& step, const std::string& path
   collect_sent();
 }
 
-std::vector<sim::Xyz> RecordingInstrument::measure(const std::string& step, Display& display,
-                                                   const std::vector<sim::CodeTriple>& patches) {
-  std::vector<sim::Xyz> colours =
+std::vector<lutcore::Xyz> RecordingInstrument::measure(const std::string& step, Display& display,
+                                                   const std::vector<lutcore::CodeTriple>& patches) {
+  std::vector<lutcore::Xyz> colours =
       log_.timed(&StageActivity::measure_seconds, [&] { return instrument_.measure(step, display, patches); });
   log_.current().readings += static_cast<int>(patches.size());
   return colours;

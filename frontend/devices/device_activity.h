@@ -80,12 +80,12 @@ class RecordingDisplay : public Display {
   void prepare(const std::string& step) override;
   int backlight_steps() const override { return display_.backlight_steps(); }
   void set_backlight(const std::string& step, double level) override;
-  void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
+  void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) override;
   LutForm lut_form() const override { return display_.lut_form(); }
   DisplayIdentity identity() const override { return display_.identity(); }
   void show_lut(const std::string& step, const std::string& path) override;
   // Part of a measurement: timed with it.
-  void show_patch(const std::string& step, const sim::CodeTriple& codes) override {
+  void show_patch(const std::string& step, const lutcore::CodeTriple& codes) override {
     display_.show_patch(step, codes);
   }
 
@@ -101,8 +101,8 @@ class RecordingInstrument : public Instrument {
  public:
   RecordingInstrument(Instrument& instrument, ActivityLog& log) : instrument_(instrument), log_(log) {}
 
-  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override;
+  std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                const std::vector<lutcore::CodeTriple>& patches) override;
 
  private:
   Instrument& instrument_;

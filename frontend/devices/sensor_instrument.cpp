@@ -47,16 +47,16 @@ namespace {
 
 constexpr int kMeasuredWithWarning = 13;
 
-std::string patch_text(const sim::CodeTriple& p) {
+std::string patch_text(const lutcore::CodeTriple& p) {
   return platform::format("(%.0f, %.0f, %.0f)", p[0], p[1], p[2]);
 }
 
 }  // namespace
 
-bool xyz_from_reading(double x, double y, double Y, sim::Xyz* xyz) {
+bool xyz_from_reading(double x, double y, double Y, lutcore::Xyz* xyz) {
   if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(Y)) return false;
   if (y > 0.0) {
-    *xyz = sim::xyz_from_chromaticity({x, y}, Y);
+    *xyz = lutcore::xyz_from_chromaticity({x, y}, Y);
     return true;
   }
   // Nothing measured: the instrument gives no chromaticity for it.
@@ -101,23 +101,23 @@ std::string SensorInstrument::failure(const std::string& what, int code) const {
   return what + " failed with " + coded(code);
 }
 
-std::vector<sim::Xyz> SensorInstrument::measure(const std::string& step, Display& display,
-                                                const std::vector<sim::CodeTriple>& patches) {
-  std::vector<sim::Xyz> colours;
+std::vector<lutcore::Xyz> SensorInstrument::measure(const std::string& step, Display& display,
+                                                const std::vector<lutcore::CodeTriple>& patches) {
+  std::vector<lutcore::Xyz> colours;
   colours.reserve(patches.size());
-  for (const sim::CodeTriple& patch : patches) {
+  for (const lutcore::CodeTriple& patch : patches) {
     display.show_patch(step, patch);
     colours.push_back(measure_shown(step, patch));
   }
   return colours;
 }
 
-sim::Xyz SensorInstrument::measure_shown(const std::string& step, const sim::CodeTriple& patch) {
+lutcore::Xyz SensorInstrument::measure_shown(const std::string& step, const lutcore::CodeTriple& patch) {
   int code = 0;
   for (int attempt = 1; attempt <= kTriggerAttempts; ++attempt) {
     code = calls_->trigger();
     if (code == 0 || code == kMeasuredWithWarning) {
-      sim::Xyz xyz;
+      lutcore::Xyz xyz;
       const double x = calls_->x(), y = calls_->y(), Y = calls_->Y();
       if (!xyz_from_reading(x, y, Y, &xyz)) {
         const std::string reading = platform::format("x %g, y %g, Y %g", x, y, Y);

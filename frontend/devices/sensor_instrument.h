@@ -35,8 +35,8 @@ class SensorInstrument : public Instrument {
   // The instrument in use: its type and serial number.
   const std::string& description() const { return description_; }
 
-  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override;
+  std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                const std::vector<lutcore::CodeTriple>& patches) override;
 
   // Triggers that were tried again so far.
   int retried_triggers() const { return retried_; }
@@ -45,7 +45,7 @@ class SensorInstrument : public Instrument {
   class Calls;
 
   // Measures what the screen shows now.
-  sim::Xyz measure_shown(const std::string& step, const sim::CodeTriple& patch);
+  lutcore::Xyz measure_shown(const std::string& step, const lutcore::CodeTriple& patch);
   // "code <n> (<the SDK's text of the last failure>)", and "<what> failed with" that.
   std::string coded(int code) const;
   std::string failure(const std::string& what, int code) const;
@@ -60,6 +60,6 @@ class SensorInstrument : public Instrument {
 
 // X, Y, Z of a reading of CIE x, y, Y; false when it is no colour (not finite, or a
 // chromaticity y of 0 with a luminance).
-bool xyz_from_reading(double x, double y, double Y, sim::Xyz* xyz);
+bool xyz_from_reading(double x, double y, double Y, lutcore::Xyz* xyz);
 
 }  // namespace calibrate

@@ -10,8 +10,9 @@
 #include "platform/file_read.h"
 #include "platform/serial_port.h"
 #include "devices/port_diagnosis.h"
-#include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "devices/simulated_devices.h"
+#include "formats/lut_files.h"
+#include "lutcore/patch_codes.h"
 #include "run/step_files.h"
 #include "devices/transfer_watch.h"
 
@@ -155,8 +156,8 @@ void SerialDisplay::show_identity(const std::string& step) {
   if (setup_.fresh) return;  // its memories hold the identity
   const std::string lut3d = setup_.work_dir + "/Identity3DLUT.bin";
   const std::string lut1d = setup_.work_dir + "/Identity1DLUT.bin";
-  const std::string image3d = sim::format_lut3d_image(sim::identity_lut3d());
-  const std::string image1d = sim::format_lut1d_image(sim::identity_lut1d());
+  const std::string image3d = formats::format_lut3d_image(lutcore::identity_lut3d());
+  const std::string image1d = formats::format_lut1d_image(lutcore::identity_lut1d());
   write_files_or_fail(step, {{lut3d, image3d}, {lut1d, image1d}});
   upload(step, lut3d, image3d, kSet3D, kGet3D, kAppliedMemory);
   upload(step, lut1d, image1d, kSet1D, kGet1D, kAppliedMemory);
@@ -168,9 +169,9 @@ void SerialDisplay::set_backlight(const std::string& step, double level) {
   command(step, *handle, "led_brightness", std::to_string(brightness), "bright", std::to_string(brightness));
 }
 
-void SerialDisplay::set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) {
+void SerialDisplay::set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) {
   const std::string path = setup_.work_dir + "/PanelWB.bin";
-  const std::string image = sim::format_lut1d_image(table);
+  const std::string image = formats::format_lut1d_image(table);
   write_file_or_fail(step, path, image);
   upload(step, path, image, kSet1D, kGet1D, kWhiteBalanceMemory);
   const std::unique_ptr<DisplayControl::Handle> handle = open(step);
@@ -182,9 +183,9 @@ void SerialDisplay::show_lut(const std::string& step, const std::string& path) {
   upload(step, path, lut3d_as_kept(step, path), kSet3D, kGet3D, kAppliedMemory);
 }
 
-void SerialDisplay::show_patch(const std::string& step, const sim::CodeTriple& codes) {
+void SerialDisplay::show_patch(const std::string& step, const lutcore::CodeTriple& codes) {
   std::string error;
-  if (!sim::write_patch(setup_.screen_dir, codes, &error)) throw StepFailed(step, "the screen: " + error);
+  if (!show_on_simulated_screen(setup_.screen_dir, codes, &error)) throw StepFailed(step, "the screen: " + error);
 }
 
 void SerialDisplay::upload(const std::string& step, const std::string& path, const std::string& image,

@@ -60,10 +60,10 @@ class SerialDisplay : public Display {
   void prepare(const std::string& step) override;
   int backlight_steps() const override { return kBrightnessSteps; }
   void set_backlight(const std::string& step, double level) override;
-  void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
+  void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) override;
   LutForm lut_form() const override { return LutForm::kImage; }
   void show_lut(const std::string& step, const std::string& path) override;
-  void show_patch(const std::string& step, const sim::CodeTriple& codes) override;
+  void show_patch(const std::string& step, const lutcore::CodeTriple& codes) override;
   std::vector<std::string> take_sent() override { return std::move(sent_); }
   DisplayIdentity identity() const override { return identity_; }
 

@@ -86,4 +86,10 @@ int SimulatedDevices::stop() {
   return stop_status_;
 }
 
+std::string simulated_screen_folder() { return sim::display_state_dir(); }
+
+bool show_on_simulated_screen(const std::string& folder, const lutcore::CodeTriple& codes, std::string* error) {
+  return sim::write_patch(folder, codes, error);
+}
+
 }  // namespace calibrate

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "devices/background_process.h"
+#include "lutcore/patch_codes.h"
 #include "run/run_environment.h"
 #include "run/steps.h"
 
@@ -63,6 +64,13 @@ class SimulatedDevices {
 // The text of "Instrument.txt" for the settings: noise, and with line faults one measurement
 // that fails.
 std::string instrument_setup_text(const SimulationSettings& settings);
+
+// The simulated display's screen: the state folder this process was pointed at (PVS_SIM_DIR),
+// empty when none.
+std::string simulated_screen_folder();
+// Puts a patch of drive codes on the screen of the simulated display whose state is in
+// `folder`; false with the reason when it cannot be written.
+bool show_on_simulated_screen(const std::string& folder, const lutcore::CodeTriple& codes, std::string* error);
 
 // The options of dispsim for the settings, its traffic written to `traffic_file`.
 std::vector<std::string> simulator_arguments(const SimulationSettings& settings,

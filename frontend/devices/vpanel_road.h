@@ -3,19 +3,27 @@
 // experiments and the tests of the colour science.
 //
 // The display is what vpanel is told to measure through: the 3D LUT text file, the
-// white-balance table file and the backlight level. The instrument is `vpanel measure`, which
-// measures a whole patch set per run (the 125 test colours or the 69 evaluation colours), and
-// `vpanel balance` balances the unit itself, with the white-balance procedure on the unit's
-// model. With noise, every use of vpanel gets a seed of its own (1, 2, 3, ...), so that
-// repeated readings of a patch differ.
+// white-balance table file and the backlight level; its screen holds the patches shown on it
+// since the last measurement. The instrument measures what that screen shows: each patch it is
+// asked for is put on the display it is given, and `vpanel measure` reads the patches the
+// virtual panel's screen then holds, through the display's files, from a patch list in the
+// working folder (removed again with vpanel's colours once they are read). A display that does
+// not show its patches on the virtual panel's screen cannot be measured on this road. With
+// noise, every use of vpanel gets a seed of its own (1, 2, 3, ...), so that repeated readings
+// of a patch differ.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "devices/back_ends.h"
 #include "run/steps.h"
 
 namespace calibrate {
+
+// The files a measurement on the direct road passes between the run and vpanel.
+inline constexpr char kVpanelPatchesFile[] = "VpanelPatches.csv";
+inline constexpr char kVpanelColoursFile[] = "VpanelColours.csv";
 
 class VpanelRoad : public Display, public Instrument {
  public:
@@ -25,17 +33,14 @@ class VpanelRoad : public Display, public Instrument {
   void prepare(const std::string&) override {}  // vpanel starts from identity and full light
   int backlight_steps() const override;
   void set_backlight(const std::string& step, double level) override;
-  void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override;
-  // `vpanel balance` on "Target3D.txt" of `folder`: the table and the level vpanel writes there
-  // are shown through from then on.
-  WhiteBalanceOutcome balance_white(const std::string& step, const std::string& folder);
+  // Writes the table to "PanelWB.csv" of the folder and measures through it from then on.
+  void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) override;
   LutForm lut_form() const override { return LutForm::kText; }
   void show_lut(const std::string& step, const std::string& path) override;
-  void show_patch(const std::string&, const sim::CodeTriple&) override {}  // vpanel shows its sets
+  void show_patch(const std::string& step, const lutcore::CodeTriple& codes) override;
 
-  // Only the two patch sets vpanel knows: the test colours and the evaluation colours.
-  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override;
+  std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                    const std::vector<lutcore::CodeTriple>& patches) override;
 
  private:
   std::optional<uint64_t> next_noise_seed();
@@ -49,6 +54,7 @@ class VpanelRoad : public Display, public Instrument {
   std::string lut_;                   // 3D LUT text file; empty: identity
   std::string white_balance_;         // white-balance table file; empty: none
   std::optional<double> backlight_;   // none: full light
+  std::vector<lutcore::CodeTriple> screen_;  // the patches shown since the last measurement
 };
 
 }  // namespace calibrate

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "lutcore/ciede2000.h"
+#include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 
 namespace calibrate {
 
 ColourDifferences colour_differences(const EvalSet& measured, const EvalSet& targets) {
-  const sim::Xyz& white = targets[lutcore::kEvalWhitePosition];
+  const lutcore::Xyz& white = targets[lutcore::kEvalWhitePosition];
   ColourDifferences d;
   for (size_t k = 0; k < targets.size(); ++k) {
-    const sim::Lab target = sim::lab_from_xyz(targets[k], white);
-    const sim::Lab sample = sim::lab_from_xyz(measured[k], white);
-    d.ab[k] = sim::delta_e_ab(target, sample);
+    const lutcore::Lab target = lutcore::lab_from_xyz(targets[k], white);
+    const lutcore::Lab sample = lutcore::lab_from_xyz(measured[k], white);
+    d.ab[k] = lutcore::delta_e_ab(target, sample);
     d.de2000[k] = lutcore::ciede2000(target, sample);
   }
   return d;

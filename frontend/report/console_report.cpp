@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "formats/backlight.h"
 #include "platform/format.h"
-#include "sim/backlight.h"
 #include "report/text_format.h"
 
 namespace calibrate {
@@ -46,7 +46,7 @@ void print_pass_table(const RunRecord& record, std::ostream& out) {
   if (!record.has_tolerances) out << "(no tolerances: " << record.tolerance_problem << ")\n";
   if (record.backlight) {
     out << "White balance: " << kWhiteBalanceFile << " at backlight "
-        << sim::format_backlight_level(*record.backlight) << " (" << kBacklightFile
+        << formats::format_backlight_level(*record.backlight) << " (" << kBacklightFile
         << "), every row after the first measured through it\n";
   }
   out << "Verdict of zentrup mode 3 (" << record.judge_file << "): "

@@ -5,7 +5,7 @@
 #include "report/console_report.h"
 #include "lutcore/eval_grid.h"
 #include "report/report_charts.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 #include "report/svg.h"
 #include "report/text_format.h"
 
@@ -66,7 +66,7 @@ std::string run_facts(const RunRecord& r) {
   }
   if (r.backlight) {
     row("white balance", "<code>" + std::string(kWhiteBalanceFile) + "</code> at backlight " +
-                             sim::format_backlight_level(*r.backlight) + " (<code>" + kBacklightFile + "</code>)");
+                             formats::format_backlight_level(*r.backlight) + " (<code>" + kBacklightFile + "</code>)");
   }
   row("passes", std::to_string(r.passes) + " (the initial LUT and " + std::to_string(o.retries) +
                     " retr" + (o.retries == 1 ? "y" : "ies") + ")");
@@ -160,7 +160,7 @@ std::string device_section(const RunRecord& r) {
                         "calculation (the driver's steps); the instrument's readings and time"
                       : "The readings of each stage, by vpanel on the working folder's files, and their time";
   return "<h2>Device steps</h2>\n<p>" + about + " as the instrument's model counts them (<code>" +
-         sim::kInstrumentTimeFile + "</code>).</p>\n" +
+         formats::kInstrumentTimeFile + "</code>).</p>\n" +
          (r.device_road() ? device_steps_table(r) : direct_steps_table(r)) + device_totals(r);
 }
 
@@ -186,8 +186,8 @@ std::string pass_table(const RunRecord& r) {
   return html + "</table>\n";
 }
 
-std::string xyY(const sim::Xyz& c) {
-  const sim::Chromaticity ch = sim::chromaticity_of(c);
+std::string xyY(const lutcore::Xyz& c) {
+  const lutcore::Chromaticity ch = lutcore::chromaticity_of(c);
   return cell(fixed(ch.x, 4)) + cell(fixed(ch.y, 4)) + cell(fixed(c.Y, 2));
 }
 

@@ -36,12 +36,12 @@ Corners full_drive_positions() {
           lutcore::kEvalWhitePosition};
 }
 
-Point xy(const sim::Xyz& c) {
-  const sim::Chromaticity ch = sim::chromaticity_of(c);
+Point xy(const lutcore::Xyz& c) {
+  const lutcore::Chromaticity ch = lutcore::chromaticity_of(c);
   return {ch.x, ch.y};
 }
 
-Point xy(const sim::Chromaticity& c) { return {c.x, c.y}; }
+Point xy(const lutcore::Chromaticity& c) { return {c.x, c.y}; }
 
 std::vector<Point> triangle(const EvalSet& set) {
   const Corners c = full_drive_positions();
@@ -70,7 +70,7 @@ double grey_signal(int position) {
 std::string chromaticity_chart(const RunRecord& record) {
   SvgPlot plot(620, 640, {0.0, 0.8}, {0.0, 0.9});
   std::vector<Point> locus;
-  for (const sim::Chromaticity& c : spectral_locus()) locus.push_back(xy(c));
+  for (const lutcore::Chromaticity& c : spectral_locus()) locus.push_back(xy(c));
   plot.polyline(locus, "fill:#f4f4f4;stroke:#777;stroke-width:1.2", true);
   plot.axes(0.1, 0.1, "x", "y");
   for (const int nm : {460, 480, 500, 520, 540, 560, 580, 600, 620}) {

@@ -18,19 +18,19 @@ constexpr double kFirstNm = 420.0, kLastNm = 650.0;
 
 }  // namespace
 
-sim::Xyz colour_matching(double nm) {
+lutcore::Xyz colour_matching(double nm) {
   return {1.056 * lobe(nm, 599.8, 37.9, 31.0) + 0.362 * lobe(nm, 442.0, 16.0, 26.7) -
               0.065 * lobe(nm, 501.1, 20.4, 26.2),
           0.821 * lobe(nm, 568.8, 46.9, 40.5) + 0.286 * lobe(nm, 530.9, 16.3, 31.1),
           1.217 * lobe(nm, 437.0, 11.8, 36.0) + 0.681 * lobe(nm, 459.0, 26.0, 13.8)};
 }
 
-sim::Chromaticity spectral_chromaticity(double nm) {
-  return sim::chromaticity_of(colour_matching(nm));
+lutcore::Chromaticity spectral_chromaticity(double nm) {
+  return lutcore::chromaticity_of(colour_matching(nm));
 }
 
-std::vector<sim::Chromaticity> spectral_locus(double step_nm) {
-  std::vector<sim::Chromaticity> locus;
+std::vector<lutcore::Chromaticity> spectral_locus(double step_nm) {
+  std::vector<lutcore::Chromaticity> locus;
   const int steps = static_cast<int>(std::floor((kLastNm - kFirstNm) / step_nm));
   for (int i = 0; i <= steps; ++i) locus.push_back(spectral_chromaticity(kFirstNm + i * step_nm));
   return locus;

@@ -5,18 +5,18 @@
 // and 650 nm the locus it gives is within 0.015 of the tabulated one, plenty for a diagram.
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 
 // x̄, ȳ, z̄ at wavelength `nm`.
-sim::Xyz colour_matching(double nm);
+lutcore::Xyz colour_matching(double nm);
 
 // Chromaticity of monochromatic light of wavelength `nm`.
-sim::Chromaticity spectral_chromaticity(double nm);
+lutcore::Chromaticity spectral_chromaticity(double nm);
 
 // The locus from 420 to 650 nm in steps of `step_nm` (the fit's range; beyond it the real locus
 // moves by about 0.01 only); the diagram closes it with the purple line.
-std::vector<sim::Chromaticity> spectral_locus(double step_nm = 1.0);
+std::vector<lutcore::Chromaticity> spectral_locus(double step_nm = 1.0);
 
 }  // namespace calibrate

@@ -12,10 +12,12 @@
 #include "report/live_line.h"
 #include "platform/file_copy.h"
 #include "platform/local_time.h"
-#include "sim/backlight.h"
-#include "sim/measurement.h"
+#include "formats/backlight.h"
+#include "formats/target_table.h"
+#include "lutcore/patch_codes.h"
 #include "run/step_files.h"
 #include "run/target_info.h"
+#include "run/white_balance_step.h"
 #include "report/text_format.h"
 
 namespace calibrate {
@@ -57,13 +59,13 @@ class ReadingsShown : public Instrument {
   ReadingsShown(Instrument& instrument, LiveLine& live, std::string prefix)
       : instrument_(instrument), live_(live), prefix_(std::move(prefix)) {}
 
-  std::vector<sim::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override {
-    std::vector<sim::Xyz> colours = instrument_.measure(step, display, patches);
+  std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
+                                const std::vector<lutcore::CodeTriple>& patches) override {
+    std::vector<lutcore::Xyz> colours = instrument_.measure(step, display, patches);
     readings_ += colours.size();
     if (!colours.empty()) {
-      const sim::Xyz& c = colours.back();
-      const sim::Chromaticity ch = sim::chromaticity_of(c);
+      const lutcore::Xyz& c = colours.back();
+      const lutcore::Chromaticity ch = lutcore::chromaticity_of(c);
       live_.show(prefix_ + "reading " + std::to_string(readings_) + ": Y " + fixed(c.Y, 2) + " cd/m2 at x " +
                  fixed(ch.x, 4) + ", y " + fixed(ch.y, 4));
     }
@@ -201,10 +203,11 @@ class Run {
   }
 
   void balance_white() {
-    say("white balance", "balancing the grey ramp of Target3D.txt (" + back_ends_.balance_method + ")");
+    say("white balance",
+        "balancing the grey ramp of Target3D.txt (the white-balance procedure through the display and the "
+        "instrument)");
     ReadingsShown readings(instrument(), live_, "[white balance] ");
-    const WhiteBalanceOutcome outcome =
-        back_ends_.balance_white("white balance", display(), readings, record_.folder);
+    const WhiteBalanceOutcome outcome = balance_on_devices("white balance", display(), readings, record_.folder);
     record_.white_balance = outcome.account;
     for (const std::string& line : record_.white_balance) say("white balance", line);
     record_.backlight = outcome.backlight;
@@ -214,7 +217,7 @@ class Run {
   // measurement under `copy_name` and returns it with its differences.
   Evaluation evaluate(Evaluation::Stage stage, const std::string& label, const std::string& copy_name) {
     say(label, "measuring the 69 evaluation colours through " + shown_through());
-    measure(label + ": measuring the evaluation colours", sim::judge_patches(), "MeasureJudgeColor.csv");
+    measure(label + ": measuring the evaluation colours", lutcore::judge_patches(), "MeasureJudgeColor.csv");
     const std::string measured = file("MeasureJudgeColor.csv");
     if (!platform::copy_file(measured, file(copy_name))) {
       throw StepFailed(label, "cannot copy MeasureJudgeColor.csv to " + copy_name);
@@ -232,7 +235,7 @@ class Run {
     activity_.begin(label);
     const int count = pass - 1;
     say(label, "measuring the 125 test colours through " + shown_through());
-    measure(label + ": measuring the test colours", sim::adjust_patches(), "MeasureAdjustColor.csv");
+    measure(label + ": measuring the test colours", lutcore::adjust_patches(), "MeasureAdjustColor.csv");
     say(label, "LUT generation (zentrup mode 2, count " + std::to_string(count) + ")");
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
     calculate(label + ": LUT generation", 2, {"1", std::to_string(count)});
@@ -271,16 +274,16 @@ class Run {
     std::string text = lut_shown_.empty() ? std::string("the identity LUT") : lut_shown_;
     if (record_.backlight) {
       text += std::string(" and ") + kWhiteBalanceFile + " at backlight " +
-              sim::format_backlight_level(*record_.backlight);
+              formats::format_backlight_level(*record_.backlight);
     }
     return text;
   }
 
   // Measures `patches` as the display shows them and writes them to the measurement file `name`.
-  void measure(const std::string& step, const std::vector<sim::CodeTriple>& patches,
+  void measure(const std::string& step, const std::vector<lutcore::CodeTriple>& patches,
                const std::string& name) {
-    const std::vector<sim::Xyz> colours = instrument().measure(step, display(), patches);
-    write_file_or_fail(step, file(name), sim::format_xyz_lines(colours));
+    const std::vector<lutcore::Xyz> colours = instrument().measure(step, display(), patches);
+    write_file_or_fail(step, file(name), formats::format_xyz_lines(colours));
   }
 
   static void read_or_fail(const std::string& step, const std::string& path, EvalSet* set) {

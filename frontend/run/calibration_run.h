@@ -3,9 +3,10 @@
 //
 //   "TargetInfomation.txt" -> zentrup mode 1 (targets)
 //   measure the 69 evaluation colours uncalibrated (identity LUT, no white balance)
-//   vpanel balance: the white-balance table "PanelWB.csv" that gives the target grey ramp and
-//   the backlight level it was found at, "PanelBacklight.txt"; from here on every measurement
-//   is taken through the table at that backlight
+//   the white balance through the display and the instrument: the table "PanelWB.csv" that
+//   gives the target grey ramp and the backlight level it was found at,
+//   "PanelBacklight.txt"; from here on every measurement is taken through the table at that
+//   backlight
 //   measure the 69 evaluation colours white-balanced (identity LUT)
 //   pass 1: measure the 125 test colours (identity LUT) -> zentrup mode 2, count 0
 //   pass k: measure them through "3DLUT01.csv"          -> zentrup mode 2, count k - 1

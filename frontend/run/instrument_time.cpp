@@ -9,18 +9,18 @@ namespace calibrate {
 
 InstrumentTimeAccount::InstrumentTimeAccount(std::string dir) : dir_(std::move(dir)) { read(&last_); }
 
-bool InstrumentTimeAccount::read(sim::InstrumentAccount* account) {
+bool InstrumentTimeAccount::read(formats::InstrumentAccount* account) {
   std::string error;
-  if (sim::read_instrument_account(dir_, account, &error)) return true;
+  if (formats::read_instrument_account(dir_, account, &error)) return true;
   problem_ = error;
   return false;
 }
 
 std::optional<InstrumentTime> InstrumentTimeAccount::since_last(uint64_t readings_taken) {
   if (!problem_.empty()) return std::nullopt;
-  sim::InstrumentAccount now;
+  formats::InstrumentAccount now;
   if (!read(&now)) return std::nullopt;
-  const std::string path = sim::instrument_account_path(dir_);
+  const std::string path = formats::instrument_account_path(dir_);
   if (now.readings < last_.readings || now.total_s() < last_.total_s()) {
     problem_ = path + " went back from " + std::to_string(last_.readings) + " readings to " +
                std::to_string(now.readings) + " during the run (removed or reset)";

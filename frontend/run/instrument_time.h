@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "sim/reading_time.h"
+#include "formats/instrument_account.h"
 
 namespace calibrate {
 
@@ -34,10 +34,10 @@ class InstrumentTimeAccount {
   const std::string& problem() const { return problem_; }
 
  private:
-  bool read(sim::InstrumentAccount* account);
+  bool read(formats::InstrumentAccount* account);
 
   std::string dir_;
-  sim::InstrumentAccount last_;
+  formats::InstrumentAccount last_;
   std::string problem_;
 };
 

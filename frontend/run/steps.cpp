@@ -7,7 +7,7 @@
 #include "platform/module_path.h"
 #include "platform/number_text.h"
 #include "run/result_codes.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 
 namespace calibrate {
 namespace {
@@ -158,33 +158,15 @@ void add_unit_and_noise(std::vector<std::string>* args, uint32_t unit,
 
 void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                  const std::string& folder, const MeasureRequest& request) {
-  std::vector<std::string> args{"measure", "--folder", folder, "--kind",
-                                request.kind == MeasureKind::kAdjust ? "adjust" : "judge"};
+  std::vector<std::string> args{"measure", "--folder", folder, "--patches", request.patches,
+                                "--out", request.out_name};
   if (!request.lut.empty()) args.insert(args.end(), {"--lut", request.lut});
   if (!request.white_balance.empty()) args.insert(args.end(), {"--wb", request.white_balance});
   if (request.backlight) {
-    args.insert(args.end(), {"--backlight", sim::format_backlight_level(*request.backlight)});
+    args.insert(args.end(), {"--backlight", formats::format_backlight_level(*request.backlight)});
   }
   add_unit_and_noise(&args, request.unit, request.noise_seed);
   run_vpanel(programs, log, step, args);
-}
-
-std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
-                                     const std::string& folder, uint32_t unit,
-                                     std::optional<uint64_t> noise_seed) {
-  std::vector<std::string> args{"balance", "--folder", folder, "--out", kWhiteBalanceFile,
-                                "--backlight-out", kBacklightFile};
-  add_unit_and_noise(&args, unit, noise_seed);
-  const ChildResult r = run_vpanel(programs, log, step, args);
-  std::vector<std::string> lines;
-  std::istringstream out(r.out);
-  std::string line;
-  const std::string prefix = "vpanel: ";
-  while (std::getline(out, line)) {
-    if (line.compare(0, prefix.size(), prefix) == 0) line.erase(0, prefix.size());
-    if (!line.empty()) lines.push_back(line);
-  }
-  return lines;
 }
 
 }  // namespace calibrate

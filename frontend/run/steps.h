@@ -67,10 +67,9 @@ int run_driver_expecting(const Programs& programs, RunLog& log, const std::strin
                          const std::string& folder, const std::vector<std::string>& args,
                          const std::vector<int>& accepted = {0});
 
-enum class MeasureKind { kAdjust, kJudge };
-
 struct MeasureRequest {
-  MeasureKind kind = MeasureKind::kAdjust;
+  std::string patches;                 // the patch list file measured (formats/patch_list.h)
+  std::string out_name;                // the colours' file in the folder
   std::string lut;                     // 3D LUT file shown through; empty: identity
   std::string white_balance;           // white-balance table file; empty: none
   std::optional<double> backlight;     // backlight level the table was found at; none: full light
@@ -78,19 +77,12 @@ struct MeasureRequest {
   std::optional<uint64_t> noise_seed;  // none: no noise
 };
 
-// Runs `vpanel measure` into `folder`. Throws StepFailed when vpanel does not exit with 0.
+// Runs `vpanel measure --patches` into `folder`. Throws StepFailed when vpanel does not exit
+// with 0.
 void run_measure(const Programs& programs, RunLog& log, const std::string& step,
                  const std::string& folder, const MeasureRequest& request);
 
 inline constexpr char kWhiteBalanceFile[] = "PanelWB.csv";
 inline constexpr char kBacklightFile[] = "PanelBacklight.txt";
-
-// Runs `vpanel balance` on "Target3D.txt" of `folder`, which writes the white-balance table
-// "PanelWB.csv" and the backlight level it was found at, "PanelBacklight.txt", there, and
-// returns vpanel's account of them (one line each, "vpanel: " removed).
-// Throws StepFailed when vpanel does not exit with 0.
-std::vector<std::string> run_balance(const Programs& programs, RunLog& log, const std::string& step,
-                                     const std::string& folder, uint32_t unit,
-                                     std::optional<uint64_t> noise_seed);
 
 }  // namespace calibrate

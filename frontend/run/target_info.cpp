@@ -23,7 +23,7 @@ std::string int_line(int value) { return std::to_string(value) + "\n"; }
 std::string target_info_text(const RunOptions& options) {
   const TargetSpace& t = options.target;
   std::string text;
-  for (const sim::Chromaticity& c : {t.red, t.green, t.blue, t.white}) {
+  for (const lutcore::Chromaticity& c : {t.red, t.green, t.blue, t.white}) {
     text += real_line(c.x) + real_line(c.y);
   }
   text += int_line(options.luminance);

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "standard_spaces.h"
+#include "lutcore/colour_spaces.h"
 
 namespace calibrate {
 namespace {
@@ -27,7 +27,7 @@ constexpr NamedSpace kNamedSpaces[] = {
 };
 
 TargetSpace from_standard(const NamedSpace& named) {
-  for (const datagen::StandardSpace& s : datagen::standard_spaces()) {
+  for (const lutcore::StandardSpace& s : lutcore::standard_spaces()) {
     if (s.number == named.data_space) {
       return {named.name, s.name, s.red, s.green, s.blue, s.white, s.gamma, named.space_code};
     }
@@ -53,8 +53,8 @@ const TargetSpace* find_target_space(const std::string& name) {
   return nullptr;
 }
 
-TargetSpace custom_target_space(const sim::Chromaticity& red, const sim::Chromaticity& green,
-                                const sim::Chromaticity& blue, const sim::Chromaticity& white) {
+TargetSpace custom_target_space(const lutcore::Chromaticity& red, const lutcore::Chromaticity& green,
+                                const lutcore::Chromaticity& blue, const lutcore::Chromaticity& white) {
   return {"custom", "custom primaries", red, green, blue, white, 2.2, kCustomCode};
 }
 

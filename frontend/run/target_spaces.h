@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 
 struct TargetSpace {
   std::string name;  // as the command line and the summary line write it; "custom" for custom
   std::string title; // for people: "sRGB", "DCI-P3 (D65 white)", ...
-  sim::Chromaticity red, green, blue, white;
+  lutcore::Chromaticity red, green, blue, white;
   double gamma = 2.2;  // the space's own tone-curve exponent
   int space_code = 20; // colour-space code written to "TargetInfomation.txt"
 };
@@ -25,7 +25,7 @@ const std::vector<TargetSpace>& named_target_spaces();
 const TargetSpace* find_target_space(const std::string& name);
 
 // A custom target of the given chromaticities (colour-space code 20).
-TargetSpace custom_target_space(const sim::Chromaticity& red, const sim::Chromaticity& green,
-                                const sim::Chromaticity& blue, const sim::Chromaticity& white);
+TargetSpace custom_target_space(const lutcore::Chromaticity& red, const lutcore::Chromaticity& green,
+                                const lutcore::Chromaticity& blue, const lutcore::Chromaticity& white);
 
 }  // namespace calibrate

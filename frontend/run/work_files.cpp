@@ -77,7 +77,7 @@ bool read_number_rows(const std::string& path, std::vector<std::vector<double>>*
   return read_text(path, &text, error) && parse_number_rows(text, path, rows, error);
 }
 
-bool read_xyz_rows(const std::string& path, size_t count, std::vector<sim::Xyz>* colours,
+bool read_xyz_rows(const std::string& path, size_t count, std::vector<lutcore::Xyz>* colours,
                    std::string* error) {
   std::vector<std::vector<double>> rows;
   if (!read_number_rows(path, &rows, error) || !require_rows(rows, count, 3, path, error)) return false;
@@ -87,7 +87,7 @@ bool read_xyz_rows(const std::string& path, size_t count, std::vector<sim::Xyz>*
 }
 
 bool read_eval_set(const std::string& path, EvalSet* set, std::string* error) {
-  std::vector<sim::Xyz> colours;
+  std::vector<lutcore::Xyz> colours;
   if (!read_xyz_rows(path, set->size(), &colours, error)) return false;
   std::copy(colours.begin(), colours.end(), set->begin());
   return true;

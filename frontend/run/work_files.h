@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "lutcore/grid17.h"
-#include "sim/colour.h"
+#include "lutcore/colour.h"
 
 namespace calibrate {
 
-using EvalSet = std::array<sim::Xyz, lutcore::kEvalColours>;
+using EvalSet = std::array<lutcore::Xyz, lutcore::kEvalColours>;
 using EvalValues = std::array<double, lutcore::kEvalColours>;
 
 // Every line of a text of comma-separated numbers. False with `*error` set when a line holds a
@@ -22,7 +22,7 @@ bool read_number_rows(const std::string& path, std::vector<std::vector<double>>*
                       std::string* error);
 
 // The first `count` lines of X,Y,Z of a file (a measurement file, "TargetEva.txt").
-bool read_xyz_rows(const std::string& path, size_t count, std::vector<sim::Xyz>* colours,
+bool read_xyz_rows(const std::string& path, size_t count, std::vector<lutcore::Xyz>* colours,
                    std::string* error);
 // 69 lines of X,Y,Z in evaluation order ("TargetEva.txt", "MeasureJudgeColor.csv").
 bool read_eval_set(const std::string& path, EvalSet* set, std::string* error);

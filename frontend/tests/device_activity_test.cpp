@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "devices/device_activity.h"
-#include "sim/reading_time.h"
+#include "formats/instrument_account.h"
 #include "testsupport/temp_dir.h"
 
 namespace {
@@ -19,13 +19,13 @@ class SlowDisplay : public calibrate::Display {
   void prepare(const std::string&) override { act("power on"); }
   int backlight_steps() const override { return 100; }
   void set_backlight(const std::string&, double level) override { act("brightness " + std::to_string(level)); }
-  void set_white_balance(const std::string&, const std::vector<sim::LutEntry>&) override {
+  void set_white_balance(const std::string&, const std::vector<lutcore::LutEntry>&) override {
     act("white balance");
     throw std::runtime_error("upload failed");
   }
   calibrate::LutForm lut_form() const override { return calibrate::LutForm::kImage; }
   void show_lut(const std::string&, const std::string& path) override { act(path); }
-  void show_patch(const std::string&, const sim::CodeTriple&) override { clock_.advance(std::chrono::milliseconds(10)); }
+  void show_patch(const std::string&, const lutcore::CodeTriple&) override { clock_.advance(std::chrono::milliseconds(10)); }
   std::vector<std::string> take_sent() override { return std::move(sent_); }
 
  private:
@@ -40,8 +40,8 @@ class SlowDisplay : public calibrate::Display {
 class ScreenReader : public calibrate::Instrument {
  public:
   std::vector<lutcore::Xyz> measure(const std::string& step, calibrate::Display& display,
-                                const std::vector<sim::CodeTriple>& patches) override {
-    for (const sim::CodeTriple& p : patches) display.show_patch(step, p);
+                                const std::vector<lutcore::CodeTriple>& patches) override {
+    for (const lutcore::CodeTriple& p : patches) display.show_patch(step, p);
     return std::vector<lutcore::Xyz>(patches.size());
   }
 };
@@ -57,7 +57,7 @@ TEST(DeviceActivity, EachCallIsTimedIntoItsStageWithWhatWasSent) {
   display.prepare("display");  // before any stage: "start"
   log.begin("pass 1");
   display.show_lut("pass 1", "3DLUT01.bin");
-  EXPECT_EQ(instrument.measure("pass 1", display, std::vector<sim::CodeTriple>(5)).size(), 5u);
+  EXPECT_EQ(instrument.measure("pass 1", display, std::vector<lutcore::CodeTriple>(5)).size(), 5u);
   log.timed(&calibrate::StageActivity::calculation_seconds, [&] { clock.advance(std::chrono::seconds(3)); });
   log.begin("white balance");
   display.set_backlight("white balance", 0.5);
@@ -83,12 +83,20 @@ class AccountingReader : public calibrate::Instrument {
  public:
   explicit AccountingReader(std::string dir) : dir_(std::move(dir)) {}
   std::vector<lutcore::Xyz> measure(const std::string&, calibrate::Display&,
-                                    const std::vector<sim::CodeTriple>& patches) override {
-    sim::InstrumentAccount account;
+                                    const std::vector<lutcore::CodeTriple>& patches) override {
+    formats::InstrumentAccount account;
     std::string error;
-    EXPECT_TRUE(sim::read_instrument_account(dir_, &account, &error)) << error;
-    for (const sim::CodeTriple& p : patches) sim::charge_reading(sim::ReadingTimeModel{}, p, 10.0, &account);
-    EXPECT_TRUE(sim::write_instrument_account(dir_, account, &error)) << error;
+    EXPECT_TRUE(formats::read_instrument_account(dir_, &account, &error)) << error;
+    for (const lutcore::CodeTriple& p : patches) {
+      ++account.readings;
+      account.reading_s += 0.9;
+      if (account.last_patch != p) {
+        ++account.settles;
+        account.settle_s += 0.2;
+      }
+      account.last_patch = p;
+    }
+    EXPECT_TRUE(formats::write_instrument_account(dir_, account, &error)) << error;
     return std::vector<lutcore::Xyz>(patches.size());
   }
 
@@ -96,14 +104,14 @@ class AccountingReader : public calibrate::Instrument {
   std::string dir_;
 };
 
-const std::vector<sim::CodeTriple> kThreePatches = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
+const std::vector<lutcore::CodeTriple> kThreePatches = {{0, 0, 0}, {1, 1, 1}, {2, 2, 2}};
 
 // An activity log keeping the account of a fresh folder (no file yet: empty), and a display.
 struct AccountedRun {
   AccountedRun() { log.keep_instrument_account(calibrate::InstrumentTimeAccount(dir.path())); }
 
   // A new stage `label` in which `reader` measures `patches`, recorded.
-  void stage(const std::string& label, calibrate::Instrument& reader, const std::vector<sim::CodeTriple>& patches) {
+  void stage(const std::string& label, calibrate::Instrument& reader, const std::vector<lutcore::CodeTriple>& patches) {
     log.begin(label);
     calibrate::RecordingInstrument(reader, log).measure(label, display, patches);
   }
@@ -149,9 +157,9 @@ TEST(DeviceActivity, ABrokenOrMissingAccountGivesAProblemAndNoFigure) {
     bool keeps_account;
     const char* problem;
   } cases[] = {
-      {"removed", [](const std::string& dir) { std::remove(sim::instrument_account_path(dir).c_str()); }, true,
+      {"removed", [](const std::string& dir) { std::remove(formats::instrument_account_path(dir).c_str()); }, true,
        "went back from 3 readings to 0"},
-      {"malformed", [](const std::string& dir) { testsupport::write_file(sim::instrument_account_path(dir), "Readings=x\n"); },
+      {"malformed", [](const std::string& dir) { testsupport::write_file(formats::instrument_account_path(dir), "Readings=x\n"); },
        true, "InstrumentTime.txt"},
       {"never kept", [](const std::string&) {}, false, "counts 0 readings where the run took 3"},
   };

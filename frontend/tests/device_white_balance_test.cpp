@@ -6,13 +6,13 @@
 #include <cmath>
 #include <string>
 
-#include "devices/device_white_balance.h"
+#include "run/white_balance_step.h"
 #include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "devices/sensor_instrument.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 #include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/measurement.h"
 #include "state_folder_display.h"
 #include "step_failure.h"
@@ -56,13 +56,13 @@ TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDispl
   EXPECT_EQ(display.tables, 1);
 
   // The working folder keeps what the display holds.
-  std::vector<sim::LutEntry> kept, held;
+  std::vector<lutcore::LutEntry> kept, held;
   std::string error;
-  ASSERT_TRUE(sim::read_white_balance_file(work.file("PanelWB.csv"), &kept, &error)) << error;
-  ASSERT_TRUE(sim::read_white_balance_file(state.file("WhiteBalance.csv"), &held, &error)) << error;
+  ASSERT_TRUE(formats::read_white_balance_file(work.file("PanelWB.csv"), &kept, &error)) << error;
+  ASSERT_TRUE(formats::read_white_balance_file(state.file("WhiteBalance.csv"), &held, &error)) << error;
   EXPECT_EQ(kept, held);
   double level = 0;
-  ASSERT_TRUE(sim::read_backlight_file(work.file("PanelBacklight.txt"), &level, &error)) << error;
+  ASSERT_TRUE(formats::read_backlight_file(work.file("PanelBacklight.txt"), &level, &error)) << error;
   EXPECT_EQ(level, outcome.backlight);
 
   // The panel's greys through the table, at that level, are the targets'.
@@ -78,7 +78,7 @@ TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDispl
   }
   ASSERT_GE(outcome.account.size(), 4u);
   EXPECT_EQ(outcome.account[0], "balanced the display to the grey ramp of " + work.file("Target3D.txt"));
-  EXPECT_EQ(outcome.account[2], "backlight " + sim::format_backlight_level(level));
+  EXPECT_EQ(outcome.account[2], "backlight " + formats::format_backlight_level(level));
   EXPECT_NE(outcome.account.back().find(" measurements; wrote " + work.file("PanelWB.csv")), std::string::npos);
 }
 

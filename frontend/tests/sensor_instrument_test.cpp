@@ -25,7 +25,7 @@ class SensorInstrumentTest : public calibrate_test::SimulatedDisplayTest {
 TEST_F(SensorInstrumentTest, MeasuresEachPatchOnScreenAsTheModelShowsIt) {
   calibrate::SensorInstrument sensor("open", adapter, log);
   EXPECT_EQ(sensor.description(), "i1Pro3 (simulated), serial 1000001");
-  const std::vector<sim::CodeTriple> patches = sim::judge_patches();
+  const std::vector<lutcore::CodeTriple> patches = lutcore::judge_patches();
   const std::vector<lutcore::Xyz> got = sensor.measure("pass 1", screen, patches);
   EXPECT_EQ(screen.patches, static_cast<int>(patches.size()));
 

@@ -83,7 +83,7 @@ class FaultySerialDisplayTest : public SerialDisplayTest {
 
 TEST_F(FaultySerialDisplayTest, AStuckBinaryModeIsLeftAndTheTransferTriedAgain) {
   calibrate::SerialDisplay display("display", programs_, setup(), log);
-  std::vector<sim::LutEntry> table(1024);
+  std::vector<lutcore::LutEntry> table(1024);
   for (size_t j = 0; j < table.size(); ++j) table[j] = {uint16_t(4 * j), uint16_t(4 * j), uint16_t(4 * j)};
   display.set_white_balance("white balance", table);
   const std::vector<std::string> sent = display.take_sent();
@@ -107,7 +107,7 @@ class RefusingSerialDisplayTest : public SerialDisplayTest {
 TEST_F(RefusingSerialDisplayTest, ATransferRefusedEveryTimeStopsTheStepWithItsResult) {
   calibrate::SerialDisplay display("display", programs_, setup(), log);
   EXPECT_EQ(calibrate_test::failure_of(
-                [&] { display.set_white_balance("white balance", std::vector<sim::LutEntry>(1024)); }),
+                [&] { display.set_white_balance("white balance", std::vector<lutcore::LutEntry>(1024)); }),
             "white balance: display COM1: sending PanelWB.bin (BIN type 91, memory 16) failed 3 times; the last: "
             "drisklet result 24 (the set failed) (the transfer's details are in Binary.txt)");
   display.ensure_line_mode("end");  // the display speaks its line protocol all the same

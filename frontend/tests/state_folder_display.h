@@ -24,7 +24,7 @@ class StateFolderDisplay : public calibrate::Display {
     check(step, sim::write_backlight(dir_, level, &error_));
     levels.push_back(level);
   }
-  void set_white_balance(const std::string& step, const std::vector<sim::LutEntry>& table) override {
+  void set_white_balance(const std::string& step, const std::vector<lutcore::LutEntry>& table) override {
     check(step, sim::write_white_balance(dir_, table, &error_));
     ++tables;
   }
@@ -32,7 +32,7 @@ class StateFolderDisplay : public calibrate::Display {
   void show_lut(const std::string& step, const std::string& path) override {
     check(step, sim::write_lut3d_image(dir_, testsupport::read_file(path), &error_));
   }
-  void show_patch(const std::string& step, const sim::CodeTriple& codes) override {
+  void show_patch(const std::string& step, const lutcore::CodeTriple& codes) override {
     check(step, sim::write_patch(dir_, codes, &error_));
     ++patches;
   }

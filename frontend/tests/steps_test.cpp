@@ -172,7 +172,8 @@ TEST_F(FakePrograms, VpanelFailuresCarryItsMessage) {
   const calibrate::Programs p =
       programs("", "echo \"vpanel: $*\"; echo 'vpanel: no folder /x' >&2; exit 4");
   calibrate::MeasureRequest request;
-  request.kind = calibrate::MeasureKind::kJudge;
+  request.patches = "/f/VpanelPatches.csv";
+  request.out_name = "VpanelColours.csv";
   request.lut = "/f/3DLUT01.csv";
   request.white_balance = "/f/PanelWB.csv";
   request.backlight = 0.1765;
@@ -181,17 +182,10 @@ TEST_F(FakePrograms, VpanelFailuresCarryItsMessage) {
   EXPECT_EQ(failure_of([&] { calibrate::run_measure(p, log_, "pass 1", "/f", request); }),
             "pass 1: vpanel exit status 4 (its output file cannot be written): vpanel: no folder /x");
   const std::string log = testsupport::read_file(dir_.file("calibrate.log"));
-  EXPECT_NE(log.find("vpanel: measure --folder /f --kind judge --lut /f/3DLUT01.csv --wb "
-                     "/f/PanelWB.csv --backlight 0.1765 --unit 7 --noise-seed 3\n"),
+  EXPECT_NE(log.find("vpanel: measure --folder /f --patches /f/VpanelPatches.csv --out VpanelColours.csv "
+                     "--lut /f/3DLUT01.csv --wb /f/PanelWB.csv --backlight 0.1765 --unit 7 --noise-seed 3\n"),
             std::string::npos)
       << log;
-
-  const calibrate::Programs balanced = programs(
-      "", "echo \"vpanel: $*\"; echo 'vpanel: white 120.00 cd/m2'; echo; echo 'plain line'");
-  EXPECT_EQ(calibrate::run_balance(balanced, log_, "white balance", "/f", 2, std::nullopt),
-            (std::vector<std::string>{
-                "balance --folder /f --out PanelWB.csv --backlight-out PanelBacklight.txt --unit 2",
-                                      "white 120.00 cd/m2", "plain line"}));
 }
 
 }  // namespace

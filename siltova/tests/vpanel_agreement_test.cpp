@@ -13,7 +13,7 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/measurement.h"
 #include "sim/reading_time.h"
 #include "siltova/siltova.h"
@@ -83,7 +83,7 @@ class AdapterAndVpanel : public ::testing::Test {
     ASSERT_TRUE(sim::write_white_balance(display(), wb, &error)) << error;
     testsupport::write_file(files() + "/lut3d.bin", lut3d);
     testsupport::write_file(files() + "/lut1d.bin", lut1d);
-    testsupport::write_file(files() + "/wb.csv", sim::format_code_lines(wb));
+    testsupport::write_file(files() + "/wb.csv", formats::format_code_lines(wb));
   }
 
   std::string display() const { return dir.file("display"); }
@@ -139,17 +139,17 @@ TEST_F(AdapterAndVpanel, ReadTheSameColoursWithoutNoise) {
   expect_adapter_reads(colours);
 }
 
-sim::InstrumentAccount account_in(const std::string& folder) {
-  sim::InstrumentAccount account;
+formats::InstrumentAccount account_in(const std::string& folder) {
+  formats::InstrumentAccount account;
   std::string error;
-  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  EXPECT_TRUE(formats::read_instrument_account(folder, &account, &error)) << error;
   return account;
 }
 
 TEST_F(AdapterAndVpanel, TakeTheSameTimeAndShareTheAccountOfAFolder) {
   expect_adapter_reads(vpanel_measure({}));
-  const sim::InstrumentAccount adapter = account_in(display());
-  const sim::InstrumentAccount direct = account_in(files());
+  const formats::InstrumentAccount adapter = account_in(display());
+  const formats::InstrumentAccount direct = account_in(files());
   EXPECT_EQ(adapter.readings, 125u);
   EXPECT_EQ(direct.readings, 125u);
   EXPECT_EQ(adapter.settles, direct.settles);
@@ -164,7 +164,7 @@ TEST_F(AdapterAndVpanel, TakeTheSameTimeAndShareTheAccountOfAFolder) {
   const testsupport::ProcessResult r = testsupport::run_process(
       std::string(PVS_BIN_DIR) + "/vpanel", {"measure", "--folder", display(), "--kind", "judge"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  const sim::InstrumentAccount carried = account_in(display());
+  const formats::InstrumentAccount carried = account_in(display());
   EXPECT_EQ(carried.readings, 125u + 69u);
   EXPECT_EQ(carried.calibrations, 1u);
   EXPECT_GT(carried.total_s(), adapter.total_s() + 69 * 0.4);

@@ -9,9 +9,9 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "platform/atomic_file.h"
-#include "sim/backlight.h"
-#include "sim/lut_files.h"
-#include "text_table.h"
+#include "formats/backlight.h"
+#include "formats/lut_files.h"
+#include "formats/text_table.h"
 
 namespace sim {
 namespace {
@@ -28,7 +28,7 @@ bool read_item(const std::string& dir, StateItem item, std::string* bytes, bool*
   const std::string path = path_of(dir, item);
   *missing = access(path.c_str(), F_OK) != 0 && errno == ENOENT;
   if (*missing) return false;
-  return text_table::read_file(path, "a display state file", bytes, error);
+  return formats::text_table::read_file(path, "a display state file", bytes, error);
 }
 
 bool parse_unsigned(std::string_view text, uint64_t max, uint64_t* value) {
@@ -50,7 +50,7 @@ bool one_line(std::string_view bytes, std::string_view* line) {
       bytes.substr(end + 1).find_first_not_of(" \t\r\n") != std::string_view::npos) {
     return false;
   }
-  *line = text_table::trim(bytes.substr(0, end));
+  *line = formats::text_table::trim(bytes.substr(0, end));
   return true;
 }
 
@@ -77,7 +77,7 @@ bool parse_power(std::string_view bytes, bool* on, std::string* error) {
 
 bool parse_patch(std::string_view bytes, CodeTriple* patch, std::string* error) {
   std::vector<LutEntry> rows;
-  if (!parse_code_rows(bytes, 1, &rows, error)) return false;
+  if (!formats::parse_code_rows(bytes, 1, &rows, error)) return false;
   *patch = {static_cast<double>(rows[0][0]), static_cast<double>(rows[0][1]),
             static_cast<double>(rows[0][2])};
   return true;
@@ -129,10 +129,10 @@ bool read_display_state(const std::string& dir, DisplayState* state, std::string
     switch (item) {
       case StateItem::kUnit: ok = parse_unit(bytes, &read.unit, &why); break;
       case StateItem::kPower: ok = parse_power(bytes, &read.power, &why); break;
-      case StateItem::kBacklight: ok = parse_backlight_file(bytes, &read.backlight, &why); break;
-      case StateItem::kLut3D: ok = parse_lut3d_image(bytes, &read.luts.lut3d, &why); break;
-      case StateItem::kLut1D: ok = parse_lut1d_image(bytes, &read.luts.lut1d, &why); break;
-      case StateItem::kWhiteBalance: ok = parse_white_balance(bytes, &read.luts.white_balance, &why); break;
+      case StateItem::kBacklight: ok = formats::parse_backlight_file(bytes, &read.backlight, &why); break;
+      case StateItem::kLut3D: ok = formats::parse_lut3d_image(bytes, &read.luts.lut3d, &why); break;
+      case StateItem::kLut1D: ok = formats::parse_lut1d_image(bytes, &read.luts.lut1d, &why); break;
+      case StateItem::kWhiteBalance: ok = formats::parse_white_balance(bytes, &read.luts.white_balance, &why); break;
       case StateItem::kPatch: ok = parse_patch(bytes, &read.patch, &why); break;
     }
     if (!ok) {
@@ -153,21 +153,21 @@ bool write_power(const std::string& dir, bool on, std::string* error) {
 }
 
 bool write_backlight(const std::string& dir, double level, std::string* error) {
-  const std::string text = format_backlight(level);
+  const std::string text = formats::format_backlight(level);
   double back = 0.0;
-  if (!parse_backlight_file(text, &back, error)) return false;
+  if (!formats::parse_backlight_file(text, &back, error)) return false;
   return store(dir, StateItem::kBacklight, text, error);
 }
 
 bool write_lut3d_image(const std::string& dir, std::string_view image, std::string* error) {
   std::vector<LutEntry> lut;
-  if (!parse_lut3d_image(image, &lut, error)) return false;
+  if (!formats::parse_lut3d_image(image, &lut, error)) return false;
   return store(dir, StateItem::kLut3D, image, error);
 }
 
 bool write_lut1d_image(const std::string& dir, std::string_view image, std::string* error) {
   std::vector<LutEntry> lut;
-  if (!parse_lut1d_image(image, &lut, error)) return false;
+  if (!formats::parse_lut1d_image(image, &lut, error)) return false;
   return store(dir, StateItem::kLut1D, image, error);
 }
 
@@ -177,9 +177,9 @@ bool write_white_balance(const std::string& dir, const std::vector<LutEntry>& ta
     *error = "a white-balance table has 1024 entries, not " + std::to_string(table.size());
     return false;
   }
-  const std::string text = format_code_lines(table);
+  const std::string text = formats::format_code_lines(table);
   std::vector<LutEntry> back;
-  if (!parse_white_balance(text, &back, error)) return false;  // codes above 4095
+  if (!formats::parse_white_balance(text, &back, error)) return false;  // codes above 4095
   return store(dir, StateItem::kWhiteBalance, text, error);
 }
 
@@ -193,7 +193,7 @@ bool write_patch(const std::string& dir, const CodeTriple& drive, std::string* e
     }
     codes[c] = static_cast<uint16_t>(code);
   }
-  return store(dir, StateItem::kPatch, format_code_lines({codes}), error);
+  return store(dir, StateItem::kPatch, formats::format_code_lines({codes}), error);
 }
 
 bool clear_state_item(const std::string& dir, StateItem item, std::string* error) {

@@ -4,7 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "lutcore/eval_grid.h"
 #include "lutcore/grid17.h"
 
 namespace sim {
@@ -18,30 +17,10 @@ constexpr double kNoisePerComponent = 0.0005;
 constexpr double kNoiseFloor = 0.002;  // cd/m2
 constexpr uint64_t kNoiseStreamBase = 0x4E015E;
 
-CodeTriple node_codes(int node) {
-  const lutcore::Levels l = lutcore::node_levels(node);
-  return {static_cast<double>(lutcore::level_code(l.r)), static_cast<double>(lutcore::level_code(l.g)),
-          static_cast<double>(lutcore::level_code(l.b))};
-}
-
 }  // namespace
 
 MeasurementNoise make_noise(uint64_t seed, uint32_t unit) {
   return MeasurementNoise{true, make_prng(seed, kNoiseStreamBase + unit)};
-}
-
-std::vector<CodeTriple> adjust_patches() {
-  std::vector<CodeTriple> patches;
-  for (int entry = 0; entry < lutcore::kTestColours; ++entry) {
-    patches.push_back(node_codes(lutcore::test_colour_node(entry)));
-  }
-  return patches;
-}
-
-std::vector<CodeTriple> judge_patches() {
-  std::vector<CodeTriple> patches;
-  for (int node : lutcore::kEvalGridList) patches.push_back(node_codes(node));
-  return patches;
 }
 
 Xyz measure(const VirtualPanel& panel, const CodeTriple& drive) {
@@ -72,16 +51,6 @@ std::vector<Xyz> measure_patches(const VirtualPanel& panel, const std::vector<Co
   colours.reserve(patches.size());
   for (const CodeTriple& patch : patches) colours.push_back(add_noise(noise, measure(panel, patch)));
   return colours;
-}
-
-std::string format_xyz_lines(const std::vector<Xyz>& colours) {
-  std::string text;
-  char line[128];
-  for (const Xyz& c : colours) {
-    std::snprintf(line, sizeof line, "%f,%f,%f\n", c.X, c.Y, c.Z);
-    text += line;
-  }
-  return text;
 }
 
 }  // namespace sim

@@ -28,26 +28,6 @@ void grid_position(double code, int* cell, double* fraction) {
 
 }  // namespace
 
-std::vector<LutEntry> identity_lut1d() {
-  std::vector<LutEntry> lut(lutcore::kLut1DEntries);
-  for (int j = 0; j < lutcore::kLut1DEntries; ++j) {
-    const auto code = static_cast<uint16_t>(std::lround(j * kMaxCode / (lutcore::kLut1DEntries - 1)));
-    lut[j] = {code, code, code};
-  }
-  return lut;
-}
-
-std::vector<LutEntry> identity_lut3d() {
-  std::vector<LutEntry> lut(lutcore::kNodes);
-  for (int n = 0; n < lutcore::kNodes; ++n) {
-    const lutcore::Levels l = lutcore::node_levels(n);
-    lut[n] = {static_cast<uint16_t>(lutcore::level_code(l.r)),
-              static_cast<uint16_t>(lutcore::level_code(l.g)),
-              static_cast<uint16_t>(lutcore::level_code(l.b))};
-  }
-  return lut;
-}
-
 double apply_lut1d(const std::vector<LutEntry>& lut, int channel, double code) {
   constexpr int kLast = lutcore::kLut1DEntries - 1;
   if (lut.size() != static_cast<size_t>(lutcore::kLut1DEntries)) {

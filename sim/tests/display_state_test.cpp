@@ -5,7 +5,7 @@
 
 #include "lutcore/lut_image.h"
 #include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/measurement.h"
 #include "testsupport/temp_dir.h"
 

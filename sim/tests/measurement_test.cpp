@@ -86,9 +86,4 @@ TEST(Measurement, TheBacklightScalesEverythingThePanelEmitsBlackIncluded) {
   }
 }
 
-TEST(Measurement, MeasurementFileTextHasSixDecimals) {
-  EXPECT_EQ(sim::format_xyz_lines({{1.5, 600, 0.0000004}, {0, 0, 0}}),
-            "1.500000,600.000000,0.000000\n0.000000,0.000000,0.000000\n");
-}
-
 }  // namespace

@@ -26,7 +26,7 @@ TEST(ReadingTime, AReadingTakesTheFixedTimeAndAnIntegrationThatGrowsAsThePatchDa
       {nan, 3.4},                           // a reading gone wrong
   };
   for (const Case& c : cases) {
-    sim::InstrumentAccount account;
+    formats::InstrumentAccount account;
     account.last_patch = sim::CodeTriple{1, 2, 3};
     EXPECT_NEAR(sim::charge_reading(ReadingTimeModel{}, {1, 2, 3}, c.luminance, &account), c.seconds, 1e-12)
         << "Y " << c.luminance;
@@ -37,7 +37,7 @@ TEST(ReadingTime, AReadingTakesTheFixedTimeAndAnIntegrationThatGrowsAsThePatchDa
 
 TEST(ReadingTime, TheDisplaySettlesOnlyWhenThePatchChanged) {
   const ReadingTimeModel model;
-  sim::InstrumentAccount account;
+  formats::InstrumentAccount account;
   const sim::CodeTriple grey{2048, 2048, 2048};
   const sim::CodeTriple red{4095, 0, 0};
   EXPECT_NEAR(sim::charge_reading(model, grey, 10.0, &account), 1.1, 1e-12);  // nothing read before
@@ -79,46 +79,6 @@ TEST(ReadingTime, SettingsTakePlainSecondsAndAFlag) {
   }
   EXPECT_EQ(sim::apply_reading_time_setting("Time.Other", "1", &model, &why), sim::SettingUse::kNotAModelKey);
   EXPECT_EQ(sim::apply_reading_time_setting("Devices", "1", &model, &why), sim::SettingUse::kNotAModelKey);
-}
-
-TEST(ReadingTime, TheAccountReadsBackAndAMalformedOneIsRefused) {
-  sim::InstrumentAccount account;
-  EXPECT_EQ(sim::format_instrument_account(account).find("LastPatch"), std::string::npos);
-  sim::charge_calibration(ReadingTimeModel{}, &account);
-  sim::charge_reading(ReadingTimeModel{}, {0.5, 4095, 1.0 / 3.0}, 0.7, &account);
-  sim::InstrumentAccount read;
-  std::string error;
-  ASSERT_TRUE(sim::parse_instrument_account(sim::format_instrument_account(account), &read, &error)) << error;
-  EXPECT_EQ(read.readings, 1u);
-  EXPECT_EQ(read.settles, 1u);
-  EXPECT_EQ(read.calibrations, 1u);
-  EXPECT_NEAR(read.total_s(), account.total_s(), 1e-5);
-  EXPECT_EQ(read.last_patch, account.last_patch);  // exactly: the settle check compares it
-
-  const std::string whole = sim::format_instrument_account(account);
-  struct Bad {
-    std::string text;
-    const char* says;
-  };
-  const Bad bad[] = {
-      {whole + "Readings=2\n", "Readings is set twice"},
-      {whole + "Extra=1\n", "unknown key"},
-      {whole.substr(0, whole.find("Settles")), "no Settles"},
-      {"Readings=-1\n" + whole.substr(whole.find('\n') + 1), "Readings is a count"},
-      {"Readings=" + std::string(30, '9') + "\n" + whole.substr(whole.find('\n') + 1), "Readings is a count"},
-      {whole.substr(0, whole.find("SettleSeconds")) + "SettleSeconds=" + std::string(400, '9') +
-           whole.substr(whole.find("\nCalibrationSeconds")),
-       "SettleSeconds is a number of seconds"},
-      {whole.substr(0, whole.find("LastPatch")) + "LastPatch=1,2\n", "LastPatch is R,G,B"},
-      {whole.substr(0, whole.find("LastPatch")) + "LastPatch=1,2,5000\n", "LastPatch is R,G,B"},
-  };
-  for (const Bad& b : bad) {
-    sim::InstrumentAccount kept;
-    kept.readings = 42;
-    EXPECT_FALSE(sim::parse_instrument_account(b.text, &kept, &error)) << b.text;
-    EXPECT_NE(error.find(b.says), std::string::npos) << error;
-    EXPECT_EQ(kept.readings, 42u);
-  }
 }
 
 }  // namespace

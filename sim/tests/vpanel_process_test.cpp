@@ -11,12 +11,14 @@
 #include "lutcore/cielab.h"
 #include "lutcore/eval_grid.h"
 #include "lutcore/lut_image.h"
-#include "sim/backlight.h"
-#include "sim/lut_files.h"
+#include "formats/backlight.h"
+#include "formats/instrument_account.h"
+#include "formats/lut_files.h"
+#include "formats/patch_list.h"
 #include "sim/measurement.h"
 #include "sim/reading_time.h"
-#include "sim/target_table.h"
-#include "sim/white_balance.h"
+#include "formats/target_table.h"
+#include "sim/model_white_balance.h"
 #include "testsupport/number_rows.h"
 #include "testsupport/run_process.h"
 #include "testsupport/temp_dir.h"
@@ -82,19 +84,42 @@ TEST_F(Vpanel, WritesTheAdjustAndJudgeFilesOfAUnit) {
   panel.params = sim::unit_panel(7);
   sim::MeasurementNoise no_noise;
   EXPECT_EQ(out_file("MeasureAdjustColor.csv"),
-            sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
+            formats::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
 
   r = run({"measure", "--kind", "judge", "--folder", out_folder(), "--unit", "7"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_EQ(out_file("MeasureJudgeColor.csv"),
-            sim::format_xyz_lines(sim::measure_patches(panel, sim::judge_patches(), no_noise)));
+            formats::format_xyz_lines(sim::measure_patches(panel, sim::judge_patches(), no_noise)));
   EXPECT_EQ(files_in_out(), 3u);  // and the instrument's time account
+}
+
+TEST_F(Vpanel, MeasuresAPatchListInItsOrder) {
+  // Repeated, fractional and out-of-set patches, not a set vpanel knows.
+  const std::vector<sim::CodeTriple> patches = {{4095, 0, 0}, {0, 0, 0}, {1024.5, 2048, 3000}, {4095, 0, 0}};
+  const std::string list = write("patches.csv", formats::format_patch_lines(patches));
+  sim::VirtualPanel panel;
+  panel.params = sim::unit_panel(3);
+  panel.backlight = 0.5;
+  sim::MeasurementNoise no_noise;
+  const std::string expected = formats::format_xyz_lines(sim::measure_patches(panel, patches, no_noise));
+
+  RunResult r = run({"measure", "--folder", out_folder(), "--patches", list, "--unit", "3", "--backlight", "0.5"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(out_file("MeasurePatchColor.csv"), expected);
+  r = run({"measure", "--folder", out_folder(), "--patches", list, "--unit", "3", "--backlight", "0.5", "--out",
+           "Colours.csv"});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_EQ(out_file("Colours.csv"), expected);
+  formats::InstrumentAccount account;
+  std::string error;
+  ASSERT_TRUE(formats::read_instrument_account(out_folder(), &account, &error)) << error;
+  EXPECT_EQ(account.readings, 8u);
 }
 
 TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   const std::vector<sim::LutEntry> lut = halving_lut();
   const std::string csv = write("3DLUT01.csv", lut_text(lut));
-  const std::string bin = write("3DLUT01.bin", sim::format_lut3d_image(lut));
+  const std::string bin = write("3DLUT01.bin", formats::format_lut3d_image(lut));
 
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(1);
@@ -102,7 +127,7 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
   panel.luts.gain = {1.0, 0.5, 0.25};
   sim::MeasurementNoise no_noise;
   const std::string expected =
-      sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise));
+      formats::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise));
   for (const std::string& file : {csv, bin}) {
     const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "adjust", "--lut", file,
                              "--gain", "1,0.5,0.25"});
@@ -116,14 +141,14 @@ TEST_F(Vpanel, MeasuresThroughTheGivenLutsAndGains) {
                           "1,0.5,0.25", "--backlight", "0.3"});
   ASSERT_EQ(dimmed.exit_status, 0) << dimmed.err;
   EXPECT_EQ(out_file("MeasureAdjustColor.csv"),
-            sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
+            formats::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), no_noise)));
   panel.backlight = 1.0;
 
   // A 1D LUT holding every channel at code 0 leaves only the 3D LUT's black node: black.
   const std::string lut1d = write("1DLUT.csv", lut_text(std::vector<sim::LutEntry>(1024, sim::LutEntry{0, 0, 0})));
   const RunResult r = run({"measure", "--folder", out_folder(), "--kind", "judge", "--lut1d", lut1d});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  const std::string black = sim::format_xyz_lines({sim::measure(panel, {0, 0, 0})});
+  const std::string black = formats::format_xyz_lines({sim::measure(panel, {0, 0, 0})});
   const std::string judge = out_file("MeasureJudgeColor.csv");
   EXPECT_EQ(judge.substr(judge.rfind('\n', judge.size() - 2) + 1), black);
 }
@@ -145,6 +170,8 @@ TEST_F(Vpanel, NoiseIsOptInAndSeeded) {
 TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
   const std::string good_lut = write("good.csv", lut_text(sim::identity_lut3d()));
   const std::string short_lut = write("short.csv", "0,0,0\n");
+  const std::string patches = write("patches.csv", "0,0,0\n");
+  const std::string bad_patches = write("bad_patches.csv", "0,0,0\n0,0,4096\n");
   const std::string out = out_folder();
   struct Case {
     std::vector<std::string> args;
@@ -155,7 +182,14 @@ TEST_F(Vpanel, BadArgumentsAndFilesFailClearlyAndWriteNothing) {
       {{}, 2, "no command given"},
       {{"calibrate"}, 2, "unknown command \"calibrate\""},
       {{"measure", "--kind", "adjust"}, 2, "--folder is required"},
-      {{"measure", "--folder", out}, 2, "--kind is required"},
+      {{"measure", "--folder", out}, 2, "--kind or --patches is required"},
+      {{"measure", "--folder", out, "--kind", "adjust", "--patches", patches}, 2, "exclude each other"},
+      {{"measure", "--folder", out, "--patches", patches, "--out", "../x.csv"}, 2, "--out needs a file name"},
+      {{"measure", "--folder", out, "--patches", patches, "--out", "InstrumentTime.txt"}, 2,
+       "names the instrument's time account"},
+      {{"balance", "--folder", out, "--out", "InstrumentTime.txt"}, 2, "names the instrument's time account"},
+      {{"measure", "--folder", out, "--patches", dir_.file("none.csv")}, 3, "cannot open"},
+      {{"measure", "--folder", out, "--patches", bad_patches}, 3, "bad_patches.csv: line 2: expected three codes"},
       {{"measure", "--folder", out, "--kind", "both"}, 2, "--kind must be adjust or judge"},
       {{"measure", "--folder", out, "--kind", "adjust", "--unit"}, 2, "--unit needs a value"},
       {{"measure", "--folder", out, "--kind", "adjust", "--unit", "-1"}, 2, "--unit needs a whole number"},
@@ -205,20 +239,20 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   // The table is the library's, for the grey ramp of the file.
   std::vector<Xyz> targets;
   std::string error;
-  ASSERT_TRUE(sim::read_target_table_file(folder + "/Target3D.txt", &targets, &error)) << error;
+  ASSERT_TRUE(formats::read_target_table_file(folder + "/Target3D.txt", &targets, &error)) << error;
   sim::MeasurementNoise no_noise;
-  const sim::WhiteBalanceResult expected = sim::balance_white(sim::unit_panel(4), sim::grey_ramp_of(targets), no_noise);
+  const white_balance::WhiteBalanceResult expected = sim::balance_white(sim::unit_panel(4), white_balance::grey_ramp_of(targets), no_noise);
   const std::string table = out_file("PanelWB.csv");
-  EXPECT_EQ(table, sim::format_code_lines(expected.table));
+  EXPECT_EQ(table, formats::format_code_lines(expected.table));
   // The backlight it was found at: dimmed from full light for 600 of about 700 cd/m2.
-  EXPECT_EQ(out_file("PanelBacklight.txt"), sim::format_backlight(expected.backlight));
+  EXPECT_EQ(out_file("PanelBacklight.txt"), formats::format_backlight(expected.backlight));
   EXPECT_GT(expected.backlight, 0.8);
   EXPECT_LT(expected.backlight, 0.95);
-  EXPECT_NE(r.out.find("vpanel: backlight " + sim::format_backlight(expected.backlight)), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("vpanel: backlight " + formats::format_backlight(expected.backlight)), std::string::npos) << r.out;
 
   // Measured through it at that backlight, the grey evaluation colours above black meet the
   // standard's targets.
-  const std::string level = sim::format_backlight_level(expected.backlight);
+  const std::string level = formats::format_backlight_level(expected.backlight);
   r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "4", "--wb", folder + "/PanelWB.csv",
            "--backlight", level});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -236,12 +270,12 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("balanced unit 4 (with noise)"), std::string::npos) << r.out;
   std::vector<sim::LutEntry> noisy;
-  ASSERT_TRUE(sim::parse_white_balance(out_file("Noisy.csv"), &noisy, &error)) << error;
+  ASSERT_TRUE(formats::parse_white_balance(out_file("Noisy.csv"), &noisy, &error)) << error;
   EXPECT_NE(noisy, expected.table);
   sim::VirtualPanel panel;
   panel.params = sim::unit_panel(4);
   panel.luts.white_balance = noisy;
-  ASSERT_TRUE(sim::read_backlight_file(folder + "/NoisyBacklight.txt", &panel.backlight, &error)) << error;
+  ASSERT_TRUE(formats::read_backlight_file(folder + "/NoisyBacklight.txt", &panel.backlight, &error)) << error;
   const std::vector<Xyz> through_noisy = sim::measure_patches(panel, sim::judge_patches(), no_noise);
   for (int k = lutcore::kEvalBlackPosition + 1; k <= lutcore::kEvalWhitePosition; ++k) {
     EXPECT_LT(lutcore::delta_e_ab(through_noisy[k], eval[k], eval[lutcore::kEvalWhitePosition]), 0.5) << "position " << k + 1;
@@ -307,10 +341,10 @@ TEST_F(Vpanel, BalanceFailuresSayWhyAndWriteNothing) {
   }
 }
 
-sim::InstrumentAccount account_in(const std::string& folder) {
-  sim::InstrumentAccount account;
+formats::InstrumentAccount account_in(const std::string& folder) {
+  formats::InstrumentAccount account;
   std::string error;
-  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  EXPECT_TRUE(formats::read_instrument_account(folder, &account, &error)) << error;
   return account;
 }
 
@@ -324,7 +358,7 @@ TEST_F(Vpanel, KeepsTheInstrumentsTimeAccountInItsFolderAcrossRuns) {
   panel.params = sim::unit_panel(2);
   sim::MeasurementNoise no_noise;
   const std::vector<lutcore::Xyz> judged = sim::measure_patches(panel, sim::judge_patches(), no_noise);
-  sim::InstrumentAccount expected;
+  formats::InstrumentAccount expected;
   for (int run_no = 0; run_no < 2; ++run_no) {
     for (size_t i = 0; i < judged.size(); ++i) {
       sim::charge_reading(sim::ReadingTimeModel{}, sim::judge_patches()[i], judged[i].Y, &expected);
@@ -334,7 +368,7 @@ TEST_F(Vpanel, KeepsTheInstrumentsTimeAccountInItsFolderAcrossRuns) {
 
   r = run({"measure", "--folder", folder, "--kind", "judge", "--unit", "2"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  const sim::InstrumentAccount account = account_in(folder);
+  const formats::InstrumentAccount account = account_in(folder);
   EXPECT_EQ(account.readings, 138u);
   EXPECT_EQ(account.settles, expected.settles);
   EXPECT_EQ(account.calibrations, 0u);
@@ -348,7 +382,7 @@ TEST_F(Vpanel, KeepsTheInstrumentsTimeAccountInItsFolderAcrossRuns) {
   const size_t said = r.out.find(" measurements;");
   ASSERT_NE(said, std::string::npos) << r.out;
   const uint64_t balance_readings = std::stoull(r.out.substr(r.out.rfind(' ', said - 1) + 1));
-  const sim::InstrumentAccount after = account_in(folder);
+  const formats::InstrumentAccount after = account_in(folder);
   EXPECT_EQ(after.readings, 138u + balance_readings);
   EXPECT_GT(after.reading_s, account.reading_s + 0.4 * static_cast<double>(balance_readings));
 }

@@ -6,12 +6,13 @@
 
 #include "platform/command_line.h"
 #include "platform/number_text.h"
-#include "sim/backlight.h"
+#include "formats/backlight.h"
+#include "formats/instrument_account.h"
 
 namespace vpanel {
 
 const char kUsage[] =
-    "Usage: vpanel measure --folder DIR --kind adjust|judge [options]\n"
+    "Usage: vpanel measure --folder DIR --kind adjust|judge|--patches FILE [options]\n"
     "       vpanel balance --folder DIR [options]\n"
     "       vpanel --help\n"
     "\n"
@@ -19,7 +20,10 @@ const char kUsage[] =
     "measurement file into DIR (written beside, then renamed; nothing on failure):\n"
     "  --kind adjust   \"MeasureAdjustColor.csv\": the 125 test colours, 5x5x5 sub-grid order\n"
     "  --kind judge    \"MeasureJudgeColor.csv\": the 69 evaluation colours, evaluation order\n"
+    "  --patches FILE  \"MeasurePatchColor.csv\": the patches of FILE in its order, one line\n"
+    "                  R,G,B of drive codes 0..4095 each (fractions allowed)\n"
     "Each line holds X,Y,Z in cd/m2.\n"
+    "  --out NAME        file name of the colours in DIR instead of the above\n"
     "  --lut FILE        3D LUT the display applies: 4913 lines R,G,B (as \"3DLUT01.csv\")\n"
     "                    or a 29479-byte LUT image; default the identity\n"
     "  --lut1d FILE      1D LUT applied before the 3D LUT: 1024 lines R,G,B (as \"1DLUT.csv\")\n"
@@ -64,7 +68,7 @@ using platform::OptionValue;
 // "--noise-seed" counts as "--noise", so that the two exclude each other.
 const OptionSpec kMeasureOptions[] = {
     {"--help", OptionValue::kNone, true}, {"-h", OptionValue::kNone, true}, {"--folder", OptionValue::kNonEmpty}, {"--kind", OptionValue::kNonEmpty},
-    {"--lut", OptionValue::kNonEmpty}, {"--lut1d", OptionValue::kNonEmpty}, {"--wb", OptionValue::kNonEmpty},
+    {"--patches", OptionValue::kNonEmpty}, {"--out", OptionValue::kNonEmpty}, {"--lut", OptionValue::kNonEmpty}, {"--lut1d", OptionValue::kNonEmpty}, {"--wb", OptionValue::kNonEmpty},
     {"--gain", OptionValue::kNonEmpty}, {"--backlight", OptionValue::kNonEmpty},
     {"--unit", OptionValue::kNonEmpty}, {"--noise", OptionValue::kNone},
     {"--noise-seed", OptionValue::kNonEmpty, false, "--noise"}, {"--real-time", OptionValue::kNone}};
@@ -140,8 +144,23 @@ bool parse_unit_and_noise(const std::map<std::string, std::string>& given, uint3
   return true;
 }
 
-bool is_plain_file_name(const std::string& name) {
-  return name.find('/') == std::string::npos && name != "." && name != "..";
+// The value of `option`, when given, as a file name in the folder: a plain name, and not the
+// instrument's time account, which the command writes beside it.
+bool take_file_name(const std::map<std::string, std::string>& given, const char* option, std::string* name,
+                    std::string* error) {
+  const auto it = given.find(option);
+  if (it == given.end()) return true;
+  const std::string& value = it->second;
+  if (value.find('/') != std::string::npos || value == "." || value == "..") {
+    *error = std::string(option) + " needs a file name in the folder, not \"" + value + "\"";
+    return false;
+  }
+  if (value == formats::kInstrumentTimeFile) {
+    *error = std::string(option) + " names the instrument's time account \"" + value + "\"";
+    return false;
+  }
+  *name = value;
+  return true;
 }
 
 std::string value_of(const std::map<std::string, std::string>& given, const std::string& key) {
@@ -161,13 +180,25 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     }
     m->kind = it->second == "adjust" ? Kind::kAdjust : Kind::kJudge;
   }
+  if (const auto it = given.find("--patches"); it != given.end()) {
+    if (given.count("--kind") != 0) {
+      *error = "--kind and --patches exclude each other";
+      return false;
+    }
+    m->kind = Kind::kPatchList;
+    m->patches_path = it->second;
+  }
+  m->out_name = m->kind == Kind::kAdjust ? "MeasureAdjustColor.csv"
+                : m->kind == Kind::kJudge ? "MeasureJudgeColor.csv"
+                                          : "MeasurePatchColor.csv";
+  if (!take_file_name(given, "--out", &m->out_name, error)) return false;
   if (const auto it = given.find("--gain"); it != given.end() && !parse_gains(it->second, m->gain)) {
     *error = "--gain needs three numbers 0..1 as R,G,B, not \"" + it->second + "\"";
     return false;
   }
   if (const auto it = given.find("--backlight"); it != given.end()) {
     std::string why;
-    if (!sim::parse_backlight_level(it->second, &m->backlight, &why)) {
+    if (!formats::parse_backlight_level(it->second, &m->backlight, &why)) {
       *error = "--backlight: " + why;
       return false;
     }
@@ -178,8 +209,8 @@ bool make_measure_args(const std::map<std::string, std::string>& given, MeasureA
     *error = "--folder is required";
     return false;
   }
-  if (given.count("--kind") == 0) {
-    *error = "--kind is required";
+  if (given.count("--kind") == 0 && given.count("--patches") == 0) {
+    *error = "--kind or --patches is required";
     return false;
   }
   return true;
@@ -190,13 +221,7 @@ bool make_balance_args(const std::map<std::string, std::string>& given, BalanceA
   const std::pair<const char*, std::string*> names[] = {{"--out", &b->out_name},
                                                          {"--backlight-out", &b->backlight_out_name}};
   for (const auto& [option, name] : names) {
-    if (const auto it = given.find(option); it != given.end()) {
-      if (!is_plain_file_name(it->second)) {
-        *error = std::string(option) + " needs a file name in the folder, not \"" + it->second + "\"";
-        return false;
-      }
-      *name = it->second;
-    }
+    if (!take_file_name(given, option, name, error)) return false;
   }
   if (b->out_name == b->backlight_out_name) {
     *error = "--out and --backlight-out name the same file \"" + b->out_name + "\"";

@@ -5,16 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "sim/backlight.h"
+#include "formats/backlight.h"
 
 namespace vpanel {
 
 enum class Command { kMeasure, kBalance };
-enum class Kind { kAdjust, kJudge };
+// The patches measured: the test colours, the evaluation colours or a patch list file.
+enum class Kind { kAdjust, kJudge, kPatchList };
 
 struct MeasureArgs {
   std::string folder;
   Kind kind = Kind::kAdjust;
+  std::string patches_path;  // the patch list of Kind::kPatchList
+  std::string out_name;      // file name of the colours in the folder
   std::string lut3d_path;  // empty: identity 3D LUT
   std::string lut1d_path;  // empty: no 1D LUT
   std::string wb_path;     // empty: no white-balance table
@@ -28,7 +31,7 @@ struct MeasureArgs {
 struct BalanceArgs {
   std::string folder;
   std::string out_name = "PanelWB.csv";
-  std::string backlight_out_name = sim::kBacklightFile;
+  std::string backlight_out_name = formats::kBacklightFile;
   uint32_t unit = 1;
   std::optional<uint64_t> noise_seed;  // noise off when empty
   bool real_time = false;              // sleep for the modelled reading time

@@ -8,7 +8,7 @@ namespace vpanel {
 
 bool InstrumentTime::load(const std::string& folder, std::string* error) {
   folder_ = folder;
-  return sim::read_instrument_account(folder, &account_, error);
+  return formats::read_instrument_account(folder, &account_, error);
 }
 
 void InstrumentTime::add_reading(const sim::CodeTriple& patch, const lutcore::Xyz& read) {

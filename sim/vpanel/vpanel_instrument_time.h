@@ -20,12 +20,12 @@ class InstrumentTime {
   // Sleeps for the time added, when real time was asked for.
   void spend() const;
 
-  std::string path() const { return sim::instrument_account_path(folder_); }
-  std::string text() const { return sim::format_instrument_account(account_); }
+  std::string path() const { return formats::instrument_account_path(folder_); }
+  std::string text() const { return formats::format_instrument_account(account_); }
 
  private:
   sim::ReadingTimeModel model_;
-  sim::InstrumentAccount account_;
+  formats::InstrumentAccount account_;
   std::string folder_;
   double added_s_ = 0.0;
 };

@@ -7,6 +7,7 @@
 // in the fixture's form; they replace the file's lines after the change has been judged.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -148,6 +149,24 @@ TEST(CalculationDigests, DriverRunsKeepEveryFileAndLog) {
   EXPECT_TRUE(diff.empty()) << diff;
 }
 
+// The run's console without the live readings, which it shows as time passes (at most one line
+// a second off a terminal), so that how many there are depends on the machine's speed.
+std::string without_live_readings(const std::string& console) {
+  std::string kept;
+  size_t from = 0;
+  while (from < console.size()) {
+    size_t end = console.find('\n', from);
+    end = end == std::string::npos ? console.size() : end + 1;
+    const std::string line = console.substr(from, end - from);
+    const size_t reading = line.find("] reading ");
+    const bool live = line.rfind('[', 0) == 0 && reading != std::string::npos &&
+                      std::isdigit(static_cast<unsigned char>(line[reading + 10]));
+    if (!live) kept += line;
+    from = end;
+  }
+  return kept;
+}
+
 TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   TempDir folder;
   // The direct road (vpanel on files): the device road's transfers and readings are not part
@@ -155,7 +174,7 @@ TEST(CalculationDigests, CalibrationRunKeepsEveryFileAndLog) {
   const testsupport::ProcessResult r = run("calibrate", {"--display", "vpanel", "--folder", folder.path()});
   Digests d;
   ASSERT_TRUE(testsupport::stand_in_calibrate_run_stamp(d, r.out)) << r.out;
-  d.add("calibrate", "stdout", r.out, folder.path());
+  d.add("calibrate", "stdout", without_live_readings(r.out), folder.path());
   d.add_folder("calibrate", folder.path());
   const std::string diff = testsupport::digest_differences(d.text(), recorded(true));
   EXPECT_TRUE(diff.empty()) << diff;

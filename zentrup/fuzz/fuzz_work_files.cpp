@@ -20,7 +20,8 @@
 #include "lutcore/lut_image.h"
 #include "modes.h"
 #include "promised_files.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
+#include "formats/target_table.h"
 #include "sim/measurement.h"
 #include "sim/panel_luts.h"
 #include "sim/panel_model.h"
@@ -45,7 +46,7 @@ const char kTargetInfo[] =
 std::string measured(const std::vector<sim::CodeTriple>& patches) {
   const sim::VirtualPanel panel{sim::unit_panel(1), {}};
   sim::MeasurementNoise quiet;
-  return sim::format_xyz_lines(sim::measure_patches(panel, patches, quiet));
+  return formats::format_xyz_lines(sim::measure_patches(panel, patches, quiet));
 }
 
 // The folder every input starts from, made once: the files above and the two target tables
@@ -59,7 +60,7 @@ class Template {
     write("MeasureJudgeColor.csv", measured(sim::judge_patches()));
     const std::vector<sim::LutEntry> lut = sim::identity_lut3d();
     for (const char* name : {"3DLUT01.csv", "3DLUT02.csv", "3DLUT03.csv", "3DLUT04.csv"}) {
-      write(name, sim::format_code_lines(lut));
+      write(name, formats::format_code_lines(lut));
     }
     std::vector<uint16_t> codes;
     for (const sim::LutEntry& entry : lut) codes.insert(codes.end(), entry.begin(), entry.end());

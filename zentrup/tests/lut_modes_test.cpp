@@ -8,6 +8,7 @@
 #include "driver_fixture.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
+#include "formats/target_table.h"
 #include "sim/measurement.h"
 #include "testsupport/temp_dir.h"
 
@@ -26,7 +27,7 @@ class LutModes : public testing::Test {
     if (file_exists(d.work().file("3DLUT01.csv"))) panel.luts.lut3d = read_lut("3DLUT01.csv");
     sim::MeasurementNoise quiet;
     d.work().write("MeasureAdjustColor.csv",
-                   sim::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), quiet)));
+                   formats::format_xyz_lines(sim::measure_patches(panel, sim::adjust_patches(), quiet)));
   }
   std::vector<sim::LutEntry> read_lut(const std::string& name) {
     std::vector<sim::LutEntry> lut(lutcore::kNodes);

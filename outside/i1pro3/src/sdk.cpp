@@ -169,7 +169,7 @@ I1PRO3_Result Sdk::calibrate(I1PRO3_DeviceHandle handle) {
   Device* device = nullptr;
   if (const I1PRO3_Result r = find_device(Call::kCalibrate, handle, true, &config, &device)) return r;
   if (const I1PRO3_Result r = injected_fault(Call::kCalibrate, config)) return r;
-  const auto calibration_time = [&config](sim::InstrumentAccount* account) {
+  const auto calibration_time = [&config](formats::InstrumentAccount* account) {
     return sim::charge_calibration(config.reading_time, account);
   };
   if (const I1PRO3_Result r = take_time(Call::kCalibrate, config, calibration_time)) return r;
@@ -180,15 +180,15 @@ I1PRO3_Result Sdk::calibrate(I1PRO3_DeviceHandle handle) {
 }
 
 I1PRO3_Result Sdk::take_time(Call call, const InstrumentConfig& config,
-                             const std::function<double(sim::InstrumentAccount*)>& charge) {
+                             const std::function<double(formats::InstrumentAccount*)>& charge) {
   const std::string dir = state_dir_();
-  sim::InstrumentAccount account;
+  formats::InstrumentAccount account;
   std::string error;
-  if (!dir.empty() && !sim::read_instrument_account(dir, &account, &error)) {
+  if (!dir.empty() && !formats::read_instrument_account(dir, &account, &error)) {
     return fail(call, I1PRO3_SIMULATION_ERROR, error);
   }
   const double seconds = charge(&account);
-  if (!dir.empty() && !sim::write_instrument_account(dir, account, &error)) {
+  if (!dir.empty() && !formats::write_instrument_account(dir, account, &error)) {
     return fail(call, I1PRO3_SIMULATION_ERROR, error);
   }
   if (config.reading_time.real_time) {
@@ -240,7 +240,7 @@ I1PRO3_Result Sdk::trigger_measurement(I1PRO3_DeviceHandle handle) {
   lutcore::Xyz xyz;
   sim::CodeTriple patch{};
   if (const I1PRO3_Result r = measure(*device, config, &xyz, &patch)) return r;
-  const auto reading_time = [&](sim::InstrumentAccount* account) {
+  const auto reading_time = [&](formats::InstrumentAccount* account) {
     return sim::charge_reading(config.reading_time, patch, xyz.Y, account);
   };
   if (const I1PRO3_Result r = take_time(Call::kTriggerMeasurement, config, reading_time)) return r;

@@ -87,7 +87,7 @@ class Sdk {
   // Adds what `charge` takes to the instrument's time account in the state folder (kept nowhere
   // without one) and, when the model asks for real time, sleeps for it.
   I1PRO3_Result take_time(Call call, const InstrumentConfig& config,
-                          const std::function<double(sim::InstrumentAccount*)>& charge);
+                          const std::function<double(formats::InstrumentAccount*)>& charge);
   I1PRO3_Result fail(Call call, I1PRO3_Result code, const std::string& why);
   I1PRO3_Result fail(const char* call, I1PRO3_Result code, const std::string& why);
 

@@ -343,10 +343,10 @@ TEST_F(SdkTest, ReadingTheLastFailureWithASmallBufferDoesNotReplaceIt) {
   EXPECT_STREQ(sdk.global_option_text("Nothing"), "");
 }
 
-sim::InstrumentAccount account_in(const std::string& folder) {
-  sim::InstrumentAccount account;
+formats::InstrumentAccount account_in(const std::string& folder) {
+  formats::InstrumentAccount account;
   std::string error;
-  EXPECT_TRUE(sim::read_instrument_account(folder, &account, &error)) << error;
+  EXPECT_TRUE(formats::read_instrument_account(folder, &account, &error)) << error;
   return account;
 }
 
@@ -354,14 +354,14 @@ TEST_F(SdkTest, TakesModelledTimeOnTheFoldersAccountWithoutSleeping) {
   const I1PRO3_DeviceHandle device = ready_device();
   const sim::CodeTriple grey{1024, 1024, 1024};
   const sim::CodeTriple red{4095, 0, 0};
-  sim::InstrumentAccount expected;
+  formats::InstrumentAccount expected;
   sim::charge_calibration(sim::ReadingTimeModel{}, &expected);
   for (const sim::CodeTriple& patch : {grey, grey, red}) {  // the second grey does not settle
     show(patch);
     ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
     sim::charge_reading(sim::ReadingTimeModel{}, patch, emission().Y, &expected);
   }
-  const sim::InstrumentAccount account = account_in(dir.path());
+  const formats::InstrumentAccount account = account_in(dir.path());
   EXPECT_EQ(account.readings, 3u);
   EXPECT_EQ(account.settles, 2u);
   EXPECT_EQ(account.calibrations, 1u);
@@ -389,13 +389,13 @@ TEST_F(SdkTest, AnAccountThatCannotBeReadFailsTheCallAndStaysAsItWas) {
   ASSERT_EQ(sdk.trigger_measurement(device), I1PRO3_OK);
   const Reading before = read(device);
   const std::string broken = "Readings=1\nReadings=2\n";
-  dir.write(sim::kInstrumentTimeFile, broken);
+  dir.write(formats::kInstrumentTimeFile, broken);
   show({4095, 4095, 4095});
   EXPECT_EQ(sdk.trigger_measurement(device), I1PRO3_SIMULATION_ERROR);
-  EXPECT_NE(last_error().find(sim::kInstrumentTimeFile), std::string::npos) << last_error();
+  EXPECT_NE(last_error().find(formats::kInstrumentTimeFile), std::string::npos) << last_error();
   EXPECT_EQ(read(device), before);  // the white was not taken as measured
   EXPECT_EQ(sdk.calibrate(device), I1PRO3_SIMULATION_ERROR);
-  EXPECT_EQ(testsupport::read_file(dir.file(sim::kInstrumentTimeFile)), broken);
+  EXPECT_EQ(testsupport::read_file(dir.file(formats::kInstrumentTimeFile)), broken);
 }
 
 }  // namespace

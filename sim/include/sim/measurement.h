@@ -34,10 +34,9 @@ struct MeasurementNoise {
 // Noise stream for one measuring run; the same seed and unit give the same noise.
 MeasurementNoise make_noise(uint64_t seed, uint32_t unit);
 
-// The 125 test colours: the 5^3 sub-grid in test-colour order (entry 124 white).
-std::vector<CodeTriple> adjust_patches();
-// The 69 evaluation colours in evaluation order.
-std::vector<CodeTriple> judge_patches();
+// The front end's patch sets (lutcore/patch_codes.h).
+using lutcore::adjust_patches;
+using lutcore::judge_patches;
 
 // The colour the panel shows for a drive code triple, through its LUTs and gains, at its
 // backlight. A backlight outside 0..1 is the caller's fault: std::invalid_argument.
@@ -49,7 +48,5 @@ std::vector<lutcore::Xyz> measure_patches(const VirtualPanel& panel, const std::
 
 lutcore::Xyz add_noise(MeasurementNoise& noise, const lutcore::Xyz& xyz);
 
-// One line "X,Y,Z" per colour, "%f" each, line feed after every line.
-std::string format_xyz_lines(const std::vector<lutcore::Xyz>& colours);
 
 }  // namespace sim

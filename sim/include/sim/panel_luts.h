@@ -17,13 +17,14 @@
 // alone. It has the form of a 1D LUT (entry j for input code j * 4095 / 1023) and is
 // evaluated by the same function.
 #include <array>
-#include <cstdint>
 #include <vector>
+
+#include "lutcore/patch_codes.h"
 
 namespace sim {
 
-using CodeTriple = std::array<double, 3>;
-using LutEntry = std::array<uint16_t, 3>;
+using lutcore::CodeTriple;
+using lutcore::LutEntry;
 
 struct PanelLuts {
   std::vector<LutEntry> lut1d;  // empty (bypass) or 1024 entries, entry j for input j/1023
@@ -32,10 +33,8 @@ struct PanelLuts {
   std::array<double, 3> gain{1.0, 1.0, 1.0};  // white-balance gains, 0..1
 };
 
-// 1024-entry 1D LUT whose entry j is the nearest code to j * 4095 / 1023.
-std::vector<LutEntry> identity_lut1d();
-// 4913-entry 3D LUT whose node (r, g, b) holds the node's own codes.
-std::vector<LutEntry> identity_lut3d();
+using lutcore::identity_lut1d;
+using lutcore::identity_lut3d;
 
 // A LUT of the wrong size is the caller's fault: std::invalid_argument.
 // Output of a 1D LUT for a code in 0..4095 (channel c).

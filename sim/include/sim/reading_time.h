@@ -1,24 +1,24 @@
 #pragma once
-// How long the simulated instrument takes, and the account of the time it has taken.
+// How long the simulated instrument takes.
 //
 // A reading costs a fixed time, plus an integration time that grows as the patch darkens
 // (integration * sqrt(reference / Y) for a patch of luminance Y cd/m2, Y taken as at least
 // kMinLuminance, capped), plus the display's settling time when the patch changed since the
 // last reading; a calibration of the instrument costs a time of its own. The time is modelled,
-// not spent: the instrument adds it to an account ("InstrumentTime.txt" in the folder it works
-// in) and sleeps only when the model asks for real time, for demonstrations. The simulated
-// instrument behind the sensor adapter and `vpanel` keep the same account with this one model,
-// so that the two roads of a calibration compare.
-#include <cstdint>
-#include <optional>
+// not spent: the instrument adds it to its account (formats/instrument_account.h) and sleeps
+// only when the model asks for real time, for demonstrations. The simulated instrument behind
+// the sensor adapter and `vpanel` keep the same account with this one model, so that the two
+// roads of a calibration compare.
 #include <string>
 #include <string_view>
 
-#include "sim/measurement.h"
+#include "formats/instrument_account.h"
+#include "sim/panel_luts.h"
 
 namespace sim {
 
-inline constexpr char kInstrumentTimeFile[] = "InstrumentTime.txt";
+using formats::InstrumentAccount;
+
 inline constexpr double kReferenceLuminance = 10.0;  // cd/m2 at which integration takes `integration_s`
 inline constexpr double kMinLuminance = 0.01;        // darker patches integrate as long as this
 inline constexpr double kMaxModelSeconds = 3600.0;   // the largest time a setting takes
@@ -43,35 +43,10 @@ SettingUse apply_reading_time_setting(std::string_view key, std::string_view val
 // The integration time of a patch of luminance `luminance` cd/m2.
 double integration_seconds(const ReadingTimeModel& model, double luminance);
 
-// The time taken so far, by kind, and the patch read last (for the settling time).
-struct InstrumentAccount {
-  uint64_t readings = 0;
-  uint64_t settles = 0;
-  uint64_t calibrations = 0;
-  double reading_s = 0.0;  // fixed and integration time of the readings
-  double settle_s = 0.0;
-  double calibration_s = 0.0;
-  std::optional<CodeTriple> last_patch;
-
-  double total_s() const { return reading_s + settle_s + calibration_s; }
-};
-
 // Adds a reading of `patch`, whose luminance was measured as `luminance`; the seconds it took.
 double charge_reading(const ReadingTimeModel& model, const CodeTriple& patch, double luminance,
                       InstrumentAccount* account);
 // Adds a calibration; the seconds it took.
 double charge_calibration(const ReadingTimeModel& model, InstrumentAccount* account);
-
-// The account's file: lines "Key=Value" (Readings, Settles, Calibrations, ReadingSeconds,
-// SettleSeconds, CalibrationSeconds, TotalSeconds, and LastPatch=R,G,B once a patch was read).
-std::string format_instrument_account(const InstrumentAccount& account);
-// Strict: every key but LastPatch once, no other key; TotalSeconds is recomputed from the rest.
-bool parse_instrument_account(std::string_view text, InstrumentAccount* account, std::string* error);
-// The file in `dir`; a fresh account when there is none. The error names the file.
-bool read_instrument_account(const std::string& dir, InstrumentAccount* account, std::string* error);
-std::string instrument_account_path(const std::string& dir);
-// Replaces the file in `dir` whole (a reader never sees half of it).
-bool write_instrument_account(const std::string& dir, const InstrumentAccount& account,
-                              std::string* error);
 
 }  // namespace sim

@@ -3,15 +3,15 @@
 #include <vector>
 
 #include "lutcore/lut_image.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/panel_luts.h"
 
 namespace sim::serial {
 namespace {
 
 const std::string& identity_image(LutKind kind) {
-  static const std::string identity3d = format_lut3d_image(identity_lut3d());
-  static const std::string identity1d = format_lut1d_image(identity_lut1d());
+  static const std::string identity3d = formats::format_lut3d_image(identity_lut3d());
+  static const std::string identity1d = formats::format_lut1d_image(identity_lut1d());
   return kind == LutKind::k3D ? identity3d : identity1d;
 }
 
@@ -42,8 +42,8 @@ void store_lut_memory(Display& display, LutKind kind, int memory, std::string im
 
 bool acceptable_lut_image(LutKind kind, std::string_view image, std::string* why) {
   std::vector<LutEntry> lut;
-  return kind == LutKind::k3D ? parse_lut3d_image(image, &lut, why)
-                              : parse_lut1d_image(image, &lut, why);
+  return kind == LutKind::k3D ? formats::parse_lut3d_image(image, &lut, why)
+                              : formats::parse_lut1d_image(image, &lut, why);
 }
 
 }  // namespace sim::serial

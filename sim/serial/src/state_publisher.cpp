@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "sim/display_state.h"
-#include "sim/lut_files.h"
+#include "formats/lut_files.h"
 #include "sim/serial/lut_memory.h"
 
 namespace sim::serial {
@@ -78,7 +78,7 @@ void DisplayStatePublisher::operator()(const Chain& chain) {
                   [&](std::string* error) {
                     if (table.empty()) return clear_state_item(dir_, StateItem::kWhiteBalance, error);
                     std::vector<LutEntry> entries;
-                    return parse_lut1d_image(table, &entries, error) && write_white_balance(dir_, entries, error);
+                    return formats::parse_lut1d_image(table, &entries, error) && write_white_balance(dir_, entries, error);
                   },
                   report_);
 }

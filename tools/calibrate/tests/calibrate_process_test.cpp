@@ -47,8 +47,8 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   EXPECT_NE(r.out.find("[white balance] backlight " + level + "\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("PanelWB.csv at backlight " + level), std::string::npos) << r.out;
   const std::string log = testsupport::read_file(folder + "/calibrate.log");
-  EXPECT_NE(log.find("--kind adjust --lut " + folder + "/3DLUT01.csv --wb " + folder + "/PanelWB.csv --backlight " +
-                     level + " "),
+  EXPECT_NE(log.find("--out VpanelColours.csv --lut " + folder + "/3DLUT01.csv --wb " + folder +
+                     "/PanelWB.csv --backlight " + level + " "),
             std::string::npos);
 
   // Every pass's files stay: the driver's count-numbered copies and the run's own.
@@ -61,6 +61,9 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
         "CalibrationReport.html", "calibrate.log"}) {
     EXPECT_TRUE(file_exists(folder + "/" + name)) << name;
   }
+  // What the run passed to vpanel for each measurement is gone.
+  EXPECT_FALSE(file_exists(folder + "/VpanelPatches.csv"));
+  EXPECT_FALSE(file_exists(folder + "/VpanelColours.csv"));
   // The instrument's readings and modelled time: per stage and in all, as its account counts them.
   const auto readings = calibrate_test::expect_time_account(
       r.out, testsupport::read_file(folder + "/CalibrationReport.html"), folder);

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "sim/reading_time.h"
+#include "formats/instrument_account.h"
 #include "testsupport/temp_dir.h"
 
 namespace calibrate_test {
@@ -18,9 +18,9 @@ namespace calibrate_test {
 // each stage from the console's table, by label.
 inline std::map<std::string, unsigned long long> expect_time_account(const std::string& out, const std::string& html,
                                                                      const std::string& account_dir) {
-  sim::InstrumentAccount account;
+  formats::InstrumentAccount account;
   std::string error;
-  EXPECT_TRUE(sim::parse_instrument_account(testsupport::read_file(sim::instrument_account_path(account_dir)),
+  EXPECT_TRUE(formats::parse_instrument_account(testsupport::read_file(formats::instrument_account_path(account_dir)),
                                             &account, &error))
       << error;
   const long long whole = std::llround(account.total_s());
