@@ -65,8 +65,9 @@ TEST(CalibrateDeviceRun, ShortCalibrationOverTheDevicesPasses) {
   const auto readings = calibrate_test::expect_time_account(
       r.out, testsupport::read_file(folder + "/CalibrationReport.html"), folder + "/devices/state");
   EXPECT_EQ(readings.at("uncalibrated"), 69u);
-  EXPECT_GT(readings.at("white balance"), 69u);  // the balance's own readings and its check
-  EXPECT_EQ(readings.at("pass 1"), 194u);
+  EXPECT_GT(readings.at("white balance"), 17u);  // the balance's model readings and its grey check
+  EXPECT_LT(readings.at("white balance"), 69u);
+  EXPECT_EQ(readings.at("pass 1"), 125u);
   EXPECT_EQ(readings.at("pass 2"), 194u);
   expect_devices_left_in_order(folder);
 }
