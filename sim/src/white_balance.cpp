@@ -28,12 +28,16 @@ constexpr int kWhiteLevel = kGreyLevels - 1;
 constexpr double kWhiteMargin = 0.998;     // a lowered white stays this far below the limit
 constexpr double kBacklightHeadroom = 1.02;  // brightest white / target white, backlight dimmed
 constexpr int kClipBisections = 6;         // a clipped white colour lands within 1/64 of the way
-// One reading of a grey repeats within about 0.1 dE*ab; a checked grey further than this from
-// its target is corrected and read again, in up to kCorrectionRounds rounds and kMaxRereads
-// readings (the furthest levels first).
-constexpr double kCorrectAbove = 0.10;
-constexpr int kCorrectionRounds = 3;
-constexpr int kMaxRereads = 30;
+// The check's corrections. First every level shown, once, each level's change smoothed with its
+// neighbours' (kSmoothRounds), and all 17 read again: the model's error changes slowly along the
+// ramp, a reading's noise (about 0.1 dE*ab) from level to level, so the smoothing keeps the
+// one and halves the other. Then levels still further than kCorrectAbove (twice a reading's
+// noise) from their target alone, the furthest first, in up to kCorrectionRounds rounds and
+// kMaxRereads readings: 13 + 17 + 17 + 10 = 57 readings at most.
+constexpr int kSmoothRounds = 1;
+constexpr double kCorrectAbove = 0.2;
+constexpr int kCorrectionRounds = 2;
+constexpr int kMaxRereads = 10;
 
 // Input codes solved for: the 17 grid levels and, where the drives bend fastest (near black),
 // every 64 codes up to level 2 and every 128 up to level 4.
@@ -251,7 +255,7 @@ size_t solve_index(int level) {
 // what the reading lacks of the target's. The codes between grid levels take the change of
 // light of the levels around them, in proportion, so the table stays smooth.
 void correct_levels(const ChannelModel& model, double backlight, const GreyCheck& check, const std::vector<int>& off,
-                    std::vector<Drive>* drives) {
+                    bool smooth, std::vector<Drive>* drives) {
   std::array<ChannelLight, kGreyLevels> gain;
   gain.fill({1.0, 1.0, 1.0});
   for (const int k : off) {
@@ -262,6 +266,23 @@ void correct_levels(const ChannelModel& model, double backlight, const GreyCheck
       const double now = model.light_at(c, drive[c]);
       const double next = std::clamp(now + wanted[c] - read[c], 0.0, 1.0);
       if (now > 0.0) gain[k][c] = next / now;
+    }
+  }
+  if (smooth) {
+    // Each level's change the weighted mean of its own and its neighbours' (1, 2, 1): the
+    // model's error changes slowly along the ramp, a reading's noise from level to level.
+    const std::array<ChannelLight, kGreyLevels> raw = gain;
+    for (const int k : off) {
+      for (int c = 0; c < 3; ++c) {
+        double sum = 2.0 * raw[k][c], weight = 2.0;
+        for (const int n : {k - 1, k + 1}) {
+          if (std::find(off.begin(), off.end(), n) != off.end()) {
+            sum += raw[n][c];
+            weight += 1.0;
+          }
+        }
+        gain[k][c] = sum / weight;
+      }
     }
   }
   gain[0] = gain[1];
@@ -354,17 +375,28 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
   result.table = table_through(drives);
   instrument.load_white_balance(result.table);
 
-  // The check: the grey levels through the table. A level further from its target than the
-  // instrument's noise explains is corrected by the model's slope, and read again.
+  // The check: the grey levels through the table, corrected by the model's slope and read
+  // again (above).
   GreyCheck check(instrument, ramp);
   check.read_levels(all_levels());
+  std::vector<int> shown_levels;
+  for (int k = 1; k < kGreyLevels; ++k) {
+    if (lutcore::level_code(k) >= kSolveCodes[darkest_shown]) shown_levels.push_back(k);
+  }
+  for (int round = 0; round < kSmoothRounds && !shown_levels.empty(); ++round) {
+    correct_levels(model, backlight, check, shown_levels, true, &drives);
+    fall_to_black(darkest_shown, &drives);
+    result.table = table_through(drives);
+    instrument.load_white_balance(result.table);
+    check.read_levels(all_levels());
+  }
   int rereads_left = kMaxRereads;
   for (int round = 0; round < kCorrectionRounds; ++round) {
     std::vector<int> off = check.levels_off(kSolveCodes[darkest_shown]);
     if (static_cast<int>(off.size()) > rereads_left) off.resize(static_cast<size_t>(rereads_left));
     if (off.empty()) break;
     rereads_left -= static_cast<int>(off.size());
-    correct_levels(model, backlight, check, off, &drives);
+    correct_levels(model, backlight, check, off, false, &drives);
     fall_to_black(darkest_shown, &drives);
     result.table = table_through(drives);
     instrument.load_white_balance(result.table);

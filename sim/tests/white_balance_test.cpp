@@ -67,8 +67,8 @@ TEST(WhiteBalance, GreysMatchTheTargetOnSeveralUnits) {
       expect_monotone(result.table);
       EXPECT_FALSE(result.white_lowered || result.white_colour_clipped) << where;
       EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << where;
-      // A model fitted from 13 readings, the 17 greys checked, at most 30 read again.
-      EXPECT_LE(result.measurements, 60) << where;
+      // 13 readings fit the model, 17 check the greys, 17 after the smoothed correction, 10 more.
+      EXPECT_LE(result.measurements, 57) << where;
       // The procedure's own check through the table agrees, and it reports what it cannot reach:
       // the target black is 0, below the panel's black; level 1 (0.27 cd/m2 at 120) lies above
       // it, since the backlight dims the black with the white.
@@ -138,7 +138,7 @@ TEST(WhiteBalance, WithNoiseGreysStayWithinTheInstrumentsReach) {
     expect_monotone(result.table);
     EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << "unit " << unit;
     for (int k = 2; k < sim::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << "unit " << unit << " level " << k;
-    EXPECT_LE(result.measurements, 60) << "unit " << unit;
+    EXPECT_LE(result.measurements, 57) << "unit " << unit;
     // The noise depends on the seed, the unit and the order of the patches only.
     sim::MeasurementNoise again = sim::make_noise(5, unit);
     EXPECT_EQ(sim::balance_white(sim::unit_panel(unit), ramp, again).table, result.table);
