@@ -10,9 +10,10 @@
 // backlight so that the target white is just within reach (below), computes by the model the
 // drives of the 17 grey levels, and of more levels near black where the drives bend fastest,
 // joins them with monotone cubic curves into the 1024-entry table, and checks the 17 greys
-// through it. A grey further from its target than one reading's noise (0.1 dE*ab) is corrected
-// by the model's slope and read again, in up to three rounds and 30 readings: some 30 to 60
-// readings in all.
+// through it. The greys are then corrected by the model's slope: once all of them, each change
+// smoothed with the neighbouring levels' (a reading's noise varies from level to level, the
+// model's error slowly), all read again, then greys still more than 0.2 dE*ab off alone, in up
+// to two rounds and 10 readings: 57 readings at most.
 //
 // Settled choices:
 // - The backlight carries the luminance. A target white that the panel shows with room to spare
