@@ -68,8 +68,9 @@ std::string run_facts(const RunRecord& r) {
     row("white balance", "<code>" + std::string(kWhiteBalanceFile) + "</code> at backlight " +
                              formats::format_backlight_level(*r.backlight) + " (<code>" + kBacklightFile + "</code>)");
   }
-  row("passes", std::to_string(r.passes) + " (the initial LUT and " + std::to_string(o.retries) +
-                    " retr" + (o.retries == 1 ? "y" : "ies") + ")");
+  const int retries = r.passes - 1;
+  row("passes", std::to_string(r.passes) + " (the initial LUT and " + std::to_string(retries) + " retr" +
+                    (retries == 1 ? "y" : "ies") + " of at most " + std::to_string(o.retries) + ")");
   row("verdict of the judgement", verdict_html(r.verdict_pass) + " (<code>" +
                                       escape_xml(r.judge_file) + "</code>)");
   row("working folder", "<code>" + escape_xml(r.folder) + "</code>, every command and its output in <code>" +

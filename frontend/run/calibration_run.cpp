@@ -150,10 +150,11 @@ class Run {
                                            "MeasureJudgeColor_uncalibrated.csv"));
     activity_.begin("white balance");
     balance_white();
-    record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance",
-                                           "MeasureJudgeColor_whitebalance.csv"));
-    record_.passes = 1 + record_.options.retries;
-    for (int pass = 1; pass <= record_.passes; ++pass) lut_pass(pass);
+    if (every_evaluation()) {
+      record_.evaluations.push_back(evaluate(Evaluation::Stage::kWhiteBalanced, "white balance",
+                                             "MeasureJudgeColor_whitebalance.csv"));
+    }
+    record_.passes = take_passes();
     activity_.begin("judge");
     judge();
     activity_.finish();
@@ -230,6 +231,30 @@ class Run {
     return e;
   }
 
+  bool every_evaluation() const { return record_.options.evaluate == EvaluateAt::kEvery; }
+
+  // The LUT passes: the initial one, then retries up to the number asked. From the second pass
+  // on, the evaluation after a pass decides: a result already within what the instrument's noise
+  // explains ends the passes, since a further one would only measure the display again. Returns
+  // the passes taken.
+  int take_passes() {
+    const int most = 1 + record_.options.retries;
+    for (int pass = 1;; ++pass) {
+      lut_pass(pass);
+      const bool may_end = pass >= kFirstPassThatMayEnd;
+      if (pass == most || may_end || every_evaluation()) {
+        record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, "pass " + std::to_string(pass),
+                                               "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
+      }
+      if (pass == most) return pass;
+      if (may_end && !worth_another_pass(record_.last())) {
+        say("pass " + std::to_string(pass), "mean dE*ab within " + fixed(kNoiseExplainedMeanDeltaE, 2) +
+                                                ": no further pass");
+        return pass;
+      }
+    }
+  }
+
   void lut_pass(int pass) {
     const std::string label = "pass " + std::to_string(pass);
     activity_.begin(label);
@@ -240,8 +265,6 @@ class Run {
     // Option switch 1: the LUTs are built from "Target3D.txt" and the option images written.
     calculate(label + ": LUT generation", 2, {"1", std::to_string(count)});
     show_lut(label, lut_file());
-    record_.evaluations.push_back(evaluate(Evaluation::Stage::kPass, label,
-                                           "MeasureJudgeColor_pass" + std::to_string(pass) + ".csv"));
   }
 
   // Mode 3 judges "MeasureJudgeColor.csv", which still holds the last pass's measurement.
@@ -309,6 +332,10 @@ bool gamma_differs_from_targets(const RunOptions& options, const EvalSet& target
   constexpr double kSlack = 0.005;  // a gamma that rounds to the one asked is the one asked
   return options.hdr == HdrCurve::kNone &&
          std::fabs(target_gamma(targets) - options.gamma) > kSlack;
+}
+
+bool worth_another_pass(const Evaluation& after_pass) {
+  return spread_without_black(after_pass.differences.ab).mean > kNoiseExplainedMeanDeltaE;
 }
 
 std::optional<InstrumentTime> RunRecord::instrument_time() const {

@@ -7,10 +7,12 @@
 //   gives the target grey ramp and the backlight level it was found at,
 //   "PanelBacklight.txt"; from here on every measurement is taken through the table at that
 //   backlight
-//   measure the 69 evaluation colours white-balanced (identity LUT)
+//   with --evaluate every: measure the 69 evaluation colours white-balanced (identity LUT)
 //   pass 1: measure the 125 test colours (identity LUT) -> zentrup mode 2, count 0
 //   pass k: measure them through "3DLUT01.csv"          -> zentrup mode 2, count k - 1
-//   after every pass: measure the 69 evaluation colours through the new "3DLUT01.csv"
+//   after pass 2 on, and the last pass allowed: measure the 69 evaluation colours through the
+//   new "3DLUT01.csv"; a mean dE*ab the noise explains ends the passes (with --evaluate every
+//   after every pass)
 //   zentrup mode 3 on the last measurement: the verdict
 //
 // Every file stays in the working folder: the driver's count-numbered copies, a copy of every
@@ -51,8 +53,9 @@ struct RunRecord {
   std::string tolerance_problem;       // why there are none
   std::vector<std::string> white_balance;  // vpanel's account of the white balance
   std::optional<double> backlight;         // the backlight level of the white balance, once set
-  std::vector<Evaluation> evaluations;     // uncalibrated, white-balanced, then one per pass
-  int passes = 0;                      // LUT generation passes: the initial one and the retries
+  // Uncalibrated, then (with --evaluate every) white-balanced, then the passes evaluated.
+  std::vector<Evaluation> evaluations;
+  int passes = 0;                      // LUT generation passes taken: the initial one and the retries
   bool verdict_pass = false;           // mode 3's verdict on the last pass
   std::string judge_file;              // "JudgeResult_count<passes>.csv"
   EvalValues judge_delta_e{};          // its ΔE*ab
@@ -79,6 +82,15 @@ struct RunRecord {
 inline constexpr char kLogFile[] = "calibrate.log";
 // The step that takes the working folder: when it fails, the run has written nothing there.
 inline constexpr char kWorkingFolderStep[] = "working folder";
+
+// The first pass whose result may end the run: the initial LUT, built from the panel through
+// the white balance alone, has always been a few tenths of dE*ab from the targets.
+inline constexpr int kFirstPassThatMayEnd = 2;
+// A mean dE*ab (black left out) that the instrument's noise explains: a display calibrated this
+// well gains nothing from a further pass.
+inline constexpr double kNoiseExplainedMeanDeltaE = 0.2;
+// True when a further pass can still gain: the mean dE*ab after the pass is above the noise's.
+bool worth_another_pass(const Evaluation& after_pass);
 
 // True when the run asks for a gamma (no HDR curve) that the targets' tone curve does not
 // follow (the library's custom targets always follow 2.2).

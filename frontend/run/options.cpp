@@ -44,6 +44,7 @@ const platform::OptionSpec kOptions[] = {
     {"--unit", OptionValue::kAny},            {"--retries", OptionValue::kAny},
     {"--folder", OptionValue::kNonEmpty},     {"--display", OptionValue::kAny},
     {"--instrument", OptionValue::kAny},      {"--input", OptionValue::kAny},
+    {"--evaluate", OptionValue::kAny},
 };
 
 // The message of a fault the option reader found.
@@ -122,6 +123,9 @@ bool take_value(const std::string& option, const std::string& value, GivenOption
                     "--retries needs a whole number 0.." + std::to_string(kMaxRetries) + ", not \"" + value + "\"");
     }
     run.retries = static_cast<int>(*v);
+  } else if (option == "--evaluate") {
+    if (value != "ends" && value != "every") return refuse(error, "--evaluate must be ends or every, not \"" + value + "\"");
+    run.evaluate = value == "every" ? EvaluateAt::kEvery : EvaluateAt::kEnds;
   } else if (option == "--display") {
     if (value == "vpanel") {
       run.display = DisplayKind::kVpanel;
@@ -202,8 +206,11 @@ std::string usage_text() {
          "                         system gamma 1.2): the run also builds the option LUTs\n"
          "Run:\n"
          "  --unit N               simulated unit 0..4294967295 (0 the nominal panel); default 1\n"
-         "  --retries N            retry passes after the initial LUT, 0.." +
+         "  --retries N            at most N retry passes after the initial LUT, 0.." +
          std::to_string(kMaxRetries) + "; default 2\n"
+         "                         (a further one only while the result can still gain)\n"
+         "  --evaluate ends|every  measure the 69 evaluation colours only uncalibrated and at the\n"
+         "                         end (default), or also after the white balance and every pass\n"
          "  --noise                measure with instrument noise (default off)\n"
          "  --display sim|COMn|vpanel\n"
          "                         sim: the serial display simulator, started for the run\n"

@@ -16,6 +16,9 @@ enum class DisplayKind { kVpanel, kSimulator, kComPort };
 // The instrument of the device road: the simulated one, set up by the run, or whatever
 // instrument the sensor adapter finds.
 enum class InstrumentKind { kSimulated, kSensor };
+// Which evaluation sets a run measures: the panel as it comes and the final result only, or
+// also after the white balance and after every pass.
+enum class EvaluateAt { kEnds, kEvery };
 
 struct RunOptions {
   TargetSpace target = *find_target_space("srgb");
@@ -23,7 +26,8 @@ struct RunOptions {
   double gamma = 2.2;   // tone-curve exponent written to the target file (no HDR curve)
   HdrCurve hdr = HdrCurve::kNone;
   uint32_t unit = 1;    // simulated unit of the virtual panel
-  int retries = 2;      // retry passes after the initial LUT
+  int retries = 2;      // at most this many retry passes after the initial LUT
+  EvaluateAt evaluate = EvaluateAt::kEnds;
   bool noise = false;   // instrument noise in every measurement
   std::string folder = "calibration";  // working folder; must be new or empty
   DisplayKind display = DisplayKind::kSimulator;

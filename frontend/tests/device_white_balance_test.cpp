@@ -46,14 +46,16 @@ TEST_F(DeviceWhiteBalanceTest, FindsTheTableFromMeasurementsAndGivesItToTheDispl
   const calibrate::WhiteBalanceOutcome outcome =
       calibrate::balance_on_devices("white balance", display, sensor, work.path());
 
-  // Full light first, then one level the brightness control offers; one table given.
+  // Full light first, then one level the brightness control offers; the table given for the
+  // check and after each round of corrections.
   ASSERT_EQ(display.levels.size(), 2u);
   EXPECT_EQ(display.levels[0], 1.0);
   EXPECT_EQ(display.levels[1], outcome.backlight);
   EXPECT_NEAR(outcome.backlight * 100, std::round(outcome.backlight * 100), 1e-9);
   EXPECT_GT(outcome.backlight, 0.15);
   EXPECT_LT(outcome.backlight, 0.2);
-  EXPECT_EQ(display.tables, 1);
+  EXPECT_GE(display.tables, 1);
+  EXPECT_LE(display.tables, 4);
 
   // The working folder keeps what the display holds.
   std::vector<lutcore::LutEntry> kept, held;

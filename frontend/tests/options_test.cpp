@@ -29,6 +29,7 @@ TEST(Options, DefaultsAreTheMakeRunCalibration) {
   EXPECT_EQ(o.hdr, HdrCurve::kNone);
   EXPECT_EQ(o.unit, 1u);
   EXPECT_EQ(o.retries, 2);
+  EXPECT_EQ(o.evaluate, calibrate::EvaluateAt::kEnds);
   EXPECT_FALSE(o.noise);
   EXPECT_EQ(o.display, calibrate::DisplayKind::kSimulator);
   EXPECT_EQ(o.instrument, calibrate::InstrumentKind::kSimulated);
@@ -39,7 +40,7 @@ TEST(Options, DefaultsAreTheMakeRunCalibration) {
 TEST(Options, EveryOptionLandsInItsField) {
   const calibrate::RunOptions o =
       parsed_ok({"--target", "dci-p3", "--luminance", "2000", "--hdr", "hlg", "--unit", "4294967295",
-                 "--retries", "0", "--noise", "--folder", "runs/a"})
+                 "--retries", "0", "--noise", "--folder", "runs/a", "--evaluate", "every"})
           .run;
   EXPECT_EQ(o.target.name, "dci-p3");
   EXPECT_EQ(o.target.space_code, 22);
@@ -48,6 +49,7 @@ TEST(Options, EveryOptionLandsInItsField) {
   EXPECT_EQ(o.hdr, HdrCurve::kHlg);
   EXPECT_EQ(o.unit, 4294967295u);
   EXPECT_EQ(o.retries, 0);
+  EXPECT_EQ(o.evaluate, calibrate::EvaluateAt::kEvery);
   EXPECT_TRUE(o.noise);
   EXPECT_EQ(o.folder, "runs/a");
 
@@ -107,6 +109,7 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--gamma", "nan"}, "--gamma needs"},
       {{"--hdr", "hdr10"}, "--hdr must be"},
       {{"--retries", "11"}, "--retries needs"},
+      {{"--evaluate", "all"}, "--evaluate must be ends or every, not \"all\""},
       {{"--folder", ""}, "non-empty"},
       {{"--primaries", "0.64,0.33,0.3,0.6,0.15", "--white", "0.3,0.3"}, "--primaries needs"},
       {{"--primaries", "0.64,0.33,0.3,0.6,0.15,1.0", "--white", "0.3,0.3"}, "--primaries needs"},

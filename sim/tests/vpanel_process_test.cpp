@@ -231,7 +231,10 @@ TEST_F(Vpanel, BalancesToTheStandardSrgbTableAndMeasuresThroughTheTable) {
   RunResult r = run({"balance", "--folder", folder, "--unit", "4"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   EXPECT_NE(r.out.find("vpanel: white 600.00 cd/m2 at x 0.3127, y 0.3290"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("max dE*ab 0.0"), std::string::npos) << r.out;
+  // Without noise the greys land within 0.15 of the ramp (units 1 to 20 at 120 cd/m2: 0.12 at most).
+  const size_t largest = r.out.find("grey ramp after balancing: max dE*ab ");
+  ASSERT_NE(largest, std::string::npos) << r.out;
+  EXPECT_LT(std::stod(r.out.substr(largest + 37)), 0.15) << r.out;
   EXPECT_NE(r.out.find("measurements; wrote " + folder + "/PanelWB.csv and " + folder + "/PanelBacklight.txt"),
             std::string::npos)
       << r.out;

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
-#include "drive_solver.h"
+#include "channel_model.h"
 #include "lutcore/cielab.h"
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
@@ -27,6 +28,16 @@ constexpr int kWhiteLevel = kGreyLevels - 1;
 constexpr double kWhiteMargin = 0.998;     // a lowered white stays this far below the limit
 constexpr double kBacklightHeadroom = 1.02;  // brightest white / target white, backlight dimmed
 constexpr int kClipBisections = 6;         // a clipped white colour lands within 1/64 of the way
+// The check's corrections. First every level shown, once, each level's change smoothed with its
+// neighbours' (kSmoothRounds), and all 17 read again: the model's error changes slowly along the
+// ramp, a reading's noise (about 0.1 dE*ab) from level to level, so the smoothing keeps the
+// one and halves the other. Then levels still further than kCorrectAbove (twice a reading's
+// noise) from their target alone, the furthest first, in up to kCorrectionRounds rounds and
+// kMaxRereads readings: 13 + 17 + 17 + 10 = 57 readings at most.
+constexpr int kSmoothRounds = 1;
+constexpr double kCorrectAbove = 0.2;
+constexpr int kCorrectionRounds = 2;
+constexpr int kMaxRereads = 10;
 
 // Input codes solved for: the 17 grid levels and, where the drives bend fastest (near black),
 // every 64 codes up to level 2 and every 128 up to level 4.
@@ -61,31 +72,22 @@ Xyz target_at(const GreyRamp& ramp, double code) {
   return {out[0], out[1], out[2]};
 }
 
-// Drives that show `target` (CIELAB against `white`).
-Solution solve_grey(Instrument& instrument, const Xyz& target, const Xyz& white, const Drive& start) {
-  return solve_drives(
-      instrument, [&white](const Xyz& xyz) { return lab_vector(xyz, white); }, lab_vector(target, white), start);
-}
+// The drives of each channel, 0..1.
+using Drive = std::array<double, 3>;
 
-// The brightest colour of the white's chromaticity: one channel at full drive, the other two
-// matching the chromaticity (CIELAB against the white scaled to the measured luminance, so
-// only a* and b* count). Tries the channels in order of falling drive at `start`; none when
-// the panel cannot show the chromaticity at all.
-std::optional<Solution> brightest_white(Instrument& instrument, const Xyz& white, const Drive& start) {
-  const Observe chromaticity = [&white](const Xyz& xyz) {
-    return xyz.Y > 0.0 ? lab_vector(xyz, (xyz.Y / white.Y) * white) : Vec3{0.0, 0.0, 0.0};
-  };
-  int order[3] = {0, 1, 2};
-  std::stable_sort(order, order + 3, [&start](int a, int b) { return start[a] > start[b]; });
-  for (const int full : order) {
-    Drive from = start;
-    from[full] = 1.0;
-    std::array<bool, 3> fixed{false, false, false};
-    fixed[full] = true;
-    const Solution s = solve_drives(instrument, chromaticity, {100.0, 0.0, 0.0}, from, fixed);
-    if (s.delta_e <= kReachedDeltaE) return s;
+// The scale s at which s * `white` is the brightest colour of its chromaticity the panel shows
+// at full backlight (by the model: the first channel to reach full light); none when the panel
+// cannot show the chromaticity at all (a channel would need negative light).
+std::optional<double> brightest_scale(const ChannelModel& model, const Xyz& white) {
+  const ChannelLight of_black = model.light_for({0.0, 0.0, 0.0}, 1.0);  // minus the black's light
+  const ChannelLight of_white = model.light_for(white, 1.0);
+  double scale = std::numeric_limits<double>::infinity();
+  for (int c = 0; c < 3; ++c) {
+    const double per_scale = of_white[c] - of_black[c];
+    if (!(per_scale > 0.0)) return std::nullopt;
+    scale = std::min(scale, (1.0 - of_black[c]) / per_scale);
   }
-  return std::nullopt;
+  return scale;
 }
 
 // A white of chromaticity `c` with the luminance of `white`.
@@ -112,67 +114,80 @@ double backlight_for(double white_luminance, double brightest_luminance, int ste
   return std::ceil(level * steps) / steps;
 }
 
-// The drives from `brightest` that give `luminance` on a panel of tone curve 2.2: a start for
-// the white's solve.
-Drive scaled_towards(const Solution& brightest, double luminance) {
-  Drive start = brightest.drive;
-  for (double& d : start) d *= std::pow(luminance / brightest.colour.Y, 1 / 2.2);
-  return start;
-}
-
-// Sets the backlight, fills result->ramp with the ramp the unit can show and returns the drives
-// of its white. The colour of the white comes first: a colour the panel cannot show at all is
-// moved towards the panel's own white, by bisection, to the last colour it still shows. Then
-// its luminance: a white the panel shows with room to spare gets the backlight that leaves it
-// kBacklightHeadroom below the brightest white of its colour, so that the white needs nearly
-// the whole digital range, as it does at full light; a white brighter than that keeps the full
-// backlight, and one brighter than the panel shows in its colour is lowered to the brightest of
-// that colour (times kWhiteMargin).
-Solution settle_white(Instrument& instrument, const GreyRamp& target, WhiteBalanceResult* result) {
+// Sets the backlight and fills result->ramp with the ramp the unit can show, by the model. The
+// colour of the white comes first: a colour the panel cannot show at all is moved towards the
+// panel's own white, by bisection, to the last colour it still shows. Then its luminance: a
+// white the panel shows with room to spare gets the backlight that leaves it kBacklightHeadroom
+// below the brightest white of its colour, so that the white needs nearly the whole digital
+// range, as it does at full light; a white brighter than that keeps the full backlight, and
+// one brighter than the panel shows in its colour is lowered to the brightest of that colour
+// (times kWhiteMargin).
+void settle_white(const ChannelModel& model, Instrument& instrument, const GreyRamp& target,
+                  WhiteBalanceResult* result) {
   result->ramp = target;
-  const Xyz wanted = target[kWhiteLevel];
-  const Xyz full = instrument.read_drive({1.0, 1.0, 1.0});
-  // Start from the drives that give the luminance on a panel of tone curve 2.2.
-  const double guess = full.Y > 0.0 ? std::clamp(std::pow(wanted.Y / full.Y, 1 / 2.2), 0.0, 1.0) : 1.0;
-  const Solution first = solve_grey(instrument, wanted, wanted, {guess, guess, guess});
-
-  Xyz white = wanted;
-  std::optional<Solution> brightest = brightest_white(instrument, white, first.drive);
-  if (!brightest) {
-    const Chromaticity native = chromaticity_of(full), asked = chromaticity_of(wanted);
+  Xyz white = target[kWhiteLevel];
+  std::optional<double> scale = brightest_scale(model, white);
+  if (!scale) {
+    const Chromaticity native = chromaticity_of(model.colour_of({1.0, 1.0, 1.0}));
+    const Chromaticity asked = chromaticity_of(white);
     double shown = 0.0, not_shown = 1.0;  // fractions of the way from the panel's white
-    brightest = Solution{{1.0, 1.0, 1.0}, full, {}, 0.0};
+    white = recoloured(target[kWhiteLevel], native);
+    scale = brightest_scale(model, white);
     for (int step = 0; step < kClipBisections; ++step) {
       const double t = 0.5 * (shown + not_shown);
-      const Xyz candidate = recoloured(wanted, {native.x + t * (asked.x - native.x), native.y + t * (asked.y - native.y)});
-      if (const std::optional<Solution> s = brightest_white(instrument, candidate, brightest->drive)) {
+      const Xyz candidate =
+          recoloured(white, {native.x + t * (asked.x - native.x), native.y + t * (asked.y - native.y)});
+      if (const std::optional<double> s = brightest_scale(model, candidate)) {
         shown = t;
         white = candidate;
-        brightest = s;
+        scale = s;
       } else {
         not_shown = t;
       }
     }
-    if (shown == 0.0) white = recoloured(wanted, native);
     result->white_colour_clipped = true;
   }
-
-  const double backlight = backlight_for(white.Y, brightest->colour.Y, instrument.backlight_steps());
+  if (!scale) throw std::runtime_error("the panel's own white cannot be shown by the model of its channels");
+  const double brightest = *scale * white.Y;
+  const double backlight = backlight_for(white.Y, brightest, instrument.backlight_steps());
   if (backlight < 1.0) {
     instrument.set_backlight(backlight);
     result->backlight = backlight;
     if (result->white_colour_clipped) result->ramp = rescaled(target, white);
-    return solve_grey(instrument, white, white, scaled_towards(*brightest, white.Y / backlight));
+    return;
   }
-  if (!result->white_colour_clipped && first.delta_e <= kReachedDeltaE) return first;
-  const double scale = std::min(1.0, kWhiteMargin * brightest->colour.Y / white.Y);
-  result->white_lowered = scale < 1.0;
-  // Neither lowered nor clipped: a white within the headroom that the procedure did not reach;
-  // the closest it came stays.
-  if (!result->white_lowered && !result->white_colour_clipped) return first;
-  result->ramp = rescaled(target, scale * white);
-  return solve_grey(instrument, result->ramp[kWhiteLevel], result->ramp[kWhiteLevel],
-                    scaled_towards(*brightest, scale * brightest->colour.Y));
+  const double lowered = std::min(1.0, kWhiteMargin * brightest / white.Y);
+  result->white_lowered = lowered < 1.0;
+  if (result->white_lowered || result->white_colour_clipped) result->ramp = rescaled(target, lowered * white);
+}
+
+// The drives that show `colour` by the model, and whether the panel shows it (every channel's
+// light within 0..1, none at 0).
+struct ModelDrive {
+  Drive drive;
+  bool shown;
+};
+
+ModelDrive drive_for(const ChannelModel& model, const Xyz& colour, double backlight) {
+  const ChannelLight light = model.light_for(colour, backlight);
+  ModelDrive out{{}, true};
+  for (int c = 0; c < 3; ++c) {
+    out.drive[c] = model.drive_for(c, light[c]);
+    out.shown = out.shown && light[c] > 0.0 && light[c] <= 1.0;
+  }
+  return out;
+}
+
+// Below the darkest code the panel shows (its black leaks a colour of its own), every channel
+// falls in proportion to the input down to 0. Holding a channel at 0 to tint those greys would
+// leave a dead zone in which small amounts of that channel do nothing, which no colour of the
+// 3D LUT could then use.
+void fall_to_black(size_t darkest_shown, std::vector<Drive>* drives) {
+  for (size_t i = 1; i < darkest_shown; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      (*drives)[i][c] = (*drives)[darkest_shown][c] * kSolveCodes[i] / kSolveCodes[darkest_shown];
+    }
+  }
 }
 
 // The table through the solved drives: per channel a monotone cubic through (input code,
@@ -190,6 +205,96 @@ std::vector<LutEntry> table_through(const std::vector<Drive>& drives) {
     }
   }
   return table;
+}
+
+std::vector<int> all_levels() {
+  std::vector<int> levels(kGreyLevels);
+  for (int k = 0; k < kGreyLevels; ++k) levels[k] = k;
+  return levels;
+}
+
+// The grey levels as last read through the table.
+class GreyCheck {
+ public:
+  GreyCheck(Instrument& instrument, const GreyRamp& ramp) : instrument_(instrument), ramp_(ramp) {}
+
+  void read_levels(const std::vector<int>& levels) {
+    for (const int k : levels) {
+      const double code = lutcore::level_code(k);
+      read_[k] = instrument_.read_patch({code, code, code});
+    }
+  }
+  const Xyz& read(int k) const { return read_[k]; }
+  const Xyz& ramp_level(int k) const { return ramp_[k]; }
+  double delta_e(int k) const { return delta_e_ab(read_[k], ramp_[k], ramp_[kWhiteLevel]); }
+
+  // The levels from `darkest_code` up further from their target than the noise explains, the
+  // furthest first.
+  std::vector<int> levels_off(double darkest_code) const {
+    std::vector<int> off;
+    for (int k = 1; k < kGreyLevels; ++k) {
+      if (lutcore::level_code(k) >= darkest_code && delta_e(k) > kCorrectAbove) off.push_back(k);
+    }
+    std::stable_sort(off.begin(), off.end(), [this](int a, int b) { return delta_e(a) > delta_e(b); });
+    return off;
+  }
+
+ private:
+  Instrument& instrument_;
+  const GreyRamp& ramp_;
+  std::array<Xyz, kGreyLevels> read_{};
+};
+
+// The index of a grid level's code among kSolveCodes.
+size_t solve_index(int level) {
+  const double code = lutcore::level_code(level);
+  return static_cast<size_t>(std::find(kSolveCodes.begin(), kSolveCodes.end(), code) - kSolveCodes.begin());
+}
+
+// One Newton step on the levels `off`, with the model's slope: each channel's light moves by
+// what the reading lacks of the target's. The codes between grid levels take the change of
+// light of the levels around them, in proportion, so the table stays smooth.
+void correct_levels(const ChannelModel& model, double backlight, const GreyCheck& check, const std::vector<int>& off,
+                    bool smooth, std::vector<Drive>* drives) {
+  std::array<ChannelLight, kGreyLevels> gain;
+  gain.fill({1.0, 1.0, 1.0});
+  for (const int k : off) {
+    Drive& drive = (*drives)[solve_index(k)];
+    const ChannelLight wanted = model.light_for(check.ramp_level(k), backlight);
+    const ChannelLight read = model.light_for(check.read(k), backlight);
+    for (int c = 0; c < 3; ++c) {
+      const double now = model.light_at(c, drive[c]);
+      const double next = std::clamp(now + wanted[c] - read[c], 0.0, 1.0);
+      if (now > 0.0) gain[k][c] = next / now;
+    }
+  }
+  if (smooth) {
+    // Each level's change the weighted mean of its own and its neighbours' (1, 2, 1): the
+    // model's error changes slowly along the ramp, a reading's noise from level to level.
+    const std::array<ChannelLight, kGreyLevels> raw = gain;
+    for (const int k : off) {
+      for (int c = 0; c < 3; ++c) {
+        double sum = 2.0 * raw[k][c], weight = 2.0;
+        for (const int n : {k - 1, k + 1}) {
+          if (std::find(off.begin(), off.end(), n) != off.end()) {
+            sum += raw[n][c];
+            weight += 1.0;
+          }
+        }
+        gain[k][c] = sum / weight;
+      }
+    }
+  }
+  gain[0] = gain[1];
+  for (size_t i = 1; i < kSolveCodes.size(); ++i) {
+    const double p = grid_position(kSolveCodes[i]);
+    const int k = std::min(static_cast<int>(p), kGreyLevels - 2);
+    const double t = p - k;
+    for (int c = 0; c < 3; ++c) {
+      const double g = (1.0 - t) * gain[k][c] + t * gain[k + 1][c];
+      if (g != 1.0) (*drives)[i][c] = model.drive_for(c, g * model.light_at(c, (*drives)[i][c]));
+    }
+  }
 }
 
 }  // namespace
@@ -224,41 +329,58 @@ WhiteBalanceResult balance_white(WhiteBalanceDevices& devices, const GreyRamp& t
   if (!check_grey_ramp(target, &error)) throw std::invalid_argument(error);
   if (devices.backlight_steps() < 1) throw std::invalid_argument("a brightness control needs at least one step");
   Instrument instrument(devices);
+  ChannelModel model;
+  if (!model.fit(instrument)) {
+    throw std::runtime_error(
+        "the panel's channels cannot be modelled from its greys: a channel does not rise with its drive");
+  }
   WhiteBalanceResult result;
-
-  const Solution white = settle_white(instrument, target, &result);
+  settle_white(model, instrument, target, &result);
   const GreyRamp& ramp = result.ramp;
+  const double backlight = result.backlight;
 
-  // Then down the ramp, each level from the level above scaled by the signal.
+  // Every solved code by the model, from white down; below the darkest the panel shows, the
+  // drives fall to black.
   std::vector<Drive> drives(kSolveCodes.size());
-  drives.back() = white.drive;
-  size_t darkest_shown = kSolveCodes.size() - 1;  // the darkest of the levels shown from white down
-  for (size_t i = kSolveCodes.size() - 2; i >= 1; --i) {
-    Drive start = drives[i + 1];
-    for (double& d : start) d *= kSolveCodes[i] / kSolveCodes[i + 1];
-    const Solution level = solve_grey(instrument, target_at(ramp, kSolveCodes[i]), ramp[kWhiteLevel], start);
+  size_t darkest_shown = kSolveCodes.size() - 1;
+  for (size_t i = kSolveCodes.size() - 1; i >= 1; --i) {
+    const ModelDrive level = drive_for(model, target_at(ramp, kSolveCodes[i]), backlight);
     drives[i] = level.drive;
-    const bool shown = level.delta_e <= kReachedDeltaE &&
-                       std::all_of(level.drive.begin(), level.drive.end(), [](double d) { return d > 0.0; });
-    if (shown && darkest_shown == i + 1) darkest_shown = i;
+    if (level.shown && darkest_shown <= i + 1) darkest_shown = i;
   }
-  // Below the darkest level the panel shows (its black leaks a colour of its own), every channel
-  // falls in proportion to the input down to 0. Holding a channel at 0 to tint those greys would
-  // leave a dead zone in which small amounts of that channel do nothing, which no colour of the
-  // 3D LUT could then use.
-  for (size_t i = 1; i < darkest_shown; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      drives[i][c] = drives[darkest_shown][c] * kSolveCodes[i] / kSolveCodes[darkest_shown];
-    }
-  }
+  fall_to_black(darkest_shown, &drives);
   result.table = table_through(drives);
-
-  // The grey ramp measured through the finished table.
   instrument.load_white_balance(result.table);
+
+  // The check: the grey levels through the table, corrected by the model's slope and read
+  // again (above).
+  GreyCheck check(instrument, ramp);
+  check.read_levels(all_levels());
+  std::vector<int> shown_levels;
+  for (int k = 1; k < kGreyLevels; ++k) {
+    if (lutcore::level_code(k) >= kSolveCodes[darkest_shown]) shown_levels.push_back(k);
+  }
+  for (int round = 0; round < kSmoothRounds && !shown_levels.empty(); ++round) {
+    correct_levels(model, backlight, check, shown_levels, true, &drives);
+    fall_to_black(darkest_shown, &drives);
+    result.table = table_through(drives);
+    instrument.load_white_balance(result.table);
+    check.read_levels(all_levels());
+  }
+  int rereads_left = kMaxRereads;
+  for (int round = 0; round < kCorrectionRounds; ++round) {
+    std::vector<int> off = check.levels_off(kSolveCodes[darkest_shown]);
+    if (static_cast<int>(off.size()) > rereads_left) off.resize(static_cast<size_t>(rereads_left));
+    if (off.empty()) break;
+    rereads_left -= static_cast<int>(off.size());
+    correct_levels(model, backlight, check, off, false, &drives);
+    fall_to_black(darkest_shown, &drives);
+    result.table = table_through(drives);
+    instrument.load_white_balance(result.table);
+    check.read_levels(off);
+  }
   for (int k = 0; k < kGreyLevels; ++k) {
-    const double code = lutcore::level_code(k);
-    const Xyz shown = instrument.read_patch({code, code, code});
-    result.delta_e[k] = delta_e_ab(shown, ramp[k], ramp[kWhiteLevel]);
+    result.delta_e[k] = check.delta_e(k);
     result.reached[k] = result.delta_e[k] <= kReachedDeltaE;
   }
   result.measurements = instrument.count();

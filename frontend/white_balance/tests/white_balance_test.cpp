@@ -67,7 +67,8 @@ TEST(WhiteBalance, GreysMatchTheTargetOnSeveralUnits) {
       expect_monotone(result.table);
       EXPECT_FALSE(result.white_lowered || result.white_colour_clipped) << where;
       EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << where;
-      EXPECT_LT(result.measurements, 400) << where;
+      // 13 readings fit the model, 17 check the greys, 17 after the smoothed correction, 10 more.
+      EXPECT_LE(result.measurements, 57) << where;
       // The procedure's own check through the table agrees, and it reports what it cannot reach:
       // the target black is 0, below the panel's black; level 1 (0.27 cd/m2 at 120) lies above
       // it, since the backlight dims the black with the white.
@@ -137,6 +138,7 @@ TEST(WhiteBalance, WithNoiseGreysStayWithinTheInstrumentsReach) {
     expect_monotone(result.table);
     EXPECT_LT(largest_grey_error(unit, result, ramp), 0.5) << "unit " << unit;
     for (int k = 2; k < white_balance::kGreyLevels; ++k) EXPECT_TRUE(result.reached[k]) << "unit " << unit << " level " << k;
+    EXPECT_LE(result.measurements, 57) << "unit " << unit;
     // The noise depends on the seed, the unit and the order of the patches only.
     sim::MeasurementNoise again = sim::make_noise(5, unit);
     EXPECT_EQ(sim::balance_white(sim::unit_panel(unit), ramp, again).table, result.table);
@@ -214,12 +216,14 @@ TEST(WhiteBalance, WorksThroughTheDevicesItIsGivenInTheStepsOfTheirControl) {
     const white_balance::WhiteBalanceResult r = white_balance::balance_white(devices, ramp);
     const std::string where = std::to_string(steps) + " steps";
     // One level set, a whole step of the control, at or above the headroom asked for; the
-    // table loaded once, for the check, and every reading counted.
+    // table loaded for the check and after each round of corrections (the last one is the
+    // result), and every reading counted.
     ASSERT_EQ(devices.levels_set.size(), 1u) << where;
     EXPECT_EQ(devices.levels_set[0], r.backlight) << where;
     EXPECT_NEAR(r.backlight * steps, std::round(r.backlight * steps), 1e-9) << where;
-    ASSERT_EQ(devices.tables_loaded.size(), 1u) << where;
-    EXPECT_EQ(devices.tables_loaded[0], r.table) << where;
+    ASSERT_GE(devices.tables_loaded.size(), 1u) << where;
+    EXPECT_LE(devices.tables_loaded.size(), 4u) << where;
+    EXPECT_EQ(devices.tables_loaded.back(), r.table) << where;
     EXPECT_EQ(devices.readings, r.measurements) << where;
     // A coarser step leaves more headroom, and the greys are reached all the same.
     for (int k = 1; k < white_balance::kGreyLevels; ++k) EXPECT_TRUE(r.reached[k]) << where << " level " << k;

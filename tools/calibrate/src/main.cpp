@@ -36,7 +36,7 @@ std::string run_description(const calibrate::RunOptions& o) {
   const std::string unit = o.display == calibrate::DisplayKind::kComPort ? "" : ", unit " + std::to_string(o.unit);
   return o.target.name + " (" + o.target.title + ") at " + std::to_string(o.luminance) +
          " cd/m2, " + tone + unit + ", " +
-         std::to_string(o.retries) + " retry passes, noise " + (o.noise ? "on" : "off") + devices;
+         std::to_string(o.retries) + " retry passes at most, noise " + (o.noise ? "on" : "off") + devices;
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ void expect_devices_left_in_order(const std::string& folder) {
 TEST(CalibrateDeviceRun, ShortCalibrationOverTheDevicesPasses) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r = run_calibrate({"--display", "sim", "--retries", "1", "--folder", folder});
+  // A default run with instrument noise: two passes, within the readings it is meant to take.
+  const calibrate::ChildResult r = run_calibrate({"--display", "sim", "--noise", "--folder", folder});
   ASSERT_EQ(r.exit_status, 0) << r.err << r.out;
   calibrate_test::Summary sum;
   const std::string summary = last_line(r.out);
@@ -52,7 +53,10 @@ TEST(CalibrateDeviceRun, ShortCalibrationOverTheDevicesPasses) {
   // Each pass's LUT travelled over the line and was read back; nothing was measured by vpanel.
   EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/3DLUT01.bin 83 0\n"), 2u);
   EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/devices/3DLUT01.bin.readback 80 0\n"), 2u);
-  EXPECT_EQ(count(log, "$ drisklet BIN 1 " + folder + "/devices/PanelWB.bin 91 16\n"), 1u);
+  // The white-balance data: for the check, and again after each round of corrections.
+  const size_t tables = count(log, "$ drisklet BIN 1 " + folder + "/devices/PanelWB.bin 91 16\n");
+  EXPECT_GE(tables, 1u);
+  EXPECT_LE(tables, 4u);
   EXPECT_EQ(log.find("$ vpanel"), std::string::npos);
   // The device steps are in the report and on the console.
   EXPECT_NE(r.out.find("Device steps: display the serial display simulator on COM1"), std::string::npos);
@@ -65,9 +69,17 @@ TEST(CalibrateDeviceRun, ShortCalibrationOverTheDevicesPasses) {
   const auto readings = calibrate_test::expect_time_account(
       r.out, testsupport::read_file(folder + "/CalibrationReport.html"), folder + "/devices/state");
   EXPECT_EQ(readings.at("uncalibrated"), 69u);
-  EXPECT_GT(readings.at("white balance"), 69u);  // the balance's own readings and its check
-  EXPECT_EQ(readings.at("pass 1"), 194u);
+  EXPECT_GT(readings.at("white balance"), 17u);  // the balance's model readings and its grey check
+  EXPECT_LT(readings.at("white balance"), 69u);
+  EXPECT_EQ(readings.at("pass 1"), 125u);
   EXPECT_EQ(readings.at("pass 2"), 194u);
+  unsigned long long total = 0;
+  for (const auto& stage : readings) total += stage.second;
+  EXPECT_LE(total, 450u);
+  formats::InstrumentAccount account;
+  std::string error;
+  ASSERT_TRUE(formats::read_instrument_account(folder + "/devices/state", &account, &error)) << error;
+  EXPECT_LE(account.total_s(), 7.5 * 60) << account.total_s();
   expect_devices_left_in_order(folder);
 }
 

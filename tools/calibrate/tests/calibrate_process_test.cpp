@@ -27,8 +27,8 @@ using calibrate_test::run_calibrate;
 TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   TempDir dir;
   const std::string folder = dir.file("run");
-  const calibrate::ChildResult r =
-      run_calibrate({"--display", "vpanel", "--retries", "1", "--unit", "1", "--folder", folder});
+  // Two retries allowed; the second pass ends within what noise explains, so no third is taken.
+  const calibrate::ChildResult r = run_calibrate({"--display", "vpanel", "--unit", "1", "--folder", folder});
   EXPECT_EQ(r.exit_status, 0) << r.err << r.out;
 
   const std::string summary = last_line(r.out);
@@ -36,6 +36,7 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   ASSERT_TRUE(calibrate_test::parse_summary(summary, &sum)) << summary;
   EXPECT_EQ(sum.target, "srgb");
   EXPECT_EQ(sum.passes, 2);
+  EXPECT_NE(r.out.find("[pass 2] mean dE*ab within 0.20: no further pass\n"), std::string::npos) << r.out;
   EXPECT_LT(sum.mean_after, sum.mean_before / 10.0) << summary;
   EXPECT_EQ(sum.verdict, "PASS");
   EXPECT_NE(r.out.find("within 0.000000"), std::string::npos)  // mode 3 agrees with the table
@@ -51,12 +52,12 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
                      "/PanelWB.csv --backlight " + level + " "),
             std::string::npos);
 
-  // Every pass's files stay: the driver's count-numbered copies and the run's own.
+  // Every pass's files stay: the driver's count-numbered copies and the run's own; the
+  // evaluations only of the panel as it comes and of the last pass.
   for (const char* name :
        {"TargetInfomation.txt", "Target3D.txt", "TargetEva.txt", "PanelWB.csv", "PanelBacklight.txt",
         "MeasureAdjustColor_initial.csv", "MeasureAdjustColor_Count2.csv", "3DLUT01_count1.csv",
         "3DLUT01_count2.csv", "Option3DLUT00.bin", "MeasureJudgeColor_uncalibrated.csv",
-        "MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass1.csv",
         "MeasureJudgeColor_pass2.csv", "MeasureJudgeColor_count2.csv", "JudgeResult_count2.csv",
         "CalibrationReport.html", "calibrate.log"}) {
     EXPECT_TRUE(file_exists(folder + "/" + name)) << name;
@@ -64,14 +65,43 @@ TEST(CalibrateRun, ShortCalibrationPassesItsTolerances) {
   // What the run passed to vpanel for each measurement is gone.
   EXPECT_FALSE(file_exists(folder + "/VpanelPatches.csv"));
   EXPECT_FALSE(file_exists(folder + "/VpanelColours.csv"));
+  for (const char* name : {"MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass1.csv",
+                           "MeasureAdjustColor_Count3.csv"}) {
+    EXPECT_FALSE(file_exists(folder + "/" + name)) << name;
+  }
   // The instrument's readings and modelled time: per stage and in all, as its account counts them.
   const auto readings = calibrate_test::expect_time_account(
       r.out, testsupport::read_file(folder + "/CalibrationReport.html"), folder);
   EXPECT_EQ(readings.at("uncalibrated"), 69u);
-  EXPECT_GT(readings.at("white balance"), 69u);  // the balance's own readings and its check
+  EXPECT_GT(readings.at("white balance"), 17u);  // the balance's model readings and its grey check
+  EXPECT_LT(readings.at("white balance"), 69u);
+  EXPECT_EQ(readings.at("pass 1"), 125u);
+  EXPECT_EQ(readings.at("pass 2"), 194u);
+  EXPECT_EQ(readings.count("pass 3"), 0u);
+  EXPECT_NE(r.out.find("report: " + folder + "/CalibrationReport.html"), std::string::npos);
+}
+
+// Evaluating every step only adds measurements: the LUTs, and so the final figures, are those of
+// a run that evaluates the ends only.
+TEST(CalibrateRun, EveryEvaluationAddsTheIntermediateSetsAndChangesNoResult) {
+  TempDir dir;
+  const std::string ends = dir.file("ends"), every = dir.file("every");
+  const calibrate::ChildResult a = run_calibrate({"--display", "vpanel", "--retries", "1", "--folder", ends});
+  const calibrate::ChildResult b =
+      run_calibrate({"--display", "vpanel", "--retries", "1", "--evaluate", "every", "--folder", every});
+  ASSERT_EQ(a.exit_status, 0) << a.err << a.out;
+  ASSERT_EQ(b.exit_status, 0) << b.err << b.out;
+  EXPECT_EQ(testsupport::read_file(ends + "/JudgeResult_count2.csv"),
+            testsupport::read_file(every + "/JudgeResult_count2.csv"));
+  for (const char* name : {"MeasureJudgeColor_whitebalance.csv", "MeasureJudgeColor_pass1.csv"}) {
+    EXPECT_FALSE(file_exists(ends + "/" + name)) << name;
+    EXPECT_TRUE(file_exists(every + "/" + name)) << name;
+  }
+  const auto readings = calibrate_test::expect_time_account(
+      b.out, testsupport::read_file(every + "/CalibrationReport.html"), every);
   EXPECT_EQ(readings.at("pass 1"), 194u);
   EXPECT_EQ(readings.at("pass 2"), 194u);
-  EXPECT_NE(r.out.find("report: " + folder + "/CalibrationReport.html"), std::string::npos);
+  EXPECT_NE(b.out.find("\nwhite balance "), std::string::npos) << b.out;  // its row in the table
 }
 
 TEST(CalibrateRun, AFailingStepStopsTheRunAndSaysWhy) {

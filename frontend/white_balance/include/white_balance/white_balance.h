@@ -3,13 +3,17 @@
 //
 // The procedure shows drive triples on the display (every LUT stage at identity) and reads
 // them with the instrument, through WhiteBalanceDevices; it never looks at a model of the
-// display. The devices are the unit's model for vpanel and the data folder, and the display
-// and the instrument of a calibration run on either road, so one procedure serves all. It
-// first sets the backlight so that the target white is just within reach (below), then, for
-// each of the 17 grey levels, and for more levels near black where
-// the drives bend fastest, it finds the three drives that show the target grey (white point,
-// luminance and tone curve) by Newton steps on a measured local Jacobian of CIELAB against the
-// drives, then joins the solved levels with monotone cubic curves into the 1024-entry table.
+// display. The devices are the unit's model for vpanel and the data folder, and the display and
+// the instrument of a calibration run on either road, so one procedure serves all. It first
+// fits a model of the panel's channels from 13 readings at full backlight (black, white, each
+// channel alone, 8 greys: src/channel_model.h), sets the backlight so that the target white is
+// just within reach (below), computes by the model the drives of the 17 grey levels, and of
+// more levels near black where the drives bend fastest, joins them with monotone cubic curves
+// into the 1024-entry table, and checks the 17 greys through it. The greys are then corrected
+// by the model's slope: once all of them, each change smoothed with the neighbouring levels' (a
+// reading's noise varies from level to level, the model's error slowly), all read again, then
+// greys still more than 0.2 dE*ab off alone, in up to two rounds and 10 readings: 57 readings at
+// most.
 //
 // Settled choices:
 // - The backlight carries the luminance. A target white that the panel shows with room to spare
@@ -18,15 +22,15 @@
 //   than by lowering the drives: the table then spans nearly the whole digital range, the
 //   panel's black stays as far below the white as at full light, and the drives follow the
 //   curves they follow at full light, which the panel type's reference model describes.
-//   2 % keeps the white's drives off their limit (the Newton steps need room on both sides)
+//   2 % keeps the white's drives off their limit (the corrections need room on both sides)
 //   and covers many times the instrument's repeatability (0.1 %) in the reading of the
 //   brightest white; it costs the saturated colours 2 % of luminance. The level is rounded up
 //   to a step of the display's brightness control (WhiteBalanceDevices::backlight_steps).
 // - Black (level 0) stays at drive 0: the darkest the panel shows. A target black below the
 //   panel's own black cannot be shown; raising the drives would only lift and tint it.
 // - A level whose target the panel cannot show (darker than its black, or a colour outside its
-//   gamut) gets the nearest colour it can show in CIE 1976 dE*ab, and is reported as not
-//   reached. Drives are then capped from white downwards so that the table stays monotone.
+//   gamut) gets the drives of its channels' light held to 0..1, and is reported as not
+//   reached; below the darkest level shown the drives fall in proportion to black.
 // - A target white brighter than the panel can show in the target's colour at full backlight
 //   is lowered to the brightest white of that colour (a small margin below it) and the whole
 //   ramp with it, so the white point and the tone curve are kept. A white whose colour the
@@ -67,11 +71,12 @@ struct WhiteBalanceResult {
   GreyRamp ramp{};
   bool white_lowered = false;         // the target white was brighter than the panel shows
   bool white_colour_clipped = false;  // the panel cannot show the target white's colour
-  // Each grey level measured through the finished table, dE*ab against `ramp` relative to its
-  // white, and whether that is within kReachedDeltaE.
+  // Each grey level measured through the table, dE*ab against `ramp` relative to its white, and
+  // whether that is within kReachedDeltaE. A level not corrected in the last round keeps the
+  // reading of the round before: its drives did not change.
   std::array<double, kGreyLevels> delta_e{};
   std::array<bool, kGreyLevels> reached{};
-  int measurements = 0;  // every patch read, the final check through the table included
+  int measurements = 0;  // every patch read, the check through the table included
 };
 
 // The display the procedure balances and the instrument it reads, as the procedure sees them.
