@@ -3,7 +3,7 @@
 #   make test   build everything and run every test, in a normal build and under ASan+UBSan,
 #               and the tests of concurrent calls under ThreadSanitizer
 # and a few more for developers: make build, make check (normal build only), make test-asan,
-# make test-tsan, make fuzz, make bench, make package (the Debian package of the install).
+# make test-tsan, make fuzz, make bench, make package (the Debian packages of the install).
 # Every target that configures first installs the Debian packages the build lacks
 # (tools/setup.sh; silent when nothing is missing).
 
@@ -56,8 +56,8 @@ fuzz: setup
 bench: build
 	./tools/run-benchmarks.sh $(BUILD)/bench
 
-# The Debian package of the install (build/packages/), checked against the install manifest,
-# ldd and dpkg -S.
+# The Debian packages of the install (build/packages/: the back end and the front end), checked
+# against the install manifests, ldd and dpkg -S.
 package: build
 	rm -rf $(BUILD)/packages
 	cd $(BUILD) && cpack -G DEB

@@ -5,7 +5,10 @@
 # tree, runs both (the C one also drives the build tree's serial display simulator on a
 # pseudo-terminal mapped as COM1, as does the installed transfer tool), and runs the installed
 # driver's mode 1 beside the build tree's on the same working folder. The README's own front end
-# examples are built and run too, as the README has them, and must print what it shows. Nothing
+# examples are built and run too, as the README has them, and must print what it shows. Last, the
+# front end package's programs from the install: each starts, and the installed calibrate runs
+# a short calibration on the direct road and with the serial display simulator, from the
+# installed files alone (traced: it never names a file of the build or source trees). Nothing
 # runs with LD_LIBRARY_PATH.
 #
 #   install_test.sh <build dir> <source dir> <C compiler> <C++ compiler> [<sanitizer flags>]
@@ -120,4 +123,49 @@ diff -r "$work/built" "$work/installed" || fail "the drivers wrote different fil
 for file in Target3D.txt TargetEva.txt; do
   cmp "$work/installed/$file" "$work/c_out/$file" || fail "the C front end's $file differs"
 done
+step "the front end's programs start from the install: --help"
+for program in calibrate patch_window dispsim vpanel; do
+  printed=$(env -i "$root/bin/$program" --help) || fail "the installed $program --help failed"
+  [[ $printed == "Usage: $program "* ]] || fail "the installed $program --help printed '$printed'"
+done
+
+# traced_run <road> <calibrate options>: a run of the installed calibrate with only the
+# installed files: no PATH, no LD_LIBRARY_PATH, no variable of the build, started outside the
+# build and source trees, every file named by it and by the programs it starts traced. It must
+# pass, name no file of the build or source trees, and use the installed files of its road.
+traced_run() {
+  local road=$1
+  shift
+  local uses
+  case $road in
+    vpanel) uses=(bin/zentrup bin/dat/calib.ini bin/vpanel) ;;
+    sim) uses=(bin/zentrup bin/dat/calib.ini bin/dispsim bin/drisklet lib/libpavicom.so.1
+               lib/libsiltova.so.1 lib/libi1pro3.so.1) ;;
+  esac
+  local trace=$work/trace.$road out=$work/out.$road
+  mkdir -p "$work/home" "$work/tmp" "$work/cwd"
+  local environment=(HOME="$work/home" TMPDIR="$work/tmp")
+  # The leak checker cannot run under a tracer; the other tests check for leaks.
+  [ -z "$sanitize" ] || environment+=(ASAN_OPTIONS=detect_leaks=0)
+  (cd "$work/cwd" && env -i "${environment[@]}" "$strace" -f -qq -e trace=%file,execve -o "$trace" \
+      "$root/bin/calibrate" "$@" --folder "$work/run.$road" >"$out" 2>&1) ||
+    fail "the installed calibrate $* failed: $(tail -n 3 "$out")"
+  grep -q '^calibration: srgb passes=1 .* verdict PASS$' "$out" ||
+    fail "the installed calibrate $* printed no passing summary: $(tail -n 1 "$out")"
+  local tree file
+  for tree in "$build" "$source" "$(realpath "$build")" "$(realpath "$source")"; do
+    if grep -F -e "\"$tree/" -e "\"$tree\"" "$trace" >"$work/looked"; then
+      fail "the installed calibrate $* looked into $tree: $(head -n 3 "$work/looked")"
+    fi
+  done
+  for file in "${uses[@]}"; do
+    grep -qF "\"$root/$file\"" "$trace" || fail "the installed calibrate $* did not use $root/$file"
+  done
+}
+strace=$(command -v strace) || fail "strace is not installed (tools/setup.sh installs it)"
+step "the installed calibrate on the direct road, from the installed files only"
+traced_run vpanel --display vpanel --retries 0
+step "the installed calibrate with the serial display simulator, from the installed files only"
+traced_run sim --display sim --retries 0
+
 step "passed"
