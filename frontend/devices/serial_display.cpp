@@ -8,9 +8,9 @@
 #include "pavicom/pavicom.h"
 #include "platform/com_port.h"
 #include "platform/file_read.h"
+#include "platform/format.h"
 #include "platform/serial_port.h"
 #include "devices/port_diagnosis.h"
-#include "sim/display_state.h"
 #include "sim/lut_files.h"
 #include "run/step_files.h"
 #include "devices/transfer_watch.h"
@@ -183,8 +183,15 @@ void SerialDisplay::show_lut(const std::string& step, const std::string& path) {
 }
 
 void SerialDisplay::show_patch(const std::string& step, const sim::CodeTriple& codes) {
-  std::string error;
-  if (!sim::write_patch(setup_.screen_dir, codes, &error)) throw StepFailed(step, "the screen: " + error);
+  uint32_t drive[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    if (!(codes[c] >= 0.0 && codes[c] <= patch_window::kMaxDrive) || codes[c] != std::floor(codes[c])) {
+      throw StepFailed(step, "the screen: a patch is three integer drive codes 0..4095, not " +
+                                 platform::format("%g,%g,%g", codes[0], codes[1], codes[2]));
+    }
+    drive[c] = static_cast<uint32_t>(codes[c]);
+  }
+  setup_.patches->show(step, {drive[0], drive[1], drive[2]});
 }
 
 void SerialDisplay::upload(const std::string& step, const std::string& path, const std::string& image,

@@ -1,0 +1,59 @@
+#include "devices/argyll_instrument.h"
+
+#include <istream>
+#include <ostream>
+
+#include "devices/sensor_instrument.h"
+
+namespace calibrate {
+namespace {
+
+argyll::SpotreadOptions with_reading_attempts(argyll::SpotreadOptions options) {
+  options.reading_attempts = SensorInstrument::kTriggerAttempts;
+  return options;
+}
+
+}  // namespace
+
+ArgyllInstrument::ArgyllInstrument(const std::string& step, argyll::SpotreadOptions options, RunLog& log)
+    : number_(options.instrument), log_(log), spotread_(with_reading_attempts(std::move(options))) {
+  log_.note("starting spotread for " + description());
+  const argyll::Status status = spotread_.open();
+  if (!status.ok()) throw StepFailed(step, status.message);
+  log_.note("spotread is ready to read with " + description());
+}
+
+std::string ArgyllInstrument::description() const {
+  return "instrument " + std::to_string(number_) + " of ArgyllCMS's spotread";
+}
+
+std::vector<sim::Xyz> ArgyllInstrument::measure(const std::string& step, Display& display,
+                                                const std::vector<sim::CodeTriple>& patches) {
+  std::vector<sim::Xyz> colours;
+  colours.reserve(patches.size());
+  for (const sim::CodeTriple& patch : patches) {
+    display.show_patch(step, patch);
+    const argyll::Reading reading = spotread_.measure();
+    if (!reading.status.ok()) {
+      log_.note(reading.status.message);
+      throw StepFailed(step, reading.status.message);
+    }
+    colours.push_back({reading.xyz.x, reading.xyz.y, reading.xyz.z});
+  }
+  return colours;
+}
+
+argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out) {
+  return [&in, &out](argyll::UserStep step, const std::string& spotread_text) {
+    out << "\ninstrument: "
+        << (step == argyll::UserStep::calibration_position ? "put the instrument in its calibration position"
+                                                           : "put the instrument back on the patch on the screen")
+        << " (spotread: \"" << spotread_text << "\")\n"
+        << "instrument: press Enter when done, or q and Enter to stop the run: " << std::flush;
+    std::string answer;
+    if (!std::getline(in, answer)) return false;
+    return answer != "q" && answer != "Q";
+  };
+}
+
+}  // namespace calibrate
