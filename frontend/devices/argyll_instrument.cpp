@@ -13,6 +13,21 @@ argyll::SpotreadOptions with_reading_attempts(argyll::SpotreadOptions options) {
   return options;
 }
 
+// A text of several lines as one, its runs of blanks and line ends as single spaces.
+std::string one_line(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+    if (!blank) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
 }  // namespace
 
 ArgyllInstrument::ArgyllInstrument(const std::string& step, argyll::SpotreadOptions options, RunLog& log)
@@ -48,8 +63,8 @@ argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out) {
     out << "\ninstrument: "
         << (step == argyll::UserStep::calibration_position ? "put the instrument in its calibration position"
                                                            : "put the instrument back on the patch on the screen")
-        << " (spotread: \"" << spotread_text << "\")\n"
-        << "instrument: press Enter when done, or q and Enter to stop the run: " << std::flush;
+        << "\ninstrument: spotread says: " << one_line(spotread_text)
+        << "\ninstrument: press Enter when done, or q and Enter to stop the run: " << std::flush;
     std::string answer;
     if (!std::getline(in, answer)) return false;
     return answer != "q" && answer != "Q";
