@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 
+#include "devices/patch_by_patch.h"
 #include "devices/sensor_instrument.h"
 
 namespace calibrate {
@@ -44,18 +45,14 @@ std::string ArgyllInstrument::description() const {
 
 std::vector<sim::Xyz> ArgyllInstrument::measure(const std::string& step, Display& display,
                                                 const std::vector<sim::CodeTriple>& patches) {
-  std::vector<sim::Xyz> colours;
-  colours.reserve(patches.size());
-  for (const sim::CodeTriple& patch : patches) {
-    display.show_patch(step, patch);
+  return measure_patch_by_patch(step, display, patches, [&](const sim::CodeTriple&) {
     const argyll::Reading reading = spotread_.measure();
     if (!reading.status.ok()) {
       log_.note(reading.status.message);
       throw StepFailed(step, reading.status.message);
     }
-    colours.push_back({reading.xyz.x, reading.xyz.y, reading.xyz.z});
-  }
-  return colours;
+    return sim::Xyz{reading.xyz.x, reading.xyz.y, reading.xyz.z};
+  });
 }
 
 argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out) {

@@ -1,20 +1,18 @@
 // calibrate measuring through ArgyllCMS's spotread: against the scripted stand-in of its
 // dialogue (put on the PATH as "spotread"), which reads the simulated display, and once against
 // the installed spotread with no instrument attached.
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "devices/simulated_devices.h"
+#include "port_simulator.h"
 #include "platform/com_port.h"
 #include "platform/serial_port.h"
+#include "standin_log.h"
 #include "summary_line.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
@@ -42,14 +40,7 @@ class StandinSpotread {
     EXPECT_EQ(::symlink(SPOTREAD_STANDIN, bin_.file("spotread").c_str()), 0);
   }
   std::string log() const { return testsupport::read_file(bin_.file("spotread.log")); }
-  // The stand-in no longer exists: ended and reaped.
-  bool gone() const {
-    std::istringstream lines(log());
-    std::string word;
-    pid_t pid = 0;
-    lines >> word >> pid;
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-  }
+  bool gone() const { return spotread_standin::gone(log()); }
 
  private:
   TempDir bin_;
@@ -84,11 +75,7 @@ TEST(CalibrateArgyllRun, AWholeRunThroughSpotreadPassesWithTheUserAskedToCalibra
 TEST(CalibrateArgyllRun, AnInstrumentUnpluggedMidRunStopsTheRunAndLeavesTheDisplayInOrder) {
   StandinSpotread spotread("panel 100;unplug");
   TempDir dir;
-  calibrate::RunLog devices_log(dir.file("devices.log"));
-  calibrate::SimulationSettings settings;
-  settings.set_up_instrument = false;
-  calibrate::SimulatedDevices devices("display", std::string(PVS_BIN_DIR) + "/dispsim", dir.path(), settings,
-                                      devices_log);
+  const calibrate_test::PortSimulator devices(dir);
   const std::string folder = dir.file("run");
   const calibrate::ChildResult r = run_calibrate_answering(
       "", {"--display", devices.port(), "--instrument", "argyll", "--retries", "0", "--folder", folder});

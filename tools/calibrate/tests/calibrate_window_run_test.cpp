@@ -3,7 +3,6 @@
 // instrument, as real processes.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,7 @@
 #include "summary_line.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
-#include "testsupport/xvfb_server.h"
+#include "testsupport/xvfb_test.h"
 
 namespace {
 
@@ -21,19 +20,8 @@ using calibrate_test::last_line;
 using calibrate_test::run_calibrate;
 using testsupport::TempDir;
 
-class CalibrateWindowRun : public ::testing::Test {
+class CalibrateWindowRun : public testsupport::XvfbTest<320, 240> {
  protected:
-  void SetUp() override {
-    if (!testsupport::XvfbServer::installed()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    xvfb = std::make_unique<testsupport::XvfbServer>(320, 240);
-    ASSERT_TRUE(xvfb->started()) << "Xvfb did not start";
-    display = std::make_unique<testsupport::ScopedEnv>("DISPLAY", xvfb->display());
-  }
-
-  std::unique_ptr<testsupport::XvfbServer> xvfb;
-  std::unique_ptr<testsupport::ScopedEnv> display;
-  // SDL's own renderer copies the picture to the X server as it is (and starts quickly).
-  testsupport::ScopedEnv render_driver{"SDL_RENDER_DRIVER", "software"};
   TempDir dir;
 };
 
