@@ -55,15 +55,17 @@ std::vector<sim::Xyz> ArgyllInstrument::measure(const std::string& step, Display
   });
 }
 
-argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out) {
-  return [&in, &out](argyll::UserStep step, const std::string& spotread_text) {
+argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out, bool echoed) {
+  return [&in, &out, echoed](argyll::UserStep step, const std::string& spotread_text) {
     out << "\ninstrument: "
         << (step == argyll::UserStep::calibration_position ? "put the instrument in its calibration position"
                                                            : "put the instrument back on the patch on the screen")
         << "\ninstrument: spotread says: " << one_line(spotread_text)
         << "\ninstrument: press Enter when done, or q and Enter to stop the run: " << std::flush;
     std::string answer;
-    if (!std::getline(in, answer)) return false;
+    const bool answered = static_cast<bool>(std::getline(in, answer));
+    if (!echoed) out << "\n";
+    if (!answered) return false;
     return answer != "q" && answer != "Q";
   };
 }

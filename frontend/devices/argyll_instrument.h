@@ -36,7 +36,8 @@ class ArgyllInstrument : public Instrument {
 
 // The user's side of the instrument's requests on a console: each request is written to `out`
 // with spotread's own text, and the user answers on `in` with Enter once done, or q (or the end
-// of the input) to stop the run.
-argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out);
+// of the input) to stop the run. An input that is not `echoed` (not a terminal) gets its line
+// end written to `out`, so that the run's output goes on on a line of its own.
+argyll::UserPrompt console_user_prompt(std::istream& in, std::ostream& out, bool echoed);
 
 }  // namespace calibrate

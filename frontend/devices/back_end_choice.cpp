@@ -1,5 +1,7 @@
 #include "devices/back_end_choice.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
@@ -79,7 +81,7 @@ OpenedInstrument open_instrument(const RunOptions& options, const Programs& prog
     argyll::SpotreadOptions spotread;
     spotread.program = programs.spotread;
     spotread.instrument = options.argyll_instrument;
-    spotread.user_prompt = console_user_prompt(std::cin, std::cout);
+    spotread.user_prompt = console_user_prompt(std::cin, std::cout, ::isatty(STDIN_FILENO) == 1);
     const auto argyll = std::make_shared<ArgyllInstrument>(kInstrumentStep, spotread, log);
     return {argyll, argyll->description()};
   }
