@@ -11,7 +11,7 @@
 namespace calibrate {
 
 BackgroundProcess::BackgroundProcess(const std::string& program, const std::vector<std::string>& args,
-                                     const std::string& error_file) {
+                                     const std::string& error_file, Input input) {
   const platform::UniqueFd err_fd(
       ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!err_fd) {
@@ -19,7 +19,7 @@ BackgroundProcess::BackgroundProcess(const std::string& program, const std::vect
     return;
   }
   platform::ChildOptions options;
-  options.input = platform::Stream::null();
+  options.input = input == Input::kPiped ? platform::Stream::pipe() : platform::Stream::null();
   options.output = platform::Stream::pipe();
   options.error = platform::Stream::descriptor(err_fd.get());
   child_ = platform::ChildProcess(program, args, options);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "devices/patch_by_patch.h"
 #include "platform/format.h"
 #include "siltova/siltova.h"
 
@@ -103,13 +104,8 @@ std::string SensorInstrument::failure(const std::string& what, int code) const {
 
 std::vector<lutcore::Xyz> SensorInstrument::measure(const std::string& step, Display& display,
                                                 const std::vector<lutcore::CodeTriple>& patches) {
-  std::vector<lutcore::Xyz> colours;
-  colours.reserve(patches.size());
-  for (const lutcore::CodeTriple& patch : patches) {
-    display.show_patch(step, patch);
-    colours.push_back(measure_shown(step, patch));
-  }
-  return colours;
+  return measure_patch_by_patch(step, display, patches,
+                                [&](const lutcore::CodeTriple& patch) { return measure_shown(step, patch); });
 }
 
 lutcore::Xyz SensorInstrument::measure_shown(const std::string& step, const lutcore::CodeTriple& patch) {

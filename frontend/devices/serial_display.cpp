@@ -8,9 +8,9 @@
 #include "pavicom/pavicom.h"
 #include "platform/com_port.h"
 #include "platform/file_read.h"
+#include "platform/format.h"
 #include "platform/serial_port.h"
 #include "devices/port_diagnosis.h"
-#include "devices/simulated_devices.h"
 #include "formats/lut_files.h"
 #include "lutcore/patch_codes.h"
 #include "run/step_files.h"
@@ -184,8 +184,15 @@ void SerialDisplay::show_lut(const std::string& step, const std::string& path) {
 }
 
 void SerialDisplay::show_patch(const std::string& step, const lutcore::CodeTriple& codes) {
-  std::string error;
-  if (!show_on_simulated_screen(setup_.screen_dir, codes, &error)) throw StepFailed(step, "the screen: " + error);
+  uint32_t drive[3] = {};
+  for (int c = 0; c < 3; ++c) {
+    if (!(codes[c] >= 0.0 && codes[c] <= patch_window::kMaxDrive) || codes[c] != std::floor(codes[c])) {
+      throw StepFailed(step, "the screen: a patch is three integer drive codes 0..4095, not " +
+                                 platform::format("%g,%g,%g", codes[0], codes[1], codes[2]));
+    }
+    drive[c] = static_cast<uint32_t>(codes[c]);
+  }
+  setup_.patches->show(step, {drive[0], drive[1], drive[2]});
 }
 
 void SerialDisplay::upload(const std::string& step, const std::string& path, const std::string& image,

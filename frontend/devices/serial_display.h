@@ -8,8 +8,8 @@
 // - the 3D-LUT images, and the white-balance data, through the transfer program
 //   (transfer_program.h): each sent, then read back and compared byte for byte; a transfer
 //   that fails is tried again, up to kTransferAttempts times;
-// - the patch on its screen: the simulated display's screen, the patch file of its state
-//   folder (the front end's patch window on a real display).
+// - the patch on its screen: through the patch source it was given (patch_source.h), the
+//   state folder of a simulated display or the patch window.
 //
 // After a transfer that may have left the display in binary mode, and at the end of the run, the
 // run makes sure it is back in its line protocol: it asks for the power and, when the display
@@ -24,6 +24,7 @@
 
 #include "devices/back_ends.h"
 #include "devices/display_control.h"
+#include "devices/patch_source.h"
 #include "report/live_line.h"
 #include "run/steps.h"
 #include "devices/transfer_program.h"
@@ -37,7 +38,7 @@ inline constexpr int kBrightnessSteps = 100;
 
 struct SerialDisplaySetup {
   std::string port;         // "COMn"
-  std::string screen_dir;   // the simulated display's state folder, where patches are shown
+  std::shared_ptr<PatchSource> patches;  // what puts the patches on its screen
   std::string work_dir;     // where the images sent and read back are kept
   int input = 1;            // the input the patches come through
   bool fresh = false;       // a display just started: its LUT memories hold the identity

@@ -38,6 +38,8 @@ std::vector<std::string> simulator_arguments(const SimulationSettings& settings,
                                              const std::string& traffic_file) {
   std::vector<std::string> args{"--traffic", traffic_file};
   for (const std::string& fault : settings.faults) args.insert(args.end(), {"--fault", fault});
+  if (!settings.video_input.empty()) args.insert(args.end(), {"--video-input", settings.video_input});
+  if (!settings.video_area.empty()) args.insert(args.end(), {"--video-area", settings.video_area});
   if (settings.line_faults) {
     args.insert(args.end(), {"--random-faults", std::to_string(kFaultSeed) + "," + std::to_string(kFaultsPerMille) +
                                                     "," + std::to_string(kBinaryFaultsPerMille)});

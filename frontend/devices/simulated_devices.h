@@ -32,6 +32,10 @@ struct SimulationSettings {
   std::optional<uint64_t> noise_seed; // instrument noise
   bool line_faults = false;           // the simulator and the instrument misbehave now and then
   std::vector<std::string> faults;    // lines of a fault script for the simulator
+  // The X display the simulated display takes its picture from (its video input), and the area
+  // of the screen it looks at ("X,Y,W,H"); empty: the patches come through its state folder, and
+  // it looks at the middle of the screen.
+  std::string video_input, video_area;
 };
 
 // The COM port the simulator is mapped as.

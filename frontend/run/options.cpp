@@ -4,8 +4,10 @@
 #include <set>
 #include <string_view>
 
+#include "patch_args.h"
 #include "platform/com_port.h"
 #include "platform/command_line.h"
+#include "platform/format.h"
 #include "platform/number_text.h"
 
 namespace calibrate {
@@ -45,7 +47,30 @@ const platform::OptionSpec kOptions[] = {
     {"--folder", OptionValue::kNonEmpty},     {"--display", OptionValue::kAny},
     {"--instrument", OptionValue::kAny},      {"--input", OptionValue::kAny},
     {"--evaluate", OptionValue::kAny},
+    {"--patches", OptionValue::kAny},         {"--patch-window", OptionValue::kAny},
+    {"--patch-share", OptionValue::kAny},     {"--patch-background", OptionValue::kAny},
+    {"--settle", OptionValue::kAny},
 };
+
+// The patch window's settings: calibrate's option and the patch_window program's for it, whose
+// reader checks them.
+struct PatchOption {
+  const char* calibrate;
+  const char* program;
+};
+const PatchOption kPatchOptions[] = {
+    {"--patches window:SCREEN", "--screen"}, {"--patch-window", "--window"}, {"--patch-share", "--share"},
+    {"--patch-background", "--background"},  {"--settle", "--settle"},
+};
+
+// The program's message about its options in calibrate's words.
+std::string in_calibrate_words(std::string message) {
+  for (const PatchOption& option : kPatchOptions) {
+    const size_t at = message.find(option.program);
+    if (at != std::string::npos) message.replace(at, std::string(option.program).size(), option.calibrate);
+  }
+  return message;
+}
 
 // The message of a fault the option reader found.
 std::string option_fault_text(const platform::OptionError& e) {
@@ -64,6 +89,7 @@ struct GivenOptions {
   std::set<std::string> seen;
   std::optional<std::vector<double>> primaries, white;
   bool has_target = false, has_gamma = false;
+  std::vector<std::string> patch_window_args;  // the program's options for the settings given
 };
 
 bool refuse(std::string* error, std::string text) {
@@ -139,10 +165,33 @@ bool take_value(const std::string& option, const std::string& value, GivenOption
                                std::to_string(platform::kMaxComPort) + ", not \"" + value + "\"");
     }
   } else if (option == "--instrument") {
-    if (value != "sim" && value != "sensor") {
-      return refuse(error, "--instrument must be sim or sensor, not \"" + value + "\"");
+    if (value == "sim" || value == "sensor") {
+      run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
+    } else if (value == "argyll" || value.rfind("argyll:", 0) == 0) {
+      const std::optional<uint64_t> n =
+          value == "argyll" ? 1 : whole_in(value.substr(7), 1, kMaxArgyllInstrument);
+      if (!n) {
+        return refuse(error, "--instrument argyll:N needs spotread's instrument number 1.." +
+                                 std::to_string(kMaxArgyllInstrument) + ", not \"" + value + "\"");
+      }
+      run.instrument = InstrumentKind::kArgyll;
+      run.argyll_instrument = static_cast<int>(*n);
+    } else {
+      return refuse(error, "--instrument must be sim, sensor or argyll[:N], not \"" + value + "\"");
     }
-    run.instrument = value == "sim" ? InstrumentKind::kSimulated : InstrumentKind::kSensor;
+  } else if (option == "--patches") {
+    if (value == "state") {
+      run.patches = PatchKind::kStateFolder;
+    } else if (value == "window" || value.rfind("window:", 0) == 0) {
+      run.patches = PatchKind::kWindow;
+      if (value != "window") given->patch_window_args.insert(given->patch_window_args.end(), {"--screen", value.substr(7)});
+    } else {
+      return refuse(error, "--patches must be state or window[:SCREEN], not \"" + value + "\"");
+    }
+  } else if (option.rfind("--patch-", 0) == 0 || option == "--settle") {
+    for (const PatchOption& patch_option : kPatchOptions) {
+      if (option == patch_option.calibrate) given->patch_window_args.insert(given->patch_window_args.end(), {patch_option.program, value});
+    }
   } else if (option == "--input") {
     const std::optional<uint64_t> v = whole_in(value, 1, kMaxInput);
     if (!v) {
@@ -155,11 +204,34 @@ bool take_value(const std::string& option, const std::string& value, GivenOption
   return true;
 }
 
+// The patch window's options against the patches chosen, read by the window's own reader.
+bool patch_options_fit(GivenOptions* given, std::string* error) {
+  RunOptions& run = given->result.run;
+  if (run.patches != PatchKind::kWindow) {
+    for (const PatchOption& option : kPatchOptions) {
+      if (given->seen.count(option.calibrate) > 0) {
+        return refuse(error, std::string(option.calibrate) + " sets up the patch window (--patches window)");
+      }
+    }
+    return true;
+  }
+  patch_program::Args window;
+  std::string why;
+  if (!patch_program::parse_args(given->patch_window_args, &window, &why)) return refuse(error, in_calibrate_words(why));
+  run.patch_window = window.settings;
+  // The simulated display looks at the middle of the X screen (or of the window given).
+  if (run.display == DisplayKind::kSimulator && !run.patch_window.window && run.patch_window.screen != 0) {
+    return refuse(error, "--display sim looks at X screen 0 through its video input: the patch window goes "
+                         "fullscreen on output 0 (--patches window) or where --patch-window puts it");
+  }
+  return true;
+}
+
 // The options of the device road against the display chosen.
 bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen, std::string* error) {
   const auto given = [&seen](const char* option) { return seen.count(option) > 0; };
   if (run.display == DisplayKind::kVpanel) {
-    for (const char* option : {"--instrument", "--line-faults", "--input"}) {
+    for (const char* option : {"--instrument", "--line-faults", "--input", "--patches"}) {
       if (given(option)) {
         return refuse(error, std::string(option) +
                                  " goes with a display on the device side (--display sim or COMn); "
@@ -176,9 +248,9 @@ bool device_options_fit(const RunOptions& run, const std::set<std::string>& seen
       }
     }
   }
-  if (run.noise && run.instrument == InstrumentKind::kSensor) {
-    return refuse(error,
-                  "--noise sets up the simulated instrument; --instrument sensor measures with the noise it has");
+  if (run.noise && run.instrument != InstrumentKind::kSimulated) {
+    return refuse(error, "--noise sets up the simulated instrument; an instrument of --instrument sensor or "
+                         "argyll measures with the noise it has");
   }
   return true;
 }
@@ -216,9 +288,22 @@ std::string usage_text() {
          "                         sim: the serial display simulator, started for the run\n"
          "                         (default); COMn: a display on that COM port; vpanel: the\n"
          "                         virtual panel's program on files, without the device side\n"
-         "  --instrument sim|sensor\n"
-         "                         with sim or COMn: the simulated instrument (default) or the\n"
-         "                         instrument the sensor adapter finds\n"
+         "  --instrument sim|sensor|argyll[:N]\n"
+         "                         with sim or COMn: the simulated instrument (default), the\n"
+         "                         instrument the sensor adapter finds, or instrument N (default\n"
+         "                         1) of ArgyllCMS's spotread\n"
+         "  --patches state|window[:SCREEN]\n"
+         "                         with sim or COMn: where the patches are shown: the simulated\n"
+         "                         display's state folder (default), or the patch window,\n"
+         "                         fullscreen on output SCREEN (default 0) of the X display\n"
+         "                         DISPLAY, which the display receives through its video input\n"
+         "  --patch-window X,Y,W,H the patch window as a window of this geometry instead\n"
+         "  --patch-share PERCENT  the patch's share of the window's area, above 0 and at most\n"
+         "                         100; default 10\n"
+         "  --patch-background R,G,B\n"
+         "                         drive codes 0..4095 around the patch; default 0,0,0\n"
+         "  --settle MS            time from the presented patch to the reading, 0..60000;\n"
+         "                         default 200\n"
          "  --line-faults          with sim: the display and the instrument misbehave now and then\n"
          "                         (busy, WAIT, a dropped byte, a NACK, a measurement that fails)\n"
          "  --input N              with sim or COMn: the display input 1..100 the patches come\n"
@@ -229,6 +314,22 @@ std::string usage_text() {
          "\n"
          "Exit status: 0 run done, verdict PASS; 1 run done, verdict FAIL; 2 bad command line;\n"
          "3 a step failed (the working folder is left as it was for inspection).\n";
+}
+
+std::vector<std::string> patch_window_arguments(const patch_window::Settings& settings) {
+  std::vector<std::string> args;
+  if (settings.window) {
+    const patch_window::Rect& w = *settings.window;
+    args = {"--window", std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.width) + "," +
+                            std::to_string(w.height)};
+  } else {
+    args = {"--screen", std::to_string(settings.screen)};
+  }
+  const patch_window::Drive& b = settings.background;
+  args.insert(args.end(), {"--share", platform::format("%.15g", settings.share * 100.0), "--background",
+                           std::to_string(b.r) + "," + std::to_string(b.g) + "," + std::to_string(b.b), "--settle",
+                           std::to_string(settings.settle.count())});
+  return args;
 }
 
 bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, std::string* error) {
@@ -271,7 +372,7 @@ bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, 
     *error = "--gamma and --hdr exclude each other";
     return false;
   }
-  if (!device_options_fit(run, given.seen, error)) return false;
+  if (!device_options_fit(run, given.seen, error) || !patch_options_fit(&given, error)) return false;
   if (primaries) {
     const std::vector<double>& p = *primaries;
     run.target = custom_target_space({p[0], p[1]}, {p[2], p[3]}, {p[4], p[5]},

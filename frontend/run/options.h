@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "patch_window/patch_window.h"
 #include "run/target_spaces.h"
 
 namespace calibrate {
@@ -13,9 +14,12 @@ enum class HdrCurve { kNone = 0, kPq = 1, kHlg = 2 };
 // The display a run calibrates: the direct road (vpanel on files), the serial display simulator
 // the run starts, or a display on a COM port.
 enum class DisplayKind { kVpanel, kSimulator, kComPort };
-// The instrument of the device road: the simulated one, set up by the run, or whatever
-// instrument the sensor adapter finds.
-enum class InstrumentKind { kSimulated, kSensor };
+// The instrument of the device road: the simulated one, set up by the run, whatever
+// instrument the sensor adapter finds, or one that ArgyllCMS's spotread drives.
+enum class InstrumentKind { kSimulated, kSensor, kArgyll };
+// Where the device road's patches are shown: written to the simulated display's state folder,
+// or in the patch window on the screen the display receives through its video input.
+enum class PatchKind { kStateFolder, kWindow };
 // Which evaluation sets a run measures: the panel as it comes and the final result only, or
 // also after the white balance and after every pass.
 enum class EvaluateAt { kEnds, kEvery };
@@ -35,6 +39,9 @@ struct RunOptions {
   InstrumentKind instrument = InstrumentKind::kSimulated;
   bool line_faults = false;  // the simulated devices misbehave now and then
   int input = 1;        // the display input the patches come through
+  int argyll_instrument = 1;  // spotread's instrument number with --instrument argyll
+  PatchKind patches = PatchKind::kStateFolder;
+  patch_window::Settings patch_window;  // with --patches window: where and how it shows them
 };
 
 struct ParsedOptions {
@@ -45,11 +52,15 @@ struct ParsedOptions {
 inline constexpr int kMaxLuminance = 2000;  // the library refuses more
 inline constexpr int kMaxRetries = 10;
 inline constexpr int kMaxInput = 100;
+inline constexpr int kMaxArgyllInstrument = 99;
 inline constexpr double kMinGamma = 1.0, kMaxGamma = 3.0;
 
 // Parses the arguments after the program name. False with `*error` set on a bad command line.
 bool parse_options(const std::vector<std::string>& args, ParsedOptions* parsed, std::string* error);
 
 std::string usage_text();
+
+// The patch_window program's options for the settings.
+std::vector<std::string> patch_window_arguments(const patch_window::Settings& settings);
 
 }  // namespace calibrate

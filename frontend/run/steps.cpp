@@ -70,6 +70,7 @@ Programs programs_beside_this_program() {
   p.vpanel = dir + "vpanel";
   p.dispsim = dir + "dispsim";
   p.drisklet = dir + "drisklet";
+  p.patch_window = dir + "patch_window";
   p.data_folder = dir + "dat/";
   const std::string lib = std::filesystem::path(dir + "../lib/").lexically_normal().string();
   // By their run-time names (the SONAME), as a front end loads them: the interface of version 1.

@@ -44,6 +44,8 @@ struct Programs {
   std::string data_folder;      // the driver's data folder, ending in '/'
   std::string sensor_adapter;   // the sensor adapter library, libsiltova.so.1
   std::string display_control;  // the display-control library, libpavicom.so.1
+  std::string patch_window;     // the patch window's program
+  std::string spotread = "spotread";  // ArgyllCMS's spotread: a name looked up on PATH, or a path
 };
 
 // The driver, the virtual panel and the data folder beside the running program (the build's

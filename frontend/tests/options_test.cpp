@@ -79,6 +79,32 @@ TEST(Options, TheDisplayAndTheInstrumentOfTheRun) {
   EXPECT_EQ(port.instrument, calibrate::InstrumentKind::kSensor);
 }
 
+TEST(Options, ThePatchWindowAndSpotread) {
+  const calibrate::RunOptions window =
+      parsed_ok({"--display", "COM3", "--instrument", "argyll:2", "--patches", "window:1", "--patch-share", "25",
+                 "--patch-background", "100,200,300", "--settle", "0"})
+          .run;
+  EXPECT_EQ(window.instrument, calibrate::InstrumentKind::kArgyll);
+  EXPECT_EQ(window.argyll_instrument, 2);
+  EXPECT_EQ(window.patches, calibrate::PatchKind::kWindow);
+  EXPECT_EQ(window.patch_window.screen, 1);
+  EXPECT_DOUBLE_EQ(window.patch_window.share, 0.25);
+  EXPECT_EQ(window.patch_window.background.b, 300u);
+  EXPECT_EQ(window.patch_window.settle.count(), 0);
+  // What the patch window program is told: the same settings.
+  EXPECT_EQ(calibrate::patch_window_arguments(window.patch_window),
+            (std::vector<std::string>{"--screen", "1", "--share", "25", "--background", "100,200,300", "--settle", "0"}));
+
+  const calibrate::RunOptions defaults = parsed_ok({"--patches", "window", "--instrument", "argyll"}).run;
+  EXPECT_EQ(defaults.argyll_instrument, 1);
+  EXPECT_EQ(calibrate::patch_window_arguments(defaults.patch_window),
+            (std::vector<std::string>{"--screen", "0", "--share", "10", "--background", "0,0,0", "--settle", "200"}));
+  const calibrate::RunOptions geometry = parsed_ok({"--patches", "window", "--patch-window", "10,20,640,480"}).run;
+  ASSERT_TRUE(geometry.patch_window.window.has_value());
+  EXPECT_EQ(geometry.patch_window.window->width, 640);
+  EXPECT_EQ(calibrate::patch_window_arguments(geometry.patch_window)[1], "10,20,640,480");
+}
+
 TEST(Options, GammaDefaultsToTheSpacesOwn) {
   EXPECT_DOUBLE_EQ(parsed_ok({"--target", "bt709-g24"}).run.gamma, 2.4);
   EXPECT_DOUBLE_EQ(parsed_ok({"--target", "bt709-g24", "--gamma", "2.2"}).run.gamma, 2.2);
@@ -123,7 +149,22 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
       {{"--display", "com0"}, "--display must be vpanel, sim or a COM port COM1..COM256"},
       {{"--display", "\\\\.\\COM3"}, "--display must be"},
       {{"--display", "tty"}, "--display must be"},
-      {{"--instrument", "i1"}, "--instrument must be sim or sensor"},
+      {{"--instrument", "i1"}, "--instrument must be sim, sensor or argyll[:N]"},
+      {{"--instrument", "argyll:0"}, "--instrument argyll:N needs spotread's instrument number 1..99"},
+      {{"--instrument", "argyll:"}, "--instrument argyll:N needs"},
+      {{"--display", "sim", "--instrument", "argyll", "--noise"}, "--noise sets up the simulated instrument"},
+      {{"--patches", "screen"}, "--patches must be state or window[:SCREEN]"},
+      {{"--patches", "window:x"}, "bad --patches window:SCREEN 'x' (an output number 0..63)"},
+      {{"--display", "vpanel", "--patches", "window"}, "--patches goes with a display on the device side"},
+      {{"--patch-share", "20"}, "--patch-share sets up the patch window (--patches window)"},
+      {{"--patches", "state", "--settle", "0"}, "--settle sets up the patch window"},
+      {{"--patches", "window", "--patch-share", "0"}, "bad --patch-share '0' (a percentage above 0"},
+      {{"--patches", "window", "--patch-background", "0,0,4096"}, "bad --patch-background '0,0,4096'"},
+      {{"--patches", "window", "--patch-window", "0,0,0,10"}, "bad --patch-window '0,0,0,10'"},
+      {{"--patches", "window", "--settle", "60001"}, "bad --settle '60001' (milliseconds 0..60000)"},
+      {{"--display", "COM1", "--patches", "window:1", "--patch-window", "0,0,8,8"},
+       "--patches window:SCREEN and --patch-window exclude each other"},
+      {{"--patches", "window:1"}, "--display sim looks at X screen 0"},
       {{"--input", "0"}, "--input needs a whole number 1..100"},
       {{"--input", "101", "--display", "sim"}, "--input needs"},
       {{"--display", "vpanel", "--instrument", "sensor"}, "--instrument goes with a display on the device side"},

@@ -6,6 +6,7 @@
 
 #include "devices/port_diagnosis.h"
 #include "devices/serial_display.h"
+#include "devices/state_folder_patches.h"
 #include "devices/simulated_devices.h"
 #include "step_failure.h"
 #include "testsupport/scoped_env.h"
@@ -29,7 +30,7 @@ class SerialDisplayTest : public ::testing::Test {
   calibrate::SerialDisplaySetup setup() const {
     calibrate::SerialDisplaySetup s;
     s.port = devices.port();
-    s.screen_dir = devices.state_dir();
+    s.patches = std::make_shared<calibrate::StateFolderPatches>(devices.state_dir());
     s.work_dir = work.path() + "/devices";
     s.fresh = true;
     return s;

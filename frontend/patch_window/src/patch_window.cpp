@@ -67,6 +67,14 @@ std::unique_ptr<PatchWindow> PatchWindow::open(const Settings& settings, platfor
     return nullptr;
   }
   auto sdl = std::make_unique<Sdl>();
+  // Reaching no X or Wayland display, SDL falls back on drivers that draw into memory: a patch
+  // "shown" there would be measured as whatever the screen shows instead.
+  const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+  if (driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    *error = "no screen: no X display (DISPLAY) or Wayland display was reached, and SDL's video driver '" +
+             driver + "' shows nothing";
+    return nullptr;
+  }
   if (settings.window) {
     const Rect& geometry = *settings.window;
     if (geometry.width <= 0 || geometry.height <= 0) {

@@ -27,9 +27,15 @@ std::string run_description(const calibrate::RunOptions& o) {
     devices = ", the display on " + o.port;
   }
   if (o.display != calibrate::DisplayKind::kVpanel) {
-    devices += std::string(o.instrument == calibrate::InstrumentKind::kSimulated ? " and the simulated instrument"
-                                                                                  : " and the instrument attached") +
-               (o.line_faults ? ", line faults" : "");
+    switch (o.instrument) {
+      case calibrate::InstrumentKind::kSimulated: devices += " and the simulated instrument"; break;
+      case calibrate::InstrumentKind::kSensor: devices += " and the instrument attached"; break;
+      case calibrate::InstrumentKind::kArgyll:
+        devices += " and instrument " + std::to_string(o.argyll_instrument) + " of spotread";
+        break;
+    }
+    if (o.patches == calibrate::PatchKind::kWindow) devices += ", patches in the patch window";
+    if (o.line_faults) devices += ", line faults";
   }
   // A display on a port is named by what it reports once the run has asked it; a unit number
   // belongs to the simulated displays only.

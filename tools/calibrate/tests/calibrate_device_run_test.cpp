@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/simulated_devices.h"
+#include "port_simulator.h"
 #include "summary_line.h"
 #include "time_account_check.h"
 #include "testsupport/scoped_env.h"
@@ -110,11 +110,7 @@ TEST(CalibrateDeviceRun, WithLineFaultsTheRunPassesOrStopsSayingWhy) {
 // with the read's code.
 TEST(CalibrateDeviceRun, AReadingTheSensorCannotDeliverStopsTheRunInsteadOfReusingTheLastOne) {
   TempDir dir;
-  calibrate::RunLog devices_log(dir.file("devices.log"));
-  calibrate::SimulationSettings settings;
-  settings.set_up_instrument = false;
-  calibrate::SimulatedDevices devices("display", std::string(PVS_BIN_DIR) + "/dispsim", dir.path(), settings,
-                                      devices_log);
+  const calibrate_test::PortSimulator devices(dir);
   dir.write("devices/state/Instrument.txt", "Fail.TriggerMeasurement=13\nFail.GetTriStimulus=10\n");
 
   const std::string folder = dir.file("run");

@@ -14,6 +14,7 @@
 
 #include "argyll/spotread.h"
 #include "platform/child_process.h"
+#include "standin_log.h"
 #include "testsupport/scoped_env.h"
 #include "testsupport/temp_dir.h"
 
@@ -59,13 +60,7 @@ class StandinRun {
     return keys;
   }
   // The stand-in no longer exists: ended and reaped.
-  bool standin_gone() const {
-    std::istringstream lines(log());
-    std::string word;
-    pid_t pid = 0;
-    lines >> word >> pid;
-    return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
-  }
+  bool standin_gone() const { return spotread_standin::gone(log()); }
 
   SpotreadOptions options;
   platform::ManualClock manual_clock;

@@ -5,6 +5,8 @@
 //   calibrate        the calibration-position prompt; waits for a key (q: gives up, ends 1)
 //   calfail          a failed calibration and its retry prompt; waits for a key
 //   result X Y Z     waits at the reading prompt for a trigger, then prints the result line
+//   panel N          N readings (0: without end) of the simulated display of PVS_SIM_DIR: at
+//                    each trigger, the XYZ it emits for the patch it shows
 //   misread          waits for a trigger, then a misread and the retry prompt
 //   unplug           waits for a trigger, then a communication failure and the retry prompt
 //   needcal          waits for a trigger, then asks for calibration again (as calibrate)
@@ -25,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "sim/display_state.h"
 
 namespace {
 
@@ -70,6 +74,23 @@ void retry_prompt(const std::string& why) {
   triggered = true;
 }
 
+// The result line of a reading of the simulated display; a state that cannot be read is a
+// misread, as an instrument that cannot make sense of what it sees.
+void read_simulated_display() {
+  wait_for_trigger();
+  sim::DisplayState state;
+  std::string error;
+  if (!sim::read_display_state(sim::display_state_dir(), &state, &error)) {
+    retry_prompt("Spot read failed due to misread (" + error + ")");
+    return;
+  }
+  const lutcore::Xyz xyz = sim::display_emission(state);
+  char line[160];
+  std::snprintf(line, sizeof line, "\n Result is XYZ: %.6f %.6f %.6f, D50 Lab: 0.000000 0.000000 0.000000\n\n",
+                xyz.X, xyz.Y, xyz.Z);
+  say(line);
+}
+
 void calibrate() {
   say("\nSet instrument sensor to calibration position,\n and then hit any key to continue,\n"
       " or hit Esc or Q to abort: ");
@@ -107,6 +128,10 @@ int main(int argc, char** argv) {
       words >> x >> y >> z;
       wait_for_trigger();
       say("\n Result is XYZ: " + x + " " + y + " " + z + ", D50 Lab: 100.000000 0.000000 0.000000\n\n");
+    } else if (what == "panel") {
+      long count = 0;
+      words >> count;
+      for (long k = 0; count == 0 || k < count; ++k) read_simulated_display();
     } else if (what == "misread") {
       wait_for_trigger();
       retry_prompt("Spot read failed due to misread (Reading is inconsistent)");
