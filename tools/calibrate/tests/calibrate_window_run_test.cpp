@@ -43,7 +43,7 @@ TEST_F(CalibrateWindowRun, EveryPatchTravelsThroughTheScreenAndTheFiguresAreTheF
   const std::string window_folder = dir.file("window"), file_folder = dir.file("file");
   const calibrate::ChildResult window = run_calibrate(
       {"--display", "sim", "--patches", "window", "--settle", "0", "--retries", "0", "--folder", window_folder});
-  ASSERT_TRUE(window.exit_status == 0 || window.exit_status == 1) << window.err << window.out;
+  ASSERT_EQ(window.exit_status, 0) << window.err << window.out;
   const calibrate::ChildResult file =
       run_calibrate({"--display", "sim", "--retries", "0", "--folder", file_folder});
   ASSERT_EQ(file.exit_status, 0) << file.err;
@@ -74,13 +74,15 @@ TEST_F(CalibrateWindowRun, EveryPatchTravelsThroughTheScreenAndTheFiguresAreTheF
   }
   EXPECT_GT(rounded_apart, 0) << "the file road shows the 12-bit codes themselves";
 
-  // The run's figures: the panel as it comes is the file road's within the rounding; after the
-  // calibration the 8-bit steps leave the darkest greys short of their targets.
+  // The run's figures are the file road's within the 8-bit rounding: the panel as it comes, and
+  // the calibrated result, which passes on both (the white balance fits its model to the codes
+  // the screen carried, and the tables it loads keep their 12 bits).
   const calibrate_test::Summary w = summary_of(window), f = summary_of(file);
+  EXPECT_EQ(w.verdict, "PASS") << last_line(window.out);
   EXPECT_NEAR(w.mean_before, f.mean_before, 0.5);
   EXPECT_NEAR(w.max_before, f.max_before, 0.5);
-  EXPECT_LT(w.mean_after, 2.0) << last_line(window.out);
-  EXPECT_LT(w.max_after, 6.0) << last_line(window.out);
+  EXPECT_NEAR(w.mean_after, f.mean_after, 0.2) << last_line(window.out) << "\n" << last_line(file.out);
+  EXPECT_NEAR(w.max_after, f.max_after, 0.5) << last_line(window.out) << "\n" << last_line(file.out);
 }
 
 // A display on a port needs no simulator's state folder with the window; a window that cannot
