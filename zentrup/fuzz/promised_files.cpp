@@ -6,6 +6,7 @@
 
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
+#include "platform/format.h"
 #include "testsupport/temp_dir.h"
 #include "work_folder.h"
 #include "zentrup/text_files.h"
@@ -13,7 +14,7 @@
 namespace zentrup_fuzz {
 namespace {
 
-using zentrup::numbered;
+using platform::format;
 using zentrup::ReadStatus;
 
 enum class Kind { kRealTable, kIntTable, kJudgeResult, kBinary };
@@ -83,7 +84,7 @@ Promise image(const std::string& name) { return {name, Kind::kBinary, lutcore::k
 
 std::vector<Promise> option_images() {
   std::vector<Promise> images;
-  for (int j = 0; j < 16; ++j) images.push_back(image(numbered("Option3DLUT%02d.bin", j)));
+  for (int j = 0; j < 16; ++j) images.push_back(image(format("Option3DLUT%02d.bin", j)));
   return images;
 }
 
@@ -101,24 +102,24 @@ void promises_of(int mode, const zentrup::ModeArgs& args, int result, std::vecto
     case 2:
       if (result != 0) return;
       for (int k = 1; k <= 4; ++k) {
-        files->push_back(image(numbered("3DLUT%02d.bin", k)));
-        files->push_back({numbered("3DLUT%02d.csv", k), Kind::kIntTable, lutcore::kNodes});
+        files->push_back(image(format("3DLUT%02d.bin", k)));
+        files->push_back({format("3DLUT%02d.csv", k), Kind::kIntTable, lutcore::kNodes});
         copies->push_back(
-            {numbered("3DLUT%02d_count%d.csv", k, second + 1), numbered("3DLUT%02d.csv", k)});
+            {format("3DLUT%02d_count%d.csv", k, second + 1), format("3DLUT%02d.csv", k)});
       }
       if (first > 0) {
         for (const Promise& p : option_images()) files->push_back(p);
       }
       copies->push_back({second == 0 ? "MeasureAdjustColor_initial.csv"
-                                      : numbered("MeasureAdjustColor_Count%d.csv", second + 1),
+                                      : format("MeasureAdjustColor_Count%d.csv", second + 1),
                          "MeasureAdjustColor.csv"});
       return;
     case 3:
       if (result != 0 && result != -1) return;  // -1: judged, a colour outside its tolerance
       files->push_back(
-          {numbered("JudgeResult_count%d.csv", first), Kind::kJudgeResult, lutcore::kEvalColours});
+          {format("JudgeResult_count%d.csv", first), Kind::kJudgeResult, lutcore::kEvalColours});
       copies->push_back(
-          {numbered("MeasureJudgeColor_count%d.csv", first), "MeasureJudgeColor.csv"});
+          {format("MeasureJudgeColor_count%d.csv", first), "MeasureJudgeColor.csv"});
       return;
     case 5:
       if (result != 0) return;
