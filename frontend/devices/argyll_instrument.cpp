@@ -44,7 +44,7 @@ std::string ArgyllInstrument::description() const {
 }
 
 std::vector<lutcore::Xyz> ArgyllInstrument::measure(const std::string& step, Display& display,
-                                                const std::vector<lutcore::CodeTriple>& patches) {
+                                                    const std::vector<lutcore::CodeTriple>& patches) {
   return measure_patch_by_patch(step, display, patches, [&](const lutcore::CodeTriple&) {
     const argyll::Reading reading = spotread_.measure();
     if (!reading.status.ok()) {

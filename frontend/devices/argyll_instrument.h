@@ -23,7 +23,7 @@ class ArgyllInstrument : public Instrument {
   ArgyllInstrument(const std::string& step, argyll::SpotreadOptions options, RunLog& log);
 
   std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<lutcore::CodeTriple>& patches) override;
+                                    const std::vector<lutcore::CodeTriple>& patches) override;
 
   // The instrument, for the run's account of its devices.
   std::string description() const;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "devices/argyll_instrument.h"
@@ -25,12 +24,6 @@ BackEnds direct_road(const RunOptions& options, const Programs& programs, RunLog
   back_ends.display = road;
   back_ends.instrument = road;
   return back_ends;
-}
-
-// The X display the patch window opens on (DISPLAY); empty when none is set.
-std::string x_display() {
-  const char* name = std::getenv("DISPLAY");
-  return name != nullptr ? name : "";
 }
 
 // Where the display's patches go: the state folder `state_dir` of a simulated display, or the

@@ -56,7 +56,7 @@ void RecordingDisplay::show_lut(const std::string& step, const std::string& path
 }
 
 std::vector<lutcore::Xyz> RecordingInstrument::measure(const std::string& step, Display& display,
-                                                   const std::vector<lutcore::CodeTriple>& patches) {
+                                                       const std::vector<lutcore::CodeTriple>& patches) {
   std::vector<lutcore::Xyz> colours =
       log_.timed(&StageActivity::measure_seconds, [&] { return instrument_.measure(step, display, patches); });
   log_.current().readings += static_cast<int>(patches.size());

@@ -102,7 +102,7 @@ class RecordingInstrument : public Instrument {
   RecordingInstrument(Instrument& instrument, ActivityLog& log) : instrument_(instrument), log_(log) {}
 
   std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<lutcore::CodeTriple>& patches) override;
+                                    const std::vector<lutcore::CodeTriple>& patches) override;
 
  private:
   Instrument& instrument_;

@@ -11,7 +11,8 @@ namespace calibrate {
 // `read_shown(patch)` reads what the screen shows once `patch` is on it.
 template <typename ReadShown>
 std::vector<lutcore::Xyz> measure_patch_by_patch(const std::string& step, Display& display,
-                                             const std::vector<lutcore::CodeTriple>& patches, ReadShown read_shown) {
+                                                 const std::vector<lutcore::CodeTriple>& patches,
+                                                 ReadShown read_shown) {
   std::vector<lutcore::Xyz> colours;
   colours.reserve(patches.size());
   for (const lutcore::CodeTriple& patch : patches) {

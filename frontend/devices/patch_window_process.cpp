@@ -1,17 +1,15 @@
 #include "devices/patch_window_process.h"
 
-#include <cstdio>
+#include <climits>
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/file_read.h"
+#include "platform/number_text.h"
 #include "run/options.h"
 
 namespace calibrate {
 namespace {
-
-std::string drive_text(const patch_window::Drive& d) {
-  return std::to_string(d.r) + "," + std::to_string(d.g) + "," + std::to_string(d.b);
-}
 
 std::string where(const patch_window::Settings& settings) {
   if (!settings.window) return "fullscreen on output " + std::to_string(settings.screen);
@@ -22,16 +20,34 @@ std::string where(const patch_window::Settings& settings) {
 
 }  // namespace
 
+std::string x_display() {
+  const char* name = std::getenv("DISPLAY");
+  return name != nullptr ? name : "";
+}
+
 std::optional<patch_window::WindowInfo> parse_ready_line(const std::string& line) {
-  patch_window::WindowInfo info;
-  int vsync = 0, end = 0;
-  if (std::sscanf(line.c_str(), "ready %dx%d bits=%d vsync=%d%n", &info.width, &info.height, &info.bits, &vsync,
-                  &end) != 4 ||
-      static_cast<size_t>(end) != line.size() || info.width <= 0 || info.height <= 0 || info.bits < 1 ||
-      info.bits > 16 || (vsync != 0 && vsync != 1)) {
+  constexpr std::string_view kReady = "ready ", kBits = " bits=", kVsync = " vsync=";
+  std::string_view rest(line);
+  if (rest.substr(0, kReady.size()) != kReady) return std::nullopt;
+  rest.remove_prefix(kReady.size());
+  const size_t x = rest.find('x'), bits = rest.find(kBits), vsync = rest.find(kVsync);
+  if (x == std::string_view::npos || bits == std::string_view::npos || vsync == std::string_view::npos ||
+      !(x < bits && bits < vsync)) {
     return std::nullopt;
   }
-  info.vsync = vsync == 1;
+  const auto field = [&rest](size_t from, size_t to, int64_t min, int64_t max) {
+    return platform::read_integer(rest.substr(from, to - from), min, max);
+  };
+  const auto width = field(0, x, 1, INT_MAX);
+  const auto height = field(x + 1, bits, 1, INT_MAX);
+  const auto depth = field(bits + kBits.size(), vsync, 1, 16);
+  const auto synced = field(vsync + kVsync.size(), rest.size(), 0, 1);
+  if (!width || !height || !depth || !synced) return std::nullopt;
+  patch_window::WindowInfo info;
+  info.width = static_cast<int>(*width);
+  info.height = static_cast<int>(*height);
+  info.bits = static_cast<int>(*depth);
+  info.vsync = *synced == 1;
   return info;
 }
 
@@ -39,8 +55,7 @@ PatchWindowProcess::PatchWindowProcess(const std::string& step, const std::strin
                                        const patch_window::Settings& settings, const std::string& error_file,
                                        RunLog& log)
     : settings_(settings), error_file_(error_file), log_(log) {
-  const char* display = std::getenv("DISPLAY");
-  const std::string screen = display != nullptr && *display != '\0' ? display : "";
+  const std::string screen = x_display();
   const std::vector<std::string> args = patch_window_arguments(settings);
   log_.note("starting " + command_text("patch_window", args) + " on the X display \"" + screen + "\"");
   process_.emplace(program, args, error_file, BackgroundProcess::Input::kPiped);
@@ -82,7 +97,7 @@ void PatchWindowProcess::fail(const std::string& step, const std::string& what) 
 }
 
 void PatchWindowProcess::show(const std::string& step, const patch_window::Drive& drive) {
-  const std::string patch = drive_text(drive);
+  const std::string patch = patch_window::drive_text(drive);
   if (!process_->send(patch + "\n")) fail(step, "has ended before patch " + patch);
   const std::optional<std::string> answer = process_->read_line(settings_.settle + kAnswerLimit);
   if (answer && *answer == "shown " + patch) return;

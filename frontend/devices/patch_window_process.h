@@ -13,6 +13,9 @@
 
 namespace calibrate {
 
+// The X display the patch window opens on (DISPLAY); empty when none is set.
+std::string x_display();
+
 class PatchWindowProcess : public PatchSource {
  public:
   // How long the window may take to open, and to answer beyond its settle time.

@@ -103,7 +103,7 @@ std::string SensorInstrument::failure(const std::string& what, int code) const {
 }
 
 std::vector<lutcore::Xyz> SensorInstrument::measure(const std::string& step, Display& display,
-                                                const std::vector<lutcore::CodeTriple>& patches) {
+                                                    const std::vector<lutcore::CodeTriple>& patches) {
   return measure_patch_by_patch(step, display, patches,
                                 [&](const lutcore::CodeTriple& patch) { return measure_shown(step, patch); });
 }

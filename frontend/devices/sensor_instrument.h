@@ -36,7 +36,7 @@ class SensorInstrument : public Instrument {
   const std::string& description() const { return description_; }
 
   std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<lutcore::CodeTriple>& patches) override;
+                                    const std::vector<lutcore::CodeTriple>& patches) override;
 
   // Triggers that were tried again so far.
   int retried_triggers() const { return retried_; }

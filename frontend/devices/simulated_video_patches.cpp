@@ -8,9 +8,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kLook{5};
 
-std::string codes_text(double r, double g, double b) {
-  return std::to_string(static_cast<long>(r)) + "," + std::to_string(static_cast<long>(g)) + "," +
-         std::to_string(static_cast<long>(b));
+// A patch of the display's state (whole codes 0..4095) as the window's drive.
+patch_window::Drive as_drive(const lutcore::CodeTriple& codes) {
+  return {static_cast<uint32_t>(codes[0]), static_cast<uint32_t>(codes[1]), static_cast<uint32_t>(codes[2])};
 }
 
 }  // namespace
@@ -52,9 +52,9 @@ void SimulatedVideoPatches::show(const std::string& step, const patch_window::Dr
     clock_.sleep_for(kLook);
   }
   throw StepFailed(step, "the simulated display's video input shows " +
-                             codes_text(state.patch[0], state.patch[1], state.patch[2]) + ", not " +
-                             codes_text(wanted[0], wanted[1], wanted[2]) + " of the window's patch " +
-                             codes_text(drive.r, drive.g, drive.b) + " after " +
+                             patch_window::drive_text(as_drive(state.patch)) + ", not " +
+                             patch_window::drive_text(expected) + " of the window's patch " +
+                             patch_window::drive_text(drive) + " after " +
                              std::to_string(kReceiveLimit.count()) + " ms");
 }
 

@@ -60,7 +60,7 @@ class ReadingsShown : public Instrument {
       : instrument_(instrument), live_(live), prefix_(std::move(prefix)) {}
 
   std::vector<lutcore::Xyz> measure(const std::string& step, Display& display,
-                                const std::vector<lutcore::CodeTriple>& patches) override {
+                                    const std::vector<lutcore::CodeTriple>& patches) override {
     std::vector<lutcore::Xyz> colours = instrument_.measure(step, display, patches);
     readings_ += colours.size();
     if (!colours.empty()) {

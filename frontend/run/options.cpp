@@ -325,9 +325,8 @@ std::vector<std::string> patch_window_arguments(const patch_window::Settings& se
   } else {
     args = {"--screen", std::to_string(settings.screen)};
   }
-  const patch_window::Drive& b = settings.background;
   args.insert(args.end(), {"--share", platform::format("%.15g", settings.share * 100.0), "--background",
-                           std::to_string(b.r) + "," + std::to_string(b.g) + "," + std::to_string(b.b), "--settle",
+                           patch_window::drive_text(settings.background), "--settle",
                            std::to_string(settings.settle.count())});
   return args;
 }

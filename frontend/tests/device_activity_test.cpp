@@ -40,7 +40,7 @@ class SlowDisplay : public calibrate::Display {
 class ScreenReader : public calibrate::Instrument {
  public:
   std::vector<lutcore::Xyz> measure(const std::string& step, calibrate::Display& display,
-                                const std::vector<lutcore::CodeTriple>& patches) override {
+                                    const std::vector<lutcore::CodeTriple>& patches) override {
     for (const lutcore::CodeTriple& p : patches) display.show_patch(step, p);
     return std::vector<lutcore::Xyz>(patches.size());
   }

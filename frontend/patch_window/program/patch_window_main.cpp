@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     if (line == "quit") break;
     const auto drive = patch_program::parse_drive(line, &error);
     if (drive && window->show(*drive, &error)) {
-      std::cout << "shown " << drive->r << "," << drive->g << "," << drive->b << std::endl;
+      std::cout << "shown " << patch_window::drive_text(*drive) << std::endl;
     } else {
       std::cout << "error: " << error << std::endl;
     }

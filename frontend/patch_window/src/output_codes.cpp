@@ -5,6 +5,10 @@
 
 namespace patch_window {
 
+std::string drive_text(const Drive& drive) {
+  return std::to_string(drive.r) + "," + std::to_string(drive.g) + "," + std::to_string(drive.b);
+}
+
 uint32_t output_code(uint32_t drive, int bits) {
   const uint64_t top = (uint64_t{1} << std::clamp(bits, 1, 16)) - 1;
   const uint64_t clamped = std::min(drive, kMaxDrive);

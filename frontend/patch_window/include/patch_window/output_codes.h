@@ -2,6 +2,7 @@
 // How the run's 12-bit drive codes become the codes a video output carries, and where the patch
 // lies on the screen. Pure functions: the window (patch_window.h) and its tests use them alike.
 #include <cstdint>
+#include <string>
 
 namespace patch_window {
 
@@ -12,6 +13,9 @@ inline constexpr uint32_t kMaxDrive = 4095;
 struct Drive {
   uint32_t r = 0, g = 0, b = 0;
 };
+
+// "R,G,B" in decimal, as the window reads and answers a patch and takes its background.
+std::string drive_text(const Drive& drive);
 
 // The output code of a drive code on an output of `bits` bits per channel (1..16): the nearest
 // code of the output's scale, drive / 4095 * (2^bits - 1) rounded half up,
