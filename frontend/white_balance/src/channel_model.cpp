@@ -1,9 +1,10 @@
 #include "channel_model.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "lutcore/colour_spaces.h"
+#include "lutcore/matrix3.h"
+#include "power_law.h"
 
 namespace white_balance {
 
@@ -19,7 +20,7 @@ constexpr int kOtherReadings = 5;  // black, white and each channel alone
 ChannelLight times(const lutcore::Mat3& m, const Xyz& xyz) {
   const double v[3] = {xyz.X, xyz.Y, xyz.Z};
   ChannelLight out{};
-  for (int row = 0; row < 3; ++row) out[row] = m.m[row][0] * v[0] + m.m[row][1] * v[1] + m.m[row][2] * v[2];
+  lutcore::Multiply3(m.m, v, out.data());
   return out;
 }
 
@@ -28,12 +29,6 @@ ChannelLight times(const lutcore::Mat3& m, const Xyz& xyz) {
 size_t segment_of(const std::vector<double>& points, double at) {
   const size_t upper = static_cast<size_t>(std::upper_bound(points.begin(), points.end(), at) - points.begin());
   return std::clamp<size_t>(upper, 1, points.size() - 1) - 1;
-}
-
-// The power law y = y0 (x / x0)^p through (x0, y0) and (x1, y1), all positive, at `x`.
-double power_through(double x0, double y0, double x1, double y1, double x) {
-  const double p = std::log(y1 / y0) / std::log(x1 / x0);
-  return y0 * std::pow(x / x0, p);
 }
 
 }  // namespace

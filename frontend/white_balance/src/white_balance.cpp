@@ -12,6 +12,7 @@
 #include "lutcore/grid17.h"
 #include "lutcore/lut_image.h"
 #include "monotone_curve.h"
+#include "power_law.h"
 #include "formats/backlight.h"
 #include "platform/format.h"
 
@@ -62,9 +63,9 @@ Xyz target_at(const GreyRamp& ramp, double code) {
   double out[3];
   for (int c = 0; c < 3; ++c) {
     if (k >= 1 && below[c] > 0.0 && above[c] > 0.0) {
-      out[c] = below[c] * std::pow(p / k, std::log(above[c] / below[c]) / std::log((k + 1.0) / k));
+      out[c] = power_through(k, below[c], k + 1.0, above[c], p);
     } else if (k == 0 && below[c] == 0.0 && one[c] > 0.0 && two[c] > 0.0) {
-      out[c] = one[c] * std::pow(p, std::log(two[c] / one[c]) / std::log(2.0));
+      out[c] = power_through(1.0, one[c], 2.0, two[c], p);
     } else {
       out[c] = below[c] + (p - k) * (above[c] - below[c]);
     }
